@@ -1,0 +1,7 @@
+#include <iostream>
+
+int main()
+{
+    std::cout << "Plixmode App " << PLIXMODE_VERSION << '\n';
+    return 0;
+}

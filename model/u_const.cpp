@@ -1,0 +1,384 @@
+#include "u_const.h"
+
+#include "app_paths.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int HexDigitValue(char c)
+{
+    if (IsAsciiDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string WithTrailingSlash(std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+bool EntryExists(const std::string& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// The volume's mount folders below one parent: the label itself first, then the numbered names
+// this system gives a second mount of the same label ("QV NYXA RGB1", ...), in name order.
+std::vector<std::string> VolumeCandidates(const std::string& parent)
+{
+    const std::string label = VDriveLabel;
+    std::vector<std::string> numbered;
+    std::error_code error;
+    for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > label.size() && name.compare(0, label.size(), label) == 0 &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(label.size()), name.end(), IsAsciiDigit))
+            numbered.push_back(parent + name + "/");
+    }
+    std::sort(numbered.begin(), numbered.end());
+    numbered.insert(numbered.begin(), parent + label + "/");
+    return numbered;
+}
+
+size_t AppendBody(char* data, size_t size, size_t count, void* body)
+{
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+std::string ColorToToken(TColor color, bool zeroIfNone)
+{
+    if (color == clNone)
+        return zeroIfNone ? "[0][0][0]" : "";
+    return "[" + std::to_string(color & 0xFF) + "][" + std::to_string((color >> 8) & 0xFF) + "][" +
+           std::to_string((color >> 16) & 0xFF) + "]";
+}
+
+TColor TokenToColor(std::string& text, TColor defaultColor)
+{
+    int values[3];
+    for (int& value : values) {
+        const int open = TextPos("[", text);
+        const int close = TextPos("]", text);
+        const std::string number = TextCopy(text, open + 1, close - 2);
+        TextDelete(text, 1, close);
+        value = StrToIntDefault(number, -1);
+    }
+    if (values[0] < 0 || values[1] < 0 || values[2] < 0)
+        return defaultColor;
+    return static_cast<TColor>(values[0] % 256) + static_cast<TColor>(values[1] % 256) * 256 +
+           static_cast<TColor>(values[2] % 256) * 65536;
+}
+
+std::string SpeedToken(int speed)
+{
+    if (speed < 1 || speed > 9)
+        speed = 5;
+    return "[spd" + std::to_string(speed) + "]";
+}
+
+std::string DirectionToken(int direction)
+{
+    static const char* const words[] = {"down", "left", "up", "right"};
+    const char* word = direction >= 0 && direction <= 3 ? words[direction] : "left";
+    return std::string("[dir") + word + "]";
+}
+
+std::string ColorToHtml(TColor color)
+{
+    if (color == clNone)
+        color = 0xFFFFFF;
+    static const char digits[] = "0123456789ABCDEF";
+    std::string html = "#";
+    for (int shift : {0, 8, 16}) {
+        const unsigned byte = (color >> shift) & 0xFF;
+        html += digits[byte >> 4];
+        html += digits[byte & 0xF];
+    }
+    return html;
+}
+
+TColor HtmlToColor(const std::string& text)
+{
+    if (text.size() != 6)
+        return 0xFFFFFF;
+    TColor color = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        const int high = HexDigitValue(text[pair * 2]);
+        const int low = HexDigitValue(text[pair * 2 + 1]);
+        if (high < 0 || low < 0)
+            return 0xFFFFFF;
+        color |= static_cast<TColor>(high * 16 + low) << (pair * 8);
+    }
+    return color;
+}
+
+std::int32_t StrToIntDefault(const std::string& text, std::int32_t defaultValue)
+{
+    if (text.size() >= 256)
+        return defaultValue;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i == text.size())
+        return defaultValue;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (!IsAsciiDigit(text[i]))
+            return defaultValue;
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<std::int64_t>(INT32_MAX) + 1)
+            return defaultValue;
+    }
+    if (negative)
+        value = -value;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return defaultValue;
+    return static_cast<std::int32_t>(value);
+}
+
+void ParseVersion(const std::string& text, int& major, int& minor, int& patch)
+{
+    std::string rest = text;
+    for (int* part : {&major, &minor, &patch}) {
+        const int dot = TextPos(".", rest);
+        const std::string piece = dot > 0 ? TextCopy(rest, 1, dot - 1) : rest;
+        TextDelete(rest, 1, dot > 0 ? dot : static_cast<int>(rest.size()));
+        *part = StrToIntDefault(piece, 0);
+    }
+}
+
+bool VersionAtLeast(int major, int minor, int patch, int reqMajor, int reqMinor, int reqPatch)
+{
+    if (major != reqMajor)
+        return major > reqMajor;
+    if (minor != reqMinor)
+        return minor > reqMinor;
+    return patch >= reqPatch;
+}
+
+bool VersionBelow(int major, int minor, int patch, int otherMajor, int otherMinor, int otherPatch)
+{
+    return !VersionAtLeast(major, minor, patch, otherMajor, otherMinor, otherPatch);
+}
+
+bool IsModifierKey(int keyCode)
+{
+    switch (static_cast<TKeyCode>(keyCode)) {
+    case 16: case 17: case 18: case 91: case 92:
+    case 160: case 161: case 162: case 163: case 164: case 165:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string ModifierToken(int keyCode)
+{
+    switch (static_cast<TKeyCode>(keyCode)) {
+    case 16: return "S ";
+    case 17: return "C ";
+    case 18: return "A ";
+    case 91: return "LW";
+    case 92: return "RW";
+    case 160: return "LS";
+    case 161: return "RS";
+    case 162: return "LC";
+    case 163: return "RC";
+    case 164: return "LA";
+    case 165: return "RA";
+    default: return "";
+    }
+}
+
+std::string KeyboardLayoutName()
+{
+    return "00000409";
+}
+
+std::string TextCopy(const std::string& text, int index, int count)
+{
+    if (index < 1)
+        index = 1;
+    const int size = static_cast<int>(text.size());
+    if (count <= 0 || index > size)
+        return {};
+    return text.substr(static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, size - index + 1)));
+}
+
+void TextDelete(std::string& text, int index, int count)
+{
+    const int size = static_cast<int>(text.size());
+    if (index < 1 || index > size || count <= 0)
+        return;
+    text.erase(static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, size - index + 1)));
+}
+
+int TextPos(const std::string& sub, const std::string& text)
+{
+    if (sub.empty())
+        return 0;
+    const size_t found = text.find(sub);
+    return found == std::string::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && isSpace(text[first]))
+        ++first;
+    while (last > first && isSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+
+int UTF16Length(const std::string& text)
+{
+    int units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80)
+            continue; // continuation byte
+        units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+int IndexOfLineContaining(const std::string& key, const TStringList* lines)
+{
+    if (!lines || key.empty())
+        return -1;
+    const std::string lowerKey = LowerCase(key);
+    for (size_t i = 0; i < lines->size(); ++i)
+        if (LowerCase((*lines)[i]).find(lowerKey) != std::string::npos)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int FirstDigitPos(const std::string& text)
+{
+    const auto found = std::find_if(text.begin(), text.end(), IsAsciiDigit);
+    return found == text.end() ? -1 : static_cast<int>(found - text.begin()) + 1;
+}
+
+std::string GetUrlText(const std::string& url)
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised)
+        return {};
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return {};
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    return result == CURLE_OK ? body : std::string();
+}
+
+std::string GetDesktopDir()
+{
+    return WithTrailingSlash(platform::HomeDir()) + "Desktop/";
+}
+
+TConfig& Config()
+{
+    static TConfig config;
+    return config;
+}
+
+void InitializeModule()
+{
+    InitializeModule(platform::ExecutableDir(), platform::VolumeMountParents());
+}
+
+void InitializeModule(const std::string& appDir, const std::vector<std::string>& volumeParents)
+{
+    TConfig& config = Config();
+    config = TConfig{};
+    config.AppDir = WithTrailingSlash(appDir);
+    config.VDriveRoot = config.AppDir;
+    for (const std::string& parent : volumeParents)
+        config.VolumeParents.push_back(WithTrailingSlash(parent));
+    DetectVDrive();
+    SetVDrivePaths();
+}
+
+bool DetectVDrive()
+{
+    TConfig& config = Config();
+    config.VDriveRoot = config.AppDir;
+    if (IsFolder(config.AppDir + "firmware/"))
+        return false;
+    config.NotOnVDrive = true;
+    for (const std::string& parent : config.VolumeParents) {
+        for (const std::string& candidate : VolumeCandidates(parent)) {
+            if (IsFolder(candidate + "firmware/") && EntryExists(candidate + "firmware/version.txt")) {
+                config.VDriveRoot = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void SetVDrivePaths()
+{
+    TConfig& config = Config();
+    config.LayoutsDir = config.VDriveRoot + "layouts/";
+    config.LightingDir = config.VDriveRoot + "lighting/";
+    config.SettingsDir = config.VDriveRoot + "settings/";
+    config.FirmwareDir = config.VDriveRoot + "firmware/";
+    config.DebugOn = EntryExists(config.VDriveRoot + "debug.on");
+    config.DebugFirmOn = EntryExists(config.VDriveRoot + "debug_firm.on");
+    config.DevModeOn = EntryExists(config.VDriveRoot + "devmode.on");
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The vocabulary every module shares: colours, key codes, enumerations, the small file tokens,
+// version comparison, text helpers and the configuration root with its folder paths.
+
+// Colours: red in the lowest byte, then green and blue.
+using TColor = std::uint32_t;
+using TGraphicsColor = TColor;
+constexpr TColor clNone = 0x1FFFFFFF;
+
+// Windows virtual-key numbers below 256; the application's own codes from 10000 up.
+using TKeyCode = std::uint16_t;
+
+using TStringList = std::vector<std::string>;
+
+enum TMsgDlgTypeApp { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom, mtQVNyxa, mtQVPro };
+
+enum TLedMode
+{
+    lmNone,
+    lmIndividual,
+    lmMonochrome,
+    lmBreathe,
+    lmSpectrum,
+    lmWave,
+    lmReactive,
+    lmStarlight,
+    lmRebound,
+    lmRipple,
+    lmLoop,
+    lmPulse,
+    lmRain,
+    lmPitchBlack,
+    lmDisabled
+};
+
+enum TZoneType { ztAll, ztNumber, ztWASD, ztFunction, ztGame, ztArrow, ztLeftModule, ztRightModule };
+enum TProfileMode { pmNone, pmSelect, pmSaveAs };
+enum TCusWinState { cwNormal, cwMaximized };
+enum TRestoreType { rtAll, rtKey, rtMacro };
+
+// The character range of one braced item in the macro editor's text, in UTF-16 units; EndPos is
+// exclusive.
+struct TKeyPos
+{
+    std::int32_t StartPos = 0;
+    std::int32_t EndPos = 0;
+    bool operator==(const TKeyPos&) const = default;
+};
+using TKeysPos = std::vector<TKeyPos>;
+
+// File tokens
+std::string ColorToToken(TColor color, bool zeroIfNone = false);
+// Consumes three "[n]" tokens from the front of text; the default when any is not a number >= 0.
+TColor TokenToColor(std::string& text, TColor defaultColor);
+std::string SpeedToken(int speed);
+std::string DirectionToken(int direction);
+
+std::string ColorToHtml(TColor color);
+TColor HtmlToColor(const std::string& text);
+
+// Numbers and versions
+std::int32_t StrToIntDefault(const std::string& text, std::int32_t defaultValue);
+void ParseVersion(const std::string& text, int& major, int& minor, int& patch);
+bool VersionAtLeast(int major, int minor, int patch, int reqMajor, int reqMinor, int reqPatch);
+bool VersionBelow(int major, int minor, int patch, int otherMajor, int otherMinor, int otherPatch);
+
+// Keys
+bool IsModifierKey(int keyCode);
+std::string ModifierToken(int keyCode);
+std::string KeyboardLayoutName();
+
+// Text. Positions are 1-based and out-of-range arguments clamp instead of throwing.
+std::string TextCopy(const std::string& text, int index, int count);
+void TextDelete(std::string& text, int index, int count);
+int TextPos(const std::string& sub, const std::string& text); // 0 when not found
+std::string LowerCase(std::string text);                      // ASCII letters only
+std::string Trim(const std::string& text);                    // blanks and control characters
+int UTF16Length(const std::string& text);
+int IndexOfLineContaining(const std::string& key, const TStringList* lines);
+int FirstDigitPos(const std::string& text);
+
+// Platform
+std::string GetUrlText(const std::string& url);
+std::string GetDesktopDir();
+
+// The configuration root, its folders and marker files, and the values the windows share.
+struct TConfig
+{
+    std::string AppDir;
+    std::string VDriveRoot;
+    std::string LayoutsDir;
+    std::string LightingDir;
+    std::string SettingsDir;
+    std::string FirmwareDir;
+    bool DebugOn = false;
+    bool DebugFirmOn = false;
+    bool DevModeOn = false;
+    bool NotOnVDrive = false;
+    bool DemoMode = false;
+    std::int32_t KeyboardModel = 0;
+    std::string AppTitle;
+    // Folders, each with a trailing "/", under which the keyboard's volume may be mounted.
+    std::vector<std::string> VolumeParents;
+};
+
+TConfig& Config();
+
+constexpr TColor HighlightColor = 0xD69A1E;
+constexpr TColor BackColor = 0x262626;
+constexpr TColor DarkColor = 0x191919;
+constexpr TColor DimColor = 0x323232;
+constexpr TColor TextColor = 0xD2D2D2;
+
+// The keyboard's volume label.
+inline constexpr const char* VDriveLabel = "QV NYXA RGB";
+
+// Resets every module value and detects the configuration root. The parameterless form uses the
+// executable's folder and this system's mount folders.
+void InitializeModule();
+void InitializeModule(const std::string& appDir, const std::vector<std::string>& volumeParents);
+bool DetectVDrive();
+void SetVDrivePaths();
