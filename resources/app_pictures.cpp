@@ -1,0 +1,138 @@
+#include "app_pictures.h"
+
+#include "u_const.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <initializer_list>
+
+namespace pictures {
+
+namespace {
+
+QByteArray HtmlName(TColor color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF).name().toLatin1();
+}
+
+QByteArray InkName(TInk ink)
+{
+    switch (ink) {
+    case TInk::Hover:
+        return HtmlName(HighlightColor);
+    case TInk::White:
+        return HtmlName(0xFFFFFF);
+    case TInk::Normal:
+        break;
+    }
+    return HtmlName(TextColor);
+}
+
+QByteArray LoadSvg(const char* path, TInk ink)
+{
+    QFile file(QString::fromLatin1(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray svg = file.readAll();
+    if (ink != TInk::Normal)
+        svg.replace(HtmlName(TextColor), InkName(ink));
+    return svg;
+}
+
+QPixmap Render(QSvgRenderer& renderer, QSize size)
+{
+    if (!renderer.isValid() || size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return QPixmap::fromImage(image);
+}
+
+// Each glyph normal, then in the hover ink.
+TImageList GlyphPairs(QSize size, std::initializer_list<const char*> glyphs)
+{
+    std::vector<QPixmap> list;
+    for (const char* glyph : glyphs) {
+        list.push_back(RenderPicture(glyph, size));
+        list.push_back(RenderPicture(glyph, size, TInk::Hover));
+    }
+    return TImageList(std::move(list));
+}
+
+constexpr QSize kToolbarGlyphSize(32, 32);
+constexpr QSize kMiniGlyphSize(20, 20);
+constexpr QSize kWindowGlyphSize(16, 16);
+constexpr QSize kProfileSize(196, 46);
+constexpr int kProfilePictures = 10;
+
+TImageList ProfilePictures(TInk ink)
+{
+    std::vector<QPixmap> list;
+    for (int number = 0; number < kProfilePictures; ++number) {
+        const QByteArray path = ":/pictures/profiles/profile_" + QByteArray::number(number) + ".svg";
+        list.push_back(RenderPicture(path.constData(), kProfileSize, ink));
+    }
+    return TImageList(std::move(list));
+}
+
+} // namespace
+
+QPixmap RenderPicture(const char* path, TInk ink)
+{
+    QSvgRenderer renderer(LoadSvg(path, ink));
+    return Render(renderer, renderer.defaultSize());
+}
+
+QPixmap RenderPicture(const char* path, QSize size, TInk ink)
+{
+    QSvgRenderer renderer(LoadSvg(path, ink));
+    return Render(renderer, size);
+}
+
+QPixmap TImageList::Picture(int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_pictures[static_cast<std::size_t>(index)];
+}
+
+TImageList ImageListSettings()
+{
+    return GlyphPairs(kToolbarGlyphSize,
+                      {GlyphSettings, GlyphImport, GlyphFirmware, GlyphExport, GlyphDiagnostic, GlyphHelp});
+}
+
+TImageList ImageListSave()
+{
+    return GlyphPairs(kToolbarGlyphSize, {GlyphSave, GlyphSaveAs});
+}
+
+TImageList ImageListMiniIcons()
+{
+    return GlyphPairs(kMiniGlyphSize, {GlyphDone, GlyphCancel, GlyphResetKey, GlyphResetAll});
+}
+
+TImageList ImageListMenu()
+{
+    return TImageList(
+        {RenderPicture(GlyphMaximize, kWindowGlyphSize), RenderPicture(GlyphRestore, kWindowGlyphSize)});
+}
+
+TImageList ImageListProfileDefault()
+{
+    return ProfilePictures(TInk::Normal);
+}
+
+TImageList ImageListProfileHover()
+{
+    return ProfilePictures(TInk::Hover);
+}
+
+} // namespace pictures

@@ -1,0 +1,179 @@
+#include "app_pictures.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using pictures::RenderPicture;
+using pictures::TInk;
+
+struct PictureCase
+{
+    const char* Path;
+    QSize Size;
+};
+
+// Every picture with the size of the control that shows it.
+const PictureCase kPictures[] = {
+    {pictures::Background, {1551, 850}},
+    {pictures::KeyboardLayout, {1095, 695}},
+    {pictures::KeyboardLighting, {1095, 695}},
+    {pictures::KeyboardBack, {1080, 350}},
+    {pictures::LogoApp, {253, 36}},
+    {pictures::LogoModel, {256, 41}},
+    {pictures::LogoMark, {50, 50}},
+    {pictures::PlixmodeKey, {23, 23}},
+    {pictures::GlyphSettings, {32, 32}},
+    {pictures::GlyphImport, {32, 32}},
+    {pictures::GlyphFirmware, {32, 32}},
+    {pictures::GlyphExport, {32, 32}},
+    {pictures::GlyphDiagnostic, {32, 32}},
+    {pictures::GlyphHelp, {32, 32}},
+    {pictures::GlyphSave, {32, 32}},
+    {pictures::GlyphSaveAs, {32, 32}},
+    {pictures::GlyphDone, {20, 20}},
+    {pictures::GlyphCancel, {20, 20}},
+    {pictures::GlyphResetKey, {20, 20}},
+    {pictures::GlyphResetAll, {20, 20}},
+    {pictures::GlyphMinimize, {16, 16}},
+    {pictures::GlyphMaximize, {16, 16}},
+    {pictures::GlyphRestore, {16, 16}},
+    {pictures::GlyphClose, {16, 16}},
+};
+
+int OpaquePixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    return count;
+}
+
+TEST(AppPicturesTest, EveryPictureRendersAtTheSizeOfItsControl)
+{
+    // The renders land beside the test results, for a look with an image viewer.
+    const QString outputDir = QStringLiteral(PLIXMODE_TEST_OUTPUT_DIR) + "/pictures";
+    QDir().mkpath(outputDir);
+    for (const PictureCase& picture : kPictures) {
+        SCOPED_TRACE(picture.Path);
+        const QImage image = RenderPicture(picture.Path).toImage();
+
+        EXPECT_EQ(image.size(), picture.Size);
+        EXPECT_GT(OpaquePixels(image), 0);
+        // Flat button glyphs treat the colour of their bottom-left pixel as transparent.
+        if (QString(picture.Path).contains("/glyphs/")) {
+            EXPECT_EQ(qAlpha(image.pixel(0, image.height() - 1)), 0);
+        }
+        const QString name = QString(picture.Path).mid(2).replace('/', '_').replace(".svg", ".png");
+        image.save(outputDir + "/" + name);
+    }
+}
+
+TEST(AppPicturesTest, AnUnknownPathGivesANullPicture)
+{
+    EXPECT_TRUE(RenderPicture(":/pictures/missing.svg").isNull());
+    EXPECT_TRUE(RenderPicture(":/pictures/missing.svg", QSize(16, 16)).isNull());
+}
+
+TEST(AppPicturesTest, InkColoursRecolourOnlyTheInk)
+{
+    const QImage normal = RenderPicture(pictures::GlyphClose).toImage();
+    const QImage hover = RenderPicture(pictures::GlyphClose, TInk::Hover).toImage();
+    const QImage white = RenderPicture(pictures::GlyphClose, TInk::White).toImage();
+    const QPoint centre(8, 8);
+
+    EXPECT_EQ(QColor(normal.pixel(centre)).name(), "#d2d2d2");
+    EXPECT_EQ(QColor(hover.pixel(centre)).name(), "#1e9ad6");
+    EXPECT_EQ(QColor(white.pixel(centre)).name(), "#ffffff");
+    EXPECT_EQ(qAlpha(hover.pixel(0, 0)), 0);
+
+    // The keyboard has no ink: its hover rendering is the same picture.
+    EXPECT_EQ(RenderPicture(pictures::KeyboardBack, TInk::Hover).toImage(),
+              RenderPicture(pictures::KeyboardBack).toImage());
+}
+
+TEST(AppPicturesTest, KeyboardPictureLiesUnderTheKeyCaps)
+{
+    // Window positions of a few caps and of the gap between the two modules; the picture stands at
+    // 397, 116 in the window.
+    const QImage layout = RenderPicture(pictures::KeyboardLayout).toImage();
+    const QPoint origin(397, 116);
+    const QColor capTop(0x3b, 0x3b, 0x3b);
+    struct Cap
+    {
+        int Left, Top, Width;
+    };
+    for (const Cap cap : {Cap{416, 237, 105}, Cap{1422, 237, 52}, Cap{735, 519, 185}, Cap{972, 519, 185},
+                          Cap{1012, 464, 52}, Cap{866, 466, 52}, Cap{1422, 519, 52}}) {
+        SCOPED_TRACE(cap.Left);
+        const QColor top = layout.pixelColor(QPoint(cap.Left + cap.Width / 2, cap.Top + 3) - origin);
+        const QColor bottom = layout.pixelColor(QPoint(cap.Left + cap.Width / 2, cap.Top + 42) - origin);
+        EXPECT_NEAR(top.red(), capTop.red(), 2);
+        EXPECT_LT(bottom.red(), top.red());
+    }
+    EXPECT_EQ(layout.pixelColor(QPoint(945, 400) - origin).alpha(), 0);
+    EXPECT_EQ(layout.pixelColor(QPoint(700, 200) - origin).alpha(), 0);
+}
+
+struct ImageListCase
+{
+    const char* Name;
+    pictures::TImageList (*Build)();
+    int Count;
+    QSize Size;
+};
+
+const ImageListCase kImageLists[] = {
+    {"Settings", pictures::ImageListSettings, 12, {32, 32}},
+    {"Save", pictures::ImageListSave, 4, {32, 32}},
+    {"MiniIcons", pictures::ImageListMiniIcons, 8, {20, 20}},
+    {"Menu", pictures::ImageListMenu, 2, {16, 16}},
+    {"ProfileDefault", pictures::ImageListProfileDefault, 10, {196, 46}},
+    {"ProfileHover", pictures::ImageListProfileHover, 10, {196, 46}},
+};
+
+TEST(AppPicturesTest, ImageListsHoldEveryPictureInOrder)
+{
+    for (const ImageListCase& list : kImageLists) {
+        SCOPED_TRACE(list.Name);
+        const pictures::TImageList images = list.Build();
+
+        ASSERT_EQ(images.Count(), list.Count);
+        for (int index = 0; index < images.Count(); ++index)
+            EXPECT_EQ(images.Picture(index).size(), list.Size) << index;
+        EXPECT_TRUE(images.Picture(-1).isNull());
+        EXPECT_TRUE(images.Picture(list.Count).isNull());
+    }
+}
+
+TEST(AppPicturesTest, GlyphListsPairEachGlyphWithItsHoverPicture)
+{
+    const pictures::TImageList settings = pictures::ImageListSettings();
+    const pictures::TImageList miniIcons = pictures::ImageListMiniIcons();
+
+    // Index 4 and 5 are the firmware button's, 2 and 3 of the mini icons the cancel button's.
+    EXPECT_EQ(settings.Picture(4).toImage(), RenderPicture(pictures::GlyphFirmware, {32, 32}).toImage());
+    EXPECT_EQ(settings.Picture(5).toImage(),
+              RenderPicture(pictures::GlyphFirmware, {32, 32}, TInk::Hover).toImage());
+    EXPECT_EQ(miniIcons.Picture(2).toImage(), RenderPicture(pictures::GlyphCancel, {20, 20}).toImage());
+    EXPECT_NE(miniIcons.Picture(2).toImage(), miniIcons.Picture(3).toImage());
+}
+
+TEST(AppPicturesTest, ProfilePicturesDifferByNumberAndHover)
+{
+    const pictures::TImageList normal = pictures::ImageListProfileDefault();
+    const pictures::TImageList hover = pictures::ImageListProfileHover();
+
+    for (int index = 1; index < normal.Count(); ++index) {
+        EXPECT_NE(normal.Picture(index).toImage(), normal.Picture(index - 1).toImage()) << index;
+        EXPECT_NE(normal.Picture(index).toImage(), hover.Picture(index).toImage()) << index;
+    }
+}
+
+} // namespace
