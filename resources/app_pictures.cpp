@@ -43,7 +43,7 @@ QByteArray LoadSvg(const char* path, TInk ink)
     return svg;
 }
 
-QPixmap Render(QSvgRenderer& renderer, QSize size)
+QImage Render(QSvgRenderer& renderer, QSize size)
 {
     if (!renderer.isValid() || size.isEmpty())
         return {};
@@ -52,13 +52,13 @@ QPixmap Render(QSvgRenderer& renderer, QSize size)
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
-    return QPixmap::fromImage(image);
+    return image;
 }
 
 // Each glyph normal, then in the hover ink.
 TImageList GlyphPairs(QSize size, std::initializer_list<const char*> glyphs)
 {
-    std::vector<QPixmap> list;
+    std::vector<QImage> list;
     for (const char* glyph : glyphs) {
         list.push_back(RenderPicture(glyph, size));
         list.push_back(RenderPicture(glyph, size, TInk::Hover));
@@ -74,7 +74,7 @@ constexpr int kProfilePictures = 10;
 
 TImageList ProfilePictures(TInk ink)
 {
-    std::vector<QPixmap> list;
+    std::vector<QImage> list;
     for (int number = 0; number < kProfilePictures; ++number) {
         const QByteArray path = ":/pictures/profiles/profile_" + QByteArray::number(number) + ".svg";
         list.push_back(RenderPicture(path.constData(), kProfileSize, ink));
@@ -84,23 +84,23 @@ TImageList ProfilePictures(TInk ink)
 
 } // namespace
 
-QPixmap RenderPicture(const char* path, TInk ink)
+QImage RenderPicture(const char* path, TInk ink)
 {
     QSvgRenderer renderer(LoadSvg(path, ink));
     return Render(renderer, renderer.defaultSize());
 }
 
-QPixmap RenderPicture(const char* path, QSize size, TInk ink)
+QImage RenderPicture(const char* path, QSize size, TInk ink)
 {
     QSvgRenderer renderer(LoadSvg(path, ink));
     return Render(renderer, size);
 }
 
-QPixmap TImageList::Picture(int index) const
+QImage TImageList::Image(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    return m_pictures[static_cast<std::size_t>(index)];
+    return m_images[static_cast<std::size_t>(index)];
 }
 
 TImageList ImageListSettings()

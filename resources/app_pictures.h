@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QSize>
 
 #include <vector>
 
-// The application's own pictures: SVG files compiled in under ":/pictures/", rendered to pixmaps
+// The application's own pictures: SVG files compiled in under ":/pictures/", rendered to images
 // at the size the windows show them.
 namespace pictures {
 
@@ -50,22 +50,22 @@ enum class TInk
     White,
 };
 
-// The picture at its own size; a null pixmap when the path names no picture.
-QPixmap RenderPicture(const char* path, TInk ink = TInk::Normal);
-QPixmap RenderPicture(const char* path, QSize size, TInk ink = TInk::Normal);
+// The picture at its own size; a null image when the path names no picture.
+QImage RenderPicture(const char* path, TInk ink = TInk::Normal);
+QImage RenderPicture(const char* path, QSize size, TInk ink = TInk::Normal);
 
 // An ordered list of pictures, indexed as the windows index their image lists.
 class TImageList
 {
 public:
-    explicit TImageList(std::vector<QPixmap> pictures) : m_pictures(std::move(pictures)) {}
+    explicit TImageList(std::vector<QImage> images) : m_images(std::move(images)) {}
 
-    int Count() const { return static_cast<int>(m_pictures.size()); }
-    // A null pixmap for an index outside the list, so -1 clears a control's picture.
-    QPixmap Picture(int index) const;
+    int Count() const { return static_cast<int>(m_images.size()); }
+    // A null image for an index outside the list, so -1 clears a control's picture.
+    QImage Image(int index) const;
 
 private:
-    std::vector<QPixmap> m_pictures;
+    std::vector<QImage> m_images;
 };
 
 // The main window's image lists. Glyph lists hold each glyph normal, then hover.

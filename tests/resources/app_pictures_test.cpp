@@ -62,7 +62,7 @@ TEST(AppPicturesTest, EveryPictureRendersAtTheSizeOfItsControl)
     QDir().mkpath(outputDir);
     for (const PictureCase& picture : kPictures) {
         SCOPED_TRACE(picture.Path);
-        const QImage image = RenderPicture(picture.Path).toImage();
+        const QImage image = RenderPicture(picture.Path);
 
         EXPECT_EQ(image.size(), picture.Size);
         EXPECT_GT(OpaquePixels(image), 0);
@@ -83,9 +83,9 @@ TEST(AppPicturesTest, AnUnknownPathGivesANullPicture)
 
 TEST(AppPicturesTest, InkColoursRecolourOnlyTheInk)
 {
-    const QImage normal = RenderPicture(pictures::GlyphClose).toImage();
-    const QImage hover = RenderPicture(pictures::GlyphClose, TInk::Hover).toImage();
-    const QImage white = RenderPicture(pictures::GlyphClose, TInk::White).toImage();
+    const QImage normal = RenderPicture(pictures::GlyphClose);
+    const QImage hover = RenderPicture(pictures::GlyphClose, TInk::Hover);
+    const QImage white = RenderPicture(pictures::GlyphClose, TInk::White);
     const QPoint centre(8, 8);
 
     EXPECT_EQ(QColor(normal.pixel(centre)).name(), "#d2d2d2");
@@ -94,15 +94,14 @@ TEST(AppPicturesTest, InkColoursRecolourOnlyTheInk)
     EXPECT_EQ(qAlpha(hover.pixel(0, 0)), 0);
 
     // The keyboard has no ink: its hover rendering is the same picture.
-    EXPECT_EQ(RenderPicture(pictures::KeyboardBack, TInk::Hover).toImage(),
-              RenderPicture(pictures::KeyboardBack).toImage());
+    EXPECT_EQ(RenderPicture(pictures::KeyboardBack, TInk::Hover), RenderPicture(pictures::KeyboardBack));
 }
 
 TEST(AppPicturesTest, KeyboardPictureLiesUnderTheKeyCaps)
 {
     // Window positions of a few caps and of the gap between the two modules; the picture stands at
     // 397, 116 in the window.
-    const QImage layout = RenderPicture(pictures::KeyboardLayout).toImage();
+    const QImage layout = RenderPicture(pictures::KeyboardLayout);
     const QPoint origin(397, 116);
     const QColor capTop(0x3b, 0x3b, 0x3b);
     struct Cap
@@ -146,9 +145,9 @@ TEST(AppPicturesTest, ImageListsHoldEveryPictureInOrder)
 
         ASSERT_EQ(images.Count(), list.Count);
         for (int index = 0; index < images.Count(); ++index)
-            EXPECT_EQ(images.Picture(index).size(), list.Size) << index;
-        EXPECT_TRUE(images.Picture(-1).isNull());
-        EXPECT_TRUE(images.Picture(list.Count).isNull());
+            EXPECT_EQ(images.Image(index).size(), list.Size) << index;
+        EXPECT_TRUE(images.Image(-1).isNull());
+        EXPECT_TRUE(images.Image(list.Count).isNull());
     }
 }
 
@@ -158,11 +157,10 @@ TEST(AppPicturesTest, GlyphListsPairEachGlyphWithItsHoverPicture)
     const pictures::TImageList miniIcons = pictures::ImageListMiniIcons();
 
     // Index 4 and 5 are the firmware button's, 2 and 3 of the mini icons the cancel button's.
-    EXPECT_EQ(settings.Picture(4).toImage(), RenderPicture(pictures::GlyphFirmware, {32, 32}).toImage());
-    EXPECT_EQ(settings.Picture(5).toImage(),
-              RenderPicture(pictures::GlyphFirmware, {32, 32}, TInk::Hover).toImage());
-    EXPECT_EQ(miniIcons.Picture(2).toImage(), RenderPicture(pictures::GlyphCancel, {20, 20}).toImage());
-    EXPECT_NE(miniIcons.Picture(2).toImage(), miniIcons.Picture(3).toImage());
+    EXPECT_EQ(settings.Image(4), RenderPicture(pictures::GlyphFirmware, {32, 32}));
+    EXPECT_EQ(settings.Image(5), RenderPicture(pictures::GlyphFirmware, {32, 32}, TInk::Hover));
+    EXPECT_EQ(miniIcons.Image(2), RenderPicture(pictures::GlyphCancel, {20, 20}));
+    EXPECT_NE(miniIcons.Image(2), miniIcons.Image(3));
 }
 
 TEST(AppPicturesTest, ProfilePicturesDifferByNumberAndHover)
@@ -171,8 +169,8 @@ TEST(AppPicturesTest, ProfilePicturesDifferByNumberAndHover)
     const pictures::TImageList hover = pictures::ImageListProfileHover();
 
     for (int index = 1; index < normal.Count(); ++index) {
-        EXPECT_NE(normal.Picture(index).toImage(), normal.Picture(index - 1).toImage()) << index;
-        EXPECT_NE(normal.Picture(index).toImage(), hover.Picture(index).toImage()) << index;
+        EXPECT_NE(normal.Image(index), normal.Image(index - 1)) << index;
+        EXPECT_NE(normal.Image(index), hover.Image(index)) << index;
     }
 }
 
