@@ -1,0 +1,87 @@
+#pragma once
+
+#include "U_Keys.h"
+#include "u_const.h"
+#include "u_key_layer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+// The keyboard model: the key catalogue, the two layers of the loaded layout, the lighting of
+// both layers and the editing state the windows share. One instance lives as long as the main
+// window.
+class TBaseKeyService
+{
+public:
+    // A lighting value of each layer, indexed by the layer index: the top layer first.
+    using TLayerInts = std::array<std::int32_t, 2>;
+    using TLayerColors = std::array<TColor, 2>;
+
+    TBaseKeyService();
+    virtual ~TBaseKeyService();
+    TBaseKeyService(const TBaseKeyService&) = delete;
+    TBaseKeyService& operator=(const TBaseKeyService&) = delete;
+
+    // Builds a fresh key catalogue, replacing the one loaded before.
+    void LoadKeyCatalogue();
+    // Replaces the layers by the built-in ones of the layout type (0, Qwerty; any other type
+    // leaves no layers). FCurrentLayer is cleared with the old layers.
+    void LoadDefaultLayout(std::int32_t layoutType);
+
+    // Layers and key positions
+    TKBLayer* GetLayerByIndex(std::int32_t layerIndex) const;
+    TKBKey* FindLayerKeyByCode(TKeyCode code, std::int32_t layerIndex) const;
+    TKBKey* FindLayerKeyByIndex(const TKBLayer* layer, std::int32_t index) const;
+    void ResetLayer(TKBLayer* layer);
+    void ResetAllLayers();
+
+    // Catalogue lookups: the first catalogue key that matches, or nullptr. The results of the
+    // Find functions are the catalogue's own keys: read or copy them, never keep them.
+    const TKey* FindKeyByCode(TKeyCode code) const;
+    // Compares file tokens without regard to the case of A to Z.
+    const TKey* FindKeyByName(std::string_view name) const;
+    std::unique_ptr<TKey> CopyKeyByCode(TKeyCode code) const;
+
+    // Changes to one key position
+    void SetKeyRemap(TKBKey& key, TKeyCode code);
+    void SetKeyRemapAt(const TKBLayer* layer, std::int32_t index, TKeyCode code);
+    void SetTapAndHold(TKBKey& key, std::int32_t tapCode, std::int32_t holdCode, std::int32_t delay);
+    void SetKeyMacroAt(const TKBLayer* layer, std::int32_t index, const TKeyList* macro, bool clearFirst);
+    std::unique_ptr<TKeyList> CloneKeyList(const TKeyList* list) const;
+
+    // Snapshots for Cancel. A snapshot is restored only into the position it was taken of.
+    bool SaveKeySnapshot(const TKBKey* key);
+    bool RestoreKeySnapshot(TKBKey* key);
+    bool SaveMacroSnapshot(const TKBKey* key);
+    bool RestoreMacroSnapshot(TKBKey* key);
+
+    TKBLayerList FLayers;
+    TKBLayer* FCurrentLayer = nullptr; // one of FLayers, or nullptr
+
+private:
+    static bool IsSnapshotOf(const TKBKey& snapshot, const TKBKey& key);
+
+    TLayerInts FLedMode{lmDisabled, lmDisabled};
+    TLayerColors FMonochromeColor{0x00FF00, 0x00FF00};
+    TLayerColors FReactiveColor{0x00FF00, 0x00FF00};
+    TLayerColors FReactiveBaseColor{0, 0};
+    TLayerColors FStarlightColor{0x00FF00, 0x00FF00};
+    TLayerColors FStarlightBaseColor{0, 0};
+    TLayerColors FReboundColor{0x00FF00, 0x00FF00};
+    TLayerColors FReboundBaseColor{0, 0};
+    TLayerColors FRippleColor{0x00FF00, 0x00FF00};
+    TLayerColors FLoopColor{0x00FF00, 0x00FF00};
+    TLayerColors FLoopBaseColor{0, 0};
+    TLayerColors FRainColor{0x00FF00, 0x00FF00};
+    TLayerColors FRainBaseColor{0, 0};
+    TLayerInts FLedSpeed{5, 5};
+    TLayerInts FLedDirection{1, 1};
+
+    std::unique_ptr<TKeyList> FKeyCatalogue;
+    std::unique_ptr<TKeyIndex> FKeyIndex; // refers to FKeyCatalogue's keys
+    TKeyList FHeldModifiers;
+    std::unique_ptr<TKBKey> FKeySnapshot = std::make_unique<TKBKey>();
+    std::unique_ptr<TKBKey> FMacroSnapshot = std::make_unique<TKBKey>();
+};
