@@ -1,0 +1,517 @@
+#include "u_file_service.h"
+
+#include "u_exception_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <ctime>
+#include <system_error>
+
+#ifndef PLIXMODE_VERSION
+#define PLIXMODE_VERSION ""
+#endif
+
+namespace {
+
+const char* const KbdSettingsName = "kbd_settings.txt";
+const char* const AppSettingsName = "app_settings.txt";
+const char* const VersionName = "version.txt";
+const char* const KbdSettingsMissing = "State.txt configuration file not found";
+
+struct TFlagKey
+{
+    const char* Key;
+    bool TAppSettings::*Flag;
+};
+
+const std::array<TFlagKey, 10> FlagKeys = {{
+    {"app_intro_msg", &TAppSettings::AppIntroMsg},
+    {"saveas_msg", &TAppSettings::SaveAsMsg},
+    {"save_msg", &TAppSettings::SaveMsg},
+    {"savelighting_msg", &TAppSettings::SaveLightingMsg},
+    {"savesettings_msg", &TAppSettings::SaveSettingsMsg},
+    {"multiplay_msg", &TAppSettings::MultiplayMsg},
+    {"speed_msg", &TAppSettings::SpeedMsg},
+    {"copy_macro_msg", &TAppSettings::CopyMacroMsg},
+    {"reset_key_msg", &TAppSettings::ResetKeyMsg},
+    {"windowscombo_msg", &TAppSettings::WindowsComboMsg},
+}};
+
+struct TColorKey
+{
+    const char* Key;
+    TColor TAppSettings::*Color;
+};
+
+// In swatch order: cust_color_1 is entry 0.
+const std::array<TColorKey, 12> ColorKeys = {{
+    {"cust_color_1", &TAppSettings::CustColor1},
+    {"cust_color_2", &TAppSettings::CustColor2},
+    {"cust_color_3", &TAppSettings::CustColor3},
+    {"cust_color_4", &TAppSettings::CustColor4},
+    {"cust_color_5", &TAppSettings::CustColor5},
+    {"cust_color_6", &TAppSettings::CustColor6},
+    {"cust_color_7", &TAppSettings::CustColor7},
+    {"cust_color_8", &TAppSettings::CustColor8},
+    {"cust_color_9", &TAppSettings::CustColor9},
+    {"cust_color_10", &TAppSettings::CustColor10},
+    {"cust_color_11", &TAppSettings::CustColor11},
+    {"cust_color_12", &TAppSettings::CustColor12},
+}};
+
+// Reading order: the two-digit keys before the one-digit keys they begin with.
+constexpr std::array<int, 12> ColorReadOrder = {9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+// A settings line belongs to a key when it begins with it; the value starts after the one
+// separator character that follows the key.
+bool KeyValue(const std::string& lowerLine, const std::string& key, std::string& value)
+{
+    if (lowerLine.compare(0, key.size(), key) != 0)
+        return false;
+    value = TextCopy(lowerLine, static_cast<int>(key.size()) + 2, INT_MAX);
+    return true;
+}
+
+void SetLine(TStringList& lines, const std::string& key, const std::string& value, bool insertFirst)
+{
+    const std::string line = key + "=" + value;
+    const int index = IndexOfLineContaining(key, &lines);
+    if (index >= 0)
+        lines[static_cast<size_t>(index)] = line;
+    else if (insertFirst)
+        lines.insert(lines.begin(), line);
+    else
+        lines.push_back(line);
+}
+
+void SplitLines(const std::string& data, TStringList& lines)
+{
+    if (data.empty()) {
+        lines.emplace_back();
+        return;
+    }
+    size_t start = 0;
+    while (start < data.size()) {
+        const size_t end = data.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.emplace_back(data, start);
+            return;
+        }
+        lines.emplace_back(data, start, end - start);
+        start = end + 1;
+        if (data[end] == '\r' && start < data.size() && data[start] == '\n')
+            ++start;
+    }
+}
+
+class TFileDescriptor
+{
+public:
+    explicit TFileDescriptor(int fd) : m_fd(fd) {}
+    ~TFileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now, so that a failing close is reported: it is the last chance to learn of a failed
+    // write on some file systems.
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+private:
+    int m_fd;
+};
+
+std::system_error SystemError(int code, const std::string& what)
+{
+    return std::system_error(code, std::generic_category(), what);
+}
+
+// Reads the whole file; on failure returns the error with what was read so far in data.
+int ReadAll(const std::string& path, std::string& data)
+{
+    const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count == 0)
+            return 0;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+int WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t count = ::write(fd, data.data() + done, data.size() - done);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return 0;
+}
+
+// Creates a new file beside the target that no one else uses, with the target's permissions when
+// it exists.
+int CreateTempFile(const std::string& folder, const std::string& name, std::string& tempPath)
+{
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath =
+            folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    const TFileDescriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+// Writes data to a temporary file beside path and renames it over path; 0 or the error number.
+int ReplaceFile(const std::string& path, const std::string& data)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = path.substr(folder.size());
+    std::string tempPath;
+    TFileDescriptor file(CreateTempFile(folder, name, tempPath));
+    if (file.get() < 0)
+        return errno;
+    struct stat target
+    {};
+    if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode))
+        ::fchmod(file.get(), target.st_mode & 07777);
+    int error = WriteAll(file.get(), data);
+    if (!error && ::fsync(file.get()) != 0)
+        error = errno;
+    if (file.close() != 0 && !error)
+        error = errno;
+    if (!error && ::rename(tempPath.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error) {
+        ::unlink(tempPath.c_str());
+        return error;
+    }
+    SyncFolder(folder);
+    return 0;
+}
+
+std::string AppVersionText()
+{
+    const std::string version = PLIXMODE_VERSION;
+    return version.empty() ? "No build information available" : version;
+}
+
+} // namespace
+
+TFileService::TFileService() : FAppVersion(AppVersionText())
+{
+    ParseVersion(FAppVersion, FAppMajor, FAppMinor, FAppPatch);
+}
+
+bool TFileService::FileExists(const std::string& Path)
+{
+    struct stat entry
+    {};
+    return !Path.empty() && ::lstat(Path.c_str(), &entry) == 0;
+}
+
+void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
+{
+    Error.clear();
+    if (!FileExists(Path)) {
+        Error = Path + " not found";
+        return;
+    }
+    const size_t slash = Path.rfind('/');
+    FFolder = slash == std::string::npos ? std::string() : Path.substr(0, slash + 1);
+    FFileName = Path.substr(FFolder.size());
+    Lines.clear();
+    std::string data;
+    const int error = ReadAll(Path, data);
+    if (!data.empty() || !error)
+        SplitLines(data, Lines);
+    if (error) {
+        const std::system_error failure = SystemError(error, "Cannot read " + Path);
+        Error = "Error loading file: " + Path + ", " + failure.code().message();
+        LogException(failure, false, Error);
+    }
+}
+
+bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
+                                std::string& Error)
+{
+    Error.clear();
+    if (!CreateIfMissing && !FileExists(Path)) {
+        Error = Path + " not found";
+        return false;
+    }
+    std::string data;
+    if (Lines) {
+        size_t size = 0;
+        for (const std::string& line : *Lines)
+            size += line.size() + 1;
+        data.reserve(size);
+        for (const std::string& line : *Lines) {
+            data += line;
+            data += '\n';
+        }
+    }
+    const int error = ReplaceFile(Path, data);
+    if (error) {
+        const std::system_error failure = SystemError(error, "Cannot write " + Path);
+        Error = "Error saving file: " + Path + ", " + failure.code().message();
+        LogException(failure, false, Error);
+        return false;
+    }
+    return true;
+}
+
+TStringList TFileService::BuildDiagnostics()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
+
+    const TConfig& config = Config();
+    std::vector<std::pair<std::string, std::string>> files = {
+        {config.FirmwareDir, VersionName},
+        {config.SettingsDir, KbdSettingsName},
+        {config.SettingsDir, AppSettingsName},
+    };
+    for (int n = 1; n <= 9; ++n)
+        files.emplace_back(config.LayoutsDir, "layout" + std::to_string(n) + ".txt");
+    for (int n = 1; n <= 9; ++n)
+        files.emplace_back(config.LightingDir, "led" + std::to_string(n) + ".txt");
+
+    TStringList result = {std::string("Diagnostic file, ") + stamp, ""};
+    TStringList lines;
+    for (const auto& [folder, name] : files) {
+        result.push_back(name);
+        result.push_back("--------------");
+        std::string error;
+        lines.clear();
+        LoadTextFile(error, folder + name, lines);
+        if (error.empty())
+            result.insert(result.end(), lines.begin(), lines.end());
+        else
+            result.push_back(error);
+        result.emplace_back();
+    }
+    return result;
+}
+
+void TFileService::LoadKbdSettings(std::string& Error)
+{
+    Error.clear();
+    const std::string path = Config().SettingsDir + KbdSettingsName;
+    if (!FileExists(path)) {
+        Error = KbdSettingsMissing;
+        return;
+    }
+    TStringList lines;
+    LoadTextFile(Error, path, lines);
+    if (!Error.empty())
+        return;
+    TStateSettings& state = FStateSettings;
+    std::string value;
+    for (const std::string& line : lines) {
+        const std::string lower = LowerCase(line);
+        if (KeyValue(lower, "startup_file", value)) {
+            state.StartupFile = value;
+            state.ActiveProfile = ProfileFromFileName(value);
+            state.LayoutFile = "layout" + std::to_string(state.ActiveProfile) + ".txt";
+            state.LedFile = "led" + std::to_string(state.ActiveProfile) + ".txt";
+        } else if (KeyValue(lower, "status_play_speed", value)) {
+            state.StatusPlaySpeed = StrToIntDefault(value, -1);
+        } else if (KeyValue(lower, "macro_speed", value)) {
+            state.MacroSpeed = StrToIntDefault(value, -1);
+        } else if (KeyValue(lower, "v_drive", value)) {
+            state.VDriveAuto = value == "auto";
+        } else if (KeyValue(lower, "game_mode", value)) {
+            state.GameMode = value == "on";
+        } else if (KeyValue(lower, "program_key_lock", value)) {
+            state.ProgramKeyLock = value == "on";
+        }
+    }
+}
+
+void TFileService::SaveKbdSettings(std::string& Error)
+{
+    Error.clear();
+    const std::string path = Config().SettingsDir + KbdSettingsName;
+    if (!FileExists(path)) {
+        Error = KbdSettingsMissing;
+        return;
+    }
+    TStringList lines;
+    LoadTextFile(Error, path, lines);
+    if (!Error.empty())
+        return;
+    const TStateSettings& state = FStateSettings;
+    const std::string profile = std::to_string(state.ActiveProfile);
+    SetLine(lines, "startup_file", "layout" + profile + ".txt", true);
+    SetLine(lines, "led_mode", "led" + profile + ".txt", true);
+    SetLine(lines, "status_play_speed", std::to_string(state.StatusPlaySpeed), true);
+    SetLine(lines, "macro_speed", std::to_string(state.MacroSpeed), true);
+    SetLine(lines, "v_drive", state.VDriveAuto ? "auto" : "manual", false);
+    SetLine(lines, "game_mode", state.GameMode ? "ON" : "OFF", false);
+    SaveTextFile(path, &lines, false, Error);
+}
+
+void TFileService::LoadAppSettings(std::string& Error)
+{
+    Error.clear();
+    for (const TColorKey& color : ColorKeys)
+        FAppSettings.*color.Color = clNone;
+    const std::string path = Config().SettingsDir + AppSettingsName;
+    if (!FileExists(path))
+        return;
+    TStringList lines;
+    LoadTextFile(Error, path, lines);
+    if (!Error.empty())
+        return;
+    std::string value;
+    for (const std::string& line : lines) {
+        const std::string lower = LowerCase(line);
+        bool taken = false;
+        for (const TFlagKey& flag : FlagKeys) {
+            if (KeyValue(lower, flag.Key, value)) {
+                FAppSettings.*flag.Flag = value == "on";
+                taken = true;
+                break;
+            }
+        }
+        for (size_t i = 0; !taken && i < ColorReadOrder.size(); ++i) {
+            const TColorKey& color = ColorKeys[static_cast<size_t>(ColorReadOrder[i])];
+            if (KeyValue(lower, color.Key, value)) {
+                FAppSettings.*color.Color = TokenToColor(value, clNone);
+                taken = true;
+            }
+        }
+    }
+}
+
+void TFileService::SaveAppSettings(std::string& Error)
+{
+    Error.clear();
+    const std::string path = Config().SettingsDir + AppSettingsName;
+    TStringList lines;
+    if (FileExists(path)) {
+        LoadTextFile(Error, path, lines);
+        if (!Error.empty())
+            return;
+    }
+    for (const TFlagKey& flag : FlagKeys)
+        SetLine(lines, flag.Key, FAppSettings.*flag.Flag ? "on" : "off", false);
+    for (const TColorKey& color : ColorKeys) {
+        const TColor value = FAppSettings.*color.Color;
+        if (value != clNone)
+            SetLine(lines, color.Key, ColorToToken(value), false);
+    }
+    SaveTextFile(path, &lines, true, Error);
+}
+
+void TFileService::LoadVersionInfo(std::string& Error)
+{
+    Error.clear();
+    const std::string path = Config().FirmwareDir + VersionName;
+    if (!FileExists(path)) {
+        Error = "Version.txt file not found";
+        return;
+    }
+    TStringList lines;
+    LoadTextFile(Error, path, lines);
+    if (!Error.empty())
+        return;
+    for (const std::string& line : lines) {
+        const std::string lower = LowerCase(line);
+        if (lower.starts_with("model name")) {
+            FModelName = Trim(TextCopy(lower, 12, INT_MAX));
+        } else if (lower.starts_with("kbd firmware")) {
+            FKbdFirmware = Trim(TextCopy(lower, 14, INT_MAX));
+            ParseVersion(FKbdFirmware, FKbdMajor, FKbdMinor, FKbdPatch);
+        } else if (lower.starts_with("led firmware")) {
+            FLedFirmware = Trim(TextCopy(lower, 14, INT_MAX));
+            ParseVersion(FLedFirmware, FLedMajor, FLedMinor, FLedPatch);
+        }
+    }
+}
+
+void TFileService::SetCustColor(TColor Color, int Index)
+{
+    if (Index >= 1 && Index <= static_cast<int>(ColorKeys.size()))
+        FAppSettings.*ColorKeys[static_cast<size_t>(Index - 1)].Color = Color;
+}
+
+std::int32_t TFileService::ProfileFromFileName(const std::string& Name)
+{
+    std::string base = Name.substr(Name.rfind('/') + 1);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos)
+        base.erase(dot);
+    const int digit = FirstDigitPos(base);
+    if (digit < 0)
+        return 0;
+    // Anything but digits after the first digit (layout3a) names no profile.
+    return StrToIntDefault(TextCopy(base, digit, INT_MAX), 0);
+}
+
+bool TFileService::KbdFirmwareAtLeast(int Major, int Minor, int Patch) const
+{
+    return VersionAtLeast(FKbdMajor, FKbdMinor, FKbdPatch, Major, Minor, Patch);
+}
+
+bool TFileService::LedFirmwareAtLeast(int Major, int Minor, int Patch) const
+{
+    return VersionAtLeast(FLedMajor, FLedMinor, FLedPatch, Major, Minor, Patch);
+}
+
+bool TFileService::KbdFirmwareOlderThan(int Major, int Minor, int Patch) const
+{
+    return VersionBelow(FKbdMajor, FKbdMinor, FKbdPatch, Major, Minor, Patch);
+}
+
+bool TFileService::LedFirmwareOlderThan(int Major, int Minor, int Patch) const
+{
+    return VersionBelow(FLedMajor, FLedMinor, FLedPatch, Major, Minor, Patch);
+}
+
+bool TFileService::AppVersionOlderThan(int Major, int Minor, int Patch) const
+{
+    return VersionBelow(FAppMajor, FAppMinor, FAppPatch, Major, Minor, Patch);
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "u_const.h"
+
+#include <cstdint>
+#include <string>
+
+// The keyboard's global settings, from "kbd_settings.txt".
+struct TStateSettings
+{
+    std::string StartupFile;
+    std::int32_t ActiveProfile = 0;
+    std::string LayoutFile;
+    std::string LedFile;
+    std::int32_t MacroSpeed = 0; // 0 off, -1 not a number
+    std::int32_t StatusPlaySpeed = 0;
+    bool VDriveAuto = false;
+    bool GameMode = false;
+    bool ProgramKeyLock = false;
+};
+
+// The application's own settings, from "app_settings.txt": each flag is True when the user has
+// hidden that notice; the colours are the custom swatches, clNone for an empty one.
+struct TAppSettings
+{
+    bool AppIntroMsg = false;
+    bool SaveAsMsg = false;
+    bool SaveMsg = false;
+    bool SaveLightingMsg = false;
+    bool SaveSettingsMsg = false;
+    bool MultiplayMsg = false;
+    bool SpeedMsg = false;
+    bool CopyMacroMsg = false;
+    bool ResetKeyMsg = false;
+    bool WindowsComboMsg = false;
+    TColor CustColor1 = 0;
+    TColor CustColor2 = 0;
+    TColor CustColor3 = 0;
+    TColor CustColor4 = 0;
+    TColor CustColor5 = 0;
+    TColor CustColor6 = 0;
+    TColor CustColor7 = 0;
+    TColor CustColor8 = 0;
+    TColor CustColor9 = 0;
+    TColor CustColor10 = 0;
+    TColor CustColor11 = 0;
+    TColor CustColor12 = 0;
+};
+
+// Every file of the v-drive is read and written here. Failures come back as an error text (empty
+// on success) after they have been logged and shown; nothing throws.
+class TFileService
+{
+public:
+    TFileService();
+    virtual ~TFileService() = default;
+    TFileService(const TFileService&) = delete;
+    TFileService& operator=(const TFileService&) = delete;
+
+    static bool FileExists(const std::string& Path);
+    // Lines ends at LF, CR or CR LF; an empty file gives one empty line.
+    void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
+    // Writes each line followed by LF. The previous file stays untouched unless the new one was
+    // written completely. Lines may be null: the file is then empty.
+    bool SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
+                      std::string& Error);
+    TStringList BuildDiagnostics();
+
+    void LoadKbdSettings(std::string& Error);
+    void SaveKbdSettings(std::string& Error);
+    void LoadAppSettings(std::string& Error);
+    void SaveAppSettings(std::string& Error);
+    void LoadVersionInfo(std::string& Error);
+
+    void SetActiveProfile(std::int32_t Value) { FStateSettings.ActiveProfile = Value; }
+    void SetMacroSpeed(std::int32_t Value) { FStateSettings.MacroSpeed = Value; }
+    void SetStatusPlaySpeed(std::int32_t Value) { FStateSettings.StatusPlaySpeed = Value; }
+    void SetGameMode(bool Value) { FStateSettings.GameMode = Value; }
+    void SetAppIntroMsg(bool Value) { FAppSettings.AppIntroMsg = Value; }
+    void SetSaveMsg(bool Value) { FAppSettings.SaveMsg = Value; }
+    void SetCopyMacroMsg(bool Value) { FAppSettings.CopyMacroMsg = Value; }
+    void SetResetKeyMsg(bool Value) { FAppSettings.ResetKeyMsg = Value; }
+    void SetCustColor(TColor Color, int Index);
+
+    static std::int32_t ProfileFromFileName(const std::string& Name);
+
+    bool KbdFirmwareAtLeast(int Major, int Minor, int Patch) const;
+    bool LedFirmwareAtLeast(int Major, int Minor, int Patch) const;
+    bool KbdFirmwareOlderThan(int Major, int Minor, int Patch) const;
+    bool LedFirmwareOlderThan(int Major, int Minor, int Patch) const;
+    bool AppVersionOlderThan(int Major, int Minor, int Patch) const;
+
+    const std::string& Folder() const { return FFolder; }
+    const std::string& FileName() const { return FFileName; }
+    const TStateSettings& StateSettings() const { return FStateSettings; }
+    const TAppSettings& AppSettings() const { return FAppSettings; }
+    const std::string& KbdFirmware() const { return FKbdFirmware; }
+    int KbdMajor() const { return FKbdMajor; }
+    int KbdMinor() const { return FKbdMinor; }
+    int KbdPatch() const { return FKbdPatch; }
+    const std::string& LedFirmware() const { return FLedFirmware; }
+    int LedMajor() const { return FLedMajor; }
+    int LedMinor() const { return FLedMinor; }
+    int LedPatch() const { return FLedPatch; }
+    const std::string& ModelName() const { return FModelName; }
+    const std::string& AppVersion() const { return FAppVersion; }
+    int AppMajor() const { return FAppMajor; }
+    int AppMinor() const { return FAppMinor; }
+    int AppPatch() const { return FAppPatch; }
+
+private:
+    std::string FFolder;
+    std::string FFileName;
+    TStateSettings FStateSettings;
+    TAppSettings FAppSettings;
+    std::string FKbdFirmware;
+    int FKbdMajor = 0;
+    int FKbdMinor = 0;
+    int FKbdPatch = 0;
+    std::string FLedFirmware;
+    int FLedMajor = 0;
+    int FLedMinor = 0;
+    int FLedPatch = 0;
+    std::string FModelName;
+    std::string FAppVersion;
+    int FAppMajor = 0;
+    int FAppMinor = 0;
+    int FAppPatch = 0;
+};

@@ -1,0 +1,275 @@
+#include "vdrive_test.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TextFiles = VDriveTest;
+
+TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
+{
+    struct Case
+    {
+        std::string bytes;
+        TStringList lines;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"", {""}, "\n"},
+        {"\n", {""}, "\n"},
+        {"a\nb", {"a", "b"}, "a\nb\n"},
+        {"a\nb\n", {"a", "b"}, "a\nb\n"},
+        {"a\r\nb\r\n", {"a", "b"}, "a\nb\n"},
+        {"a\rb\r", {"a", "b"}, "a\nb\n"},
+        {"a\n\nb\n\n", {"a", "", "b", ""}, "a\n\nb\n\n"},
+        {"a\r\r\nb", {"a", "", "b"}, "a\n\nb\n"},
+        {"\r\n\r\n", {"", ""}, "\n\n"},
+        {std::string("a\0b\n", 4), {std::string("a\0b", 3)}, std::string("a\0b\n", 4)},
+        {"fn [a]>[b]\xc3\xa9\n", {"fn [a]>[b]\xc3\xa9"}, "fn [a]>[b]\xc3\xa9\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        const std::string path = tmp.write("file.txt", c.bytes).string();
+        TStringList lines = {"left over"};
+        std::string error = "stale";
+        service.LoadTextFile(error, path, lines);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_TRUE(service.SaveTextFile(path, &lines, false, error));
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(readBytes(path), c.written);
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(TextFiles, FixtureFilesComeBackByteForByte)
+{
+    copyFixture();
+    for (const char* relative :
+         {"firmware/version.txt", "settings/kbd_settings.txt", "settings/app_settings.txt"}) {
+        SCOPED_TRACE(relative);
+        const fs::path path = tmp.path() / relative;
+        const std::string before = readBytes(path);
+        TStringList lines;
+        std::string error;
+        service.LoadTextFile(error, path.string(), lines);
+        ASSERT_EQ(error, "");
+        ASSERT_TRUE(service.SaveTextFile(path.string(), &lines, false, error)) << error;
+        EXPECT_EQ(readBytes(path), before);
+    }
+}
+
+TEST_F(TextFiles, LoadRemembersFolderAndName)
+{
+    const std::string path = tmp.write("layouts/layout4.txt", "x\n").string();
+    TStringList lines;
+    std::string error;
+    service.LoadTextFile(error, path, lines);
+    EXPECT_EQ(service.Folder(), tmp.dir() + "layouts/");
+    EXPECT_EQ(service.FileName(), "layout4.txt");
+}
+
+TEST_F(TextFiles, MissingFileIsReportedWithoutLogOrDialog)
+{
+    for (const std::string& path : {tmp.dir() + "nothing.txt", std::string()}) {
+        TStringList lines = {"kept"};
+        std::string error;
+        service.LoadTextFile(error, path, lines);
+        EXPECT_EQ(error, path + " not found");
+        EXPECT_EQ(lines, TStringList{"kept"});
+    }
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_FALSE(fs::exists(tmp.path() / "Logs"));
+}
+
+TEST_F(TextFiles, ReadFailureIsLoggedAndShown)
+{
+    // Opening a folder succeeds; reading it fails.
+    const std::string path = tmp.dir() + "folder.txt";
+    fs::create_directory(path);
+    TStringList lines = {"old"};
+    std::string error;
+    service.LoadTextFile(error, path, lines);
+    EXPECT_EQ(error, "Error loading file: " + path + ", Is a directory");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(dialogs, std::vector<std::string>{error});
+    const auto log = onlyLogLines();
+    ASSERT_GE(log.size(), 5u);
+    EXPECT_EQ(log[0], error);
+    EXPECT_EQ(log[3], "Exception class  : std::system_error");
+    EXPECT_EQ(log[4], "Exception message: Cannot read " + path + ": Is a directory");
+}
+
+TEST_F(TextFiles, AbsentLinesGiveAnEmptyFile)
+{
+    std::string error;
+    const std::string created = tmp.dir() + "layout2.txt";
+    EXPECT_TRUE(service.SaveTextFile(created, nullptr, true, error));
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(fs::exists(created));
+    EXPECT_EQ(fs::file_size(created), 0u);
+
+    const std::string existing = tmp.write("led2.txt", "fn [spd5]\n").string();
+    EXPECT_TRUE(service.SaveTextFile(existing, nullptr, false, error));
+    EXPECT_EQ(fs::file_size(existing), 0u);
+}
+
+TEST_F(TextFiles, SaveWithoutCreateLeavesAMissingFileMissing)
+{
+    const std::string path = tmp.dir() + "kbd_settings.txt";
+    const TStringList lines = {"game_mode=ON"};
+    std::string error;
+    EXPECT_FALSE(service.SaveTextFile(path, &lines, false, error));
+    EXPECT_EQ(error, path + " not found");
+    EXPECT_TRUE(folderNames(tmp.path()).empty());
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(TextFiles, SaveIntoAMissingFolderFailsAndLogs)
+{
+    const std::string path = tmp.dir() + "layouts/layout1.txt";
+    const TStringList lines = {"[a]>[b]"};
+    std::string error;
+    EXPECT_FALSE(service.SaveTextFile(path, &lines, true, error));
+    EXPECT_EQ(error, "Error saving file: " + path + ", No such file or directory");
+    EXPECT_FALSE(fs::exists(tmp.path() / "layouts"));
+    EXPECT_EQ(dialogs, std::vector<std::string>{error});
+    EXPECT_EQ(onlyLogLines().at(0), error);
+}
+
+TEST_F(TextFiles, FailedReplaceKeepsTargetAndLeavesNoTemporaryFile)
+{
+    // A folder cannot be replaced by a file: the last step of the save fails.
+    fs::create_directories(tmp.path() / "layouts/layout1.txt");
+    tmp.write("layouts/layout1.txt/inside", "keep");
+    const std::string path = tmp.dir() + "layouts/layout1.txt";
+    const TStringList lines = {"[a]>[b]"};
+    std::string error;
+    EXPECT_FALSE(service.SaveTextFile(path, &lines, true, error));
+    EXPECT_TRUE(error.starts_with("Error saving file: " + path + ", ")) << error;
+    EXPECT_EQ(folderNames(tmp.path() / "layouts"), std::vector<std::string>{"layout1.txt"});
+    EXPECT_EQ(readBytes(tmp.path() / "layouts/layout1.txt/inside"), "keep");
+    EXPECT_EQ(dialogs.size(), 1u);
+}
+
+TEST_F(TextFiles, SaveKeepsTheFilePermissions)
+{
+    const fs::path path = tmp.write("layout1.txt", "old\n");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const TStringList lines = {"new"};
+    std::string error;
+    ASSERT_TRUE(service.SaveTextFile(path.string(), &lines, false, error));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{"layout1.txt"});
+}
+
+TEST_F(TextFiles, HostileContentLoadsWithoutHarm)
+{
+    std::string binary;
+    for (int repeat = 0; repeat < 64; ++repeat)
+        for (int byte = 0; byte < 256; ++byte)
+            binary += static_cast<char>(byte);
+    const std::string longLine(1 << 20, '[');
+    for (const std::string& bytes : {binary, longLine, longLine + "\r"}) {
+        const std::string path = tmp.write("import.txt", bytes).string();
+        TStringList lines;
+        std::string error;
+        service.LoadTextFile(error, path, lines);
+        ASSERT_EQ(error, "");
+        size_t total = 0;
+        for (const std::string& line : lines) {
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+            total += line.size();
+        }
+        EXPECT_LE(total, bytes.size());
+        ASSERT_TRUE(service.SaveTextFile(path, &lines, false, error));
+    }
+    const std::string path = tmp.dir() + "import.txt";
+    EXPECT_EQ(readBytes(path), longLine + "\n");
+}
+
+TEST_F(TextFiles, DiagnosticsCollectsEveryFile)
+{
+    copyFixture();
+    tmp.write("layouts/layout1.txt", "[a]>[b]\r\n[c]>[d]");
+    tmp.write("lighting/led9.txt", "");
+    const TStringList text = service.BuildDiagnostics();
+
+    ASSERT_GT(text.size(), 2u);
+    EXPECT_TRUE(std::regex_match(text[0], std::regex(R"(Diagnostic file, \d{4}-\d\d-\d\d \d\d:\d\d)")))
+        << text[0];
+    EXPECT_EQ(text[1], "");
+
+    TStringList expected = {text[0], ""};
+    const auto section = [&](const std::string& name, const TStringList& lines) {
+        expected.push_back(name);
+        expected.push_back("--------------");
+        expected.insert(expected.end(), lines.begin(), lines.end());
+        expected.push_back("");
+    };
+    section("version.txt", {"Model Name: Quorvalen Nyxa RGB", "KBD Firmware: 1.0.1", "LED Firmware: 1.0.44"});
+    TStringList settings;
+    std::string error;
+    service.LoadTextFile(error, tmp.dir() + "settings/kbd_settings.txt", settings);
+    section("kbd_settings.txt", settings);
+    service.LoadTextFile(error, tmp.dir() + "settings/app_settings.txt", settings);
+    section("app_settings.txt", settings);
+    section("layout1.txt", {"[a]>[b]", "[c]>[d]"});
+    for (int n = 2; n <= 9; ++n)
+        section("layout" + std::to_string(n) + ".txt",
+                {tmp.dir() + "layouts/layout" + std::to_string(n) + ".txt not found"});
+    for (int n = 1; n <= 8; ++n)
+        section("led" + std::to_string(n) + ".txt",
+                {tmp.dir() + "lighting/led" + std::to_string(n) + ".txt not found"});
+    section("led9.txt", {""});
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST(FileService, ProfileFromFileName)
+{
+    const std::pair<std::string, int> cases[] = {
+        {"layout3.txt", 3},
+        {"led3.txt", 3},
+        {"layout12.txt", 12},
+        {"/Volumes/QV NYXA RGB/layouts/layout7.txt", 7},
+        {"layout.txt", 0},
+        {"layout3a.txt", 0},
+        {"layout3.txt.bak", 0},
+        {"layout3", 3},
+        {"layout99999999999.txt", 0},
+        {"", 0},
+        {"dir5/layout.txt", 0},
+    };
+    for (const auto& [name, profile] : cases)
+        EXPECT_EQ(TFileService::ProfileFromFileName(name), profile) << name;
+}
+
+TEST(FileService, FileExists)
+{
+    TempDir tmp;
+    EXPECT_FALSE(TFileService::FileExists(""));
+    EXPECT_FALSE(TFileService::FileExists(tmp.dir() + "missing"));
+    EXPECT_TRUE(TFileService::FileExists(tmp.dir()));
+    EXPECT_TRUE(TFileService::FileExists(tmp.write("a.txt", "").string()));
+}
+
+TEST(FileService, AppVersionComesFromTheBuild)
+{
+    const TFileService service;
+    EXPECT_EQ(service.AppVersion(), PLIXMODE_EXPECTED_VERSION);
+    EXPECT_TRUE(std::regex_match(service.AppVersion(), std::regex(R"(\d+\.\d+\.\d+\.\d+)")));
+    int major = 0, minor = 0, patch = 0;
+    ParseVersion(PLIXMODE_EXPECTED_VERSION, major, minor, patch);
+    EXPECT_EQ(service.AppMajor(), major);
+    EXPECT_EQ(service.AppMinor(), minor);
+    EXPECT_EQ(service.AppPatch(), patch);
+    EXPECT_FALSE(service.AppVersionOlderThan(major, minor, patch));
+    EXPECT_TRUE(service.AppVersionOlderThan(major, minor, patch + 1));
+}
+
+} // namespace

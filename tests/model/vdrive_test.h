@@ -1,0 +1,71 @@
+#pragma once
+
+#include "temp_dir.h"
+#include "u_const.h"
+#include "u_exception_log.h"
+#include "u_file_service.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// A v-drive of its own for one test: the configuration root is a temporary folder, and the error
+// dialog records what it would have shown.
+class VDriveTest : public ::testing::Test
+{
+protected:
+    TempDir tmp;
+    TFileService service;
+    std::vector<std::string> dialogs;
+
+    VDriveTest()
+    {
+        InitializeModule(tmp.dir(), {});
+        SetErrorDialog([this](const std::string& message) { dialogs.push_back(message); });
+    }
+    ~VDriveTest() override { SetErrorDialog({}); }
+
+    void copyFixture() const
+    {
+        std::filesystem::copy(PLIXMODE_FIXTURES_DIR "/vdrive", tmp.path(),
+                              std::filesystem::copy_options::recursive);
+    }
+
+    static std::string readBytes(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static std::vector<std::string> folderNames(const std::filesystem::path& folder)
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::vector<std::string> logNames() const { return folderNames(tmp.path() / "Logs"); }
+
+    // The lines of the only log file.
+    std::vector<std::string> onlyLogLines() const
+    {
+        const std::vector<std::string> names = logNames();
+        if (names.size() != 1) {
+            ADD_FAILURE() << names.size() << " log files";
+            return {};
+        }
+        std::vector<std::string> lines;
+        std::ifstream in(tmp.path() / "Logs" / names[0]);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
