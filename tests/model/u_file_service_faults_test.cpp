@@ -1,0 +1,171 @@
+#include "vdrive_test.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+// Saves that fail for real: a full volume, a read-only volume and a folder that disappeared.
+// Mounting needs root with CAP_SYS_ADMIN; without it those tests are skipped and say so.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TMount
+{
+public:
+    TMount() = default;
+    ~TMount()
+    {
+        if (!m_target.empty())
+            ::umount2(m_target.c_str(), MNT_DETACH);
+    }
+    TMount(const TMount&) = delete;
+    TMount& operator=(const TMount&) = delete;
+
+    // 0 or the error number.
+    int tmpfs(const std::string& target, const std::string& options)
+    {
+        if (::mount("tmpfs", target.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return errno;
+        m_target = target;
+        return 0;
+    }
+    int bindReadOnly(const std::string& folder)
+    {
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return errno;
+        m_target = folder;
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            return errno;
+        return 0;
+    }
+
+private:
+    std::string m_target;
+};
+
+std::string MountRefused(int error)
+{
+    return std::string("mounting is not permitted here (the test needs root with CAP_SYS_ADMIN): ") +
+           std::strerror(error);
+}
+
+TStringList ManyLines(const std::string& line, int count)
+{
+    return TStringList(static_cast<size_t>(count), line);
+}
+
+class SaveFaults : public VDriveTest
+{
+protected:
+    const std::string layouts = tmp.dir() + "layouts";
+    const std::string target = layouts + "/layout1.txt";
+    const std::string previous = "[a]>[b]\nfn [c]>[d]\n";
+    TMount mount; // declared after tmp: unmounted before the folder is removed
+
+    void SetUp() override
+    {
+        copyFixture();
+        fs::create_directories(layouts);
+    }
+
+    void expectFailureReported(const std::string& error, const std::string& description)
+    {
+        EXPECT_EQ(error, "Error saving file: " + target + ", " + description);
+        EXPECT_EQ(dialogs, std::vector<std::string>{error});
+        const std::vector<std::string> log = onlyLogLines();
+        ASSERT_EQ(log.size(), 7u);
+        EXPECT_EQ(log[0], error);
+        EXPECT_EQ(log[3], "Exception class  : std::system_error");
+        EXPECT_EQ(log[4], "Exception message: Cannot write " + target + ": " + description);
+    }
+};
+
+TEST_F(SaveFaults, FullVolumeKeepsThePreviousFile)
+{
+    if (const int error = mount.tmpfs(layouts, "size=64k,mode=0755"))
+        GTEST_SKIP() << MountRefused(error);
+    tmp.write("layouts/layout1.txt", previous);
+    {
+        const int fd = ::open((layouts + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+
+    const TStringList lines = ManyLines("[caps]>[esc][t&h250][lctrl]", 1000);
+    std::string error;
+    EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
+    expectFailureReported(error, "No space left on device");
+    EXPECT_EQ(readBytes(target), previous);
+    EXPECT_EQ(folderNames(layouts), (std::vector<std::string>{"filler", "layout1.txt"}));
+
+    // With room again the same save goes through.
+    fs::remove(layouts + "/filler");
+    EXPECT_TRUE(service.SaveTextFile(target, &lines, true, error)) << error;
+    EXPECT_EQ(fs::file_size(target), 28u * 1000u);
+}
+
+TEST_F(SaveFaults, ReadOnlyVolumeKeepsEveryFile)
+{
+    tmp.write("layouts/layout1.txt", previous);
+    const std::string settings = tmp.dir() + "settings";
+    const std::string kbdBefore = readBytes(settings + "/kbd_settings.txt");
+    TMount settingsMount;
+    if (const int error = mount.bindReadOnly(layouts))
+        GTEST_SKIP() << MountRefused(error);
+    ASSERT_EQ(settingsMount.bindReadOnly(settings), 0);
+
+    TStringList lines;
+    std::string error;
+    service.LoadTextFile(error, target, lines);
+    ASSERT_EQ(error, "");
+    lines.push_back("[e]>[f]");
+    EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
+    expectFailureReported(error, "Read-only file system");
+    EXPECT_EQ(readBytes(target), previous);
+    EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
+
+    service.LoadKbdSettings(error);
+    ASSERT_EQ(error, "");
+    service.SetGameMode(true);
+    service.SaveKbdSettings(error);
+    EXPECT_EQ(error, "Error saving file: " + settings + "/kbd_settings.txt, Read-only file system");
+    EXPECT_EQ(readBytes(settings + "/kbd_settings.txt"), kbdBefore);
+    EXPECT_EQ(dialogs.size(), 2u);
+}
+
+TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)
+{
+    tmp.write("layouts/layout1.txt", previous);
+    TStringList lines;
+    std::string error;
+    service.LoadTextFile(error, target, lines);
+    ASSERT_EQ(error, "");
+    service.LoadKbdSettings(error);
+    ASSERT_EQ(error, "");
+
+    fs::remove_all(layouts);
+    fs::remove_all(tmp.path() / "settings");
+    EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
+    expectFailureReported(error, "No such file or directory");
+    EXPECT_FALSE(fs::exists(layouts));
+
+    service.SaveKbdSettings(error);
+    EXPECT_EQ(error, "State.txt configuration file not found");
+    service.SaveAppSettings(error);
+    EXPECT_EQ(error,
+              "Error saving file: " + tmp.dir() + "settings/app_settings.txt, No such file or directory");
+    EXPECT_FALSE(fs::exists(tmp.path() / "settings"));
+}
+
+} // namespace
