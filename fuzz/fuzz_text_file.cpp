@@ -1,0 +1,25 @@
+#include "fuzz_vdrive.h"
+#include "u_file_service.h"
+
+// Any bytes load as lines without line ends; writing them and loading again gives the same lines.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const TFuzzVDrive& drive = TFuzzVDrive::Get();
+    const std::string path = drive.Write("layouts/layout1.txt", data, size);
+    TFileService service;
+    TStringList lines;
+    std::string error;
+    service.LoadTextFile(error, path, lines);
+    if (!error.empty() || lines.empty())
+        TFuzzVDrive::Fail("load failed: " + error);
+    for (const std::string& line : lines)
+        if (line.find_first_of("\r\n") != std::string::npos)
+            TFuzzVDrive::Fail("a line holds a line end");
+    if (!service.SaveTextFile(path, &lines, false, error))
+        TFuzzVDrive::Fail("save failed: " + error);
+    TStringList again;
+    service.LoadTextFile(error, path, again);
+    if (again != lines)
+        TFuzzVDrive::Fail("lines changed on the way through the file");
+    return 0;
+}
