@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,14 +18,12 @@ TEST_F(ExceptionLog, WritesOneFileNamedByTheTime)
     LogException(std::runtime_error("disk gone"), false, "Error saving file: x, disk gone");
     const std::vector<std::string> names = logNames();
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(20\d{15}\.txt)"))) << names[0];
+    EXPECT_TRUE(MatchesShape(names[0], "#################.txt")) << names[0];
     const std::vector<std::string> lines = onlyLogLines();
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "Error saving file: x, disk gone");
     EXPECT_EQ(lines[1], Dashes);
-    EXPECT_TRUE(
-        std::regex_match(lines[2], std::regex(R"(Current date/time: \d{4}-\d\d-\d\d, \d\d:\d\d:\d\d)")))
-        << lines[2];
+    EXPECT_TRUE(MatchesShape(lines[2], "Current date/time: ####-##-##, ##:##:##")) << lines[2];
     EXPECT_EQ(lines[2].substr(19, 4) + lines[2].substr(24, 2) + lines[2].substr(27, 2),
               names[0].substr(0, 8));
     EXPECT_EQ(lines[3], "Exception class  : std::runtime_error");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -200,8 +198,7 @@ TEST_F(TextFiles, DiagnosticsCollectsEveryFile)
     const TStringList text = service.BuildDiagnostics();
 
     ASSERT_GT(text.size(), 2u);
-    EXPECT_TRUE(std::regex_match(text[0], std::regex(R"(Diagnostic file, \d{4}-\d\d-\d\d \d\d:\d\d)")))
-        << text[0];
+    EXPECT_TRUE(MatchesShape(text[0], "Diagnostic file, ####-##-## ##:##")) << text[0];
     EXPECT_EQ(text[1], "");
 
     TStringList expected = {text[0], ""};
@@ -262,7 +259,7 @@ TEST(FileService, AppVersionComesFromTheBuild)
 {
     const TFileService service;
     EXPECT_EQ(service.AppVersion(), PLIXMODE_EXPECTED_VERSION);
-    EXPECT_TRUE(std::regex_match(service.AppVersion(), std::regex(R"(\d+\.\d+\.\d+\.\d+)")));
+    EXPECT_EQ(std::count(service.AppVersion().begin(), service.AppVersion().end(), '.'), 3);
     int major = 0, minor = 0, patch = 0;
     ParseVersion(PLIXMODE_EXPECTED_VERSION, major, minor, patch);
     EXPECT_EQ(service.AppMajor(), major);

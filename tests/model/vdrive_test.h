@@ -14,6 +14,19 @@
 #include <string>
 #include <vector>
 
+// Whether text has the shape of pattern, in which '#' stands for any decimal digit.
+inline bool MatchesShape(const std::string& text, const std::string& pattern)
+{
+    if (text.size() != pattern.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == '#' ? !digit : text[i] != pattern[i])
+            return false;
+    }
+    return true;
+}
+
 // A v-drive of its own for one test: the configuration root is a temporary folder, and the error
 // dialog records what it would have shown.
 class VDriveTest : public ::testing::Test
