@@ -344,3 +344,54 @@ TEST_F(VersionInfo, FirmwareGates)
 }
 
 } // namespace
+
+namespace {
+
+using HostileSettings = VDriveTest;
+
+TEST_F(HostileSettings, LoadQuietlyWithSafeValues)
+{
+    std::string binary;
+    for (int byte = 0; byte < 256; ++byte)
+        binary += static_cast<char>(byte);
+    const std::string digits(1 << 20, '7');
+    const std::string cases[] = {
+        binary + "\nstartup_file=" + binary,
+        "startup_file=layout" + digits + ".txt\nmacro_speed=" + digits + "\n",
+        "macro_speed=99999999999999999999\nstatus_play_speed=-99999999999\ncust_color_1=[" + digits +
+            "][0][0]\n",
+        "cust_color_2=" + std::string(100000, '[') + "\ncust_color_3=" + std::string(100000, ']') + "\n",
+        "model name" + std::string(100000, ' ') + "\nkbd firmware:" + digits + "." + digits + "\n",
+        std::string("game_mode=on\0off\n", 17),
+    };
+    for (const std::string& bytes : cases) {
+        for (const char* file :
+             {"settings/kbd_settings.txt", "settings/app_settings.txt", "firmware/version.txt"})
+            tmp.write(file, bytes);
+        TFileService fresh;
+        std::string error;
+        fresh.LoadKbdSettings(error);
+        EXPECT_EQ(error, "");
+        fresh.LoadAppSettings(error);
+        EXPECT_EQ(error, "");
+        fresh.LoadVersionInfo(error);
+        EXPECT_EQ(error, "");
+        const TStateSettings& s = fresh.StateSettings();
+        EXPECT_GE(s.ActiveProfile, 0);
+        EXPECT_GE(s.MacroSpeed, -1);
+        EXPECT_EQ(fresh.AppSettings().CustColor1, clNone);
+        EXPECT_EQ(fresh.AppSettings().CustColor2, clNone);
+        EXPECT_FALSE(s.GameMode);
+        EXPECT_EQ(fresh.KbdMajor(), 0);
+        fresh.SaveKbdSettings(error);
+        EXPECT_EQ(error, "");
+        fresh.SaveAppSettings(error);
+        EXPECT_EQ(error, "");
+    }
+    EXPECT_TRUE(dialogs.empty());
+    EXPECT_EQ(folderNames(tmp.path()), (std::vector<std::string>{"firmware", "settings"}));
+    EXPECT_EQ(folderNames(tmp.path() / "settings"),
+              (std::vector<std::string>{"app_settings.txt", "kbd_settings.txt"}));
+}
+
+} // namespace
