@@ -70,6 +70,10 @@ constexpr QSize kToolbarGlyphSize(32, 32);
 constexpr QSize kMiniGlyphSize(20, 20);
 constexpr QSize kWindowGlyphSize(16, 16);
 constexpr QSize kProfileSize(196, 46);
+constexpr QSize kZoneGlyphSize(64, 22);
+constexpr QSize kEditorGlyphSize(24, 24);
+constexpr QSize kTriggerGlyphSize(52, 46);
+constexpr int kTriggerPositions = 20;
 constexpr int kProfilePictures = 10;
 
 TImageList ProfilePictures(TInk ink)
@@ -133,6 +137,49 @@ TImageList ImageListProfileDefault()
 TImageList ImageListProfileHover()
 {
     return ProfilePictures(TInk::Hover);
+}
+
+TImageList ImageListZone()
+{
+    return GlyphPairs(kZoneGlyphSize, {GlyphZoneAll, GlyphZoneGame, GlyphZoneLeftModule, GlyphZoneRightModule,
+                                       GlyphZoneNumber, GlyphZoneFunction, GlyphZoneWASD, GlyphZoneArrow});
+}
+
+TImageList ImageListDirection()
+{
+    return GlyphPairs(kEditorGlyphSize,
+                      {GlyphDirectionUp, GlyphDirectionDown, GlyphDirectionLeft, GlyphDirectionRight,
+                       GlyphDirectionHorizontal, GlyphDirectionVertical});
+}
+
+TImageList ImageListMacroActions()
+{
+    return GlyphPairs(kEditorGlyphSize,
+                      {GlyphMacroBackspace, GlyphMacroMouseClicks, GlyphMacroClear, GlyphMacroShortcuts,
+                       GlyphMacroCopy, GlyphMacroTimingDelays, GlyphMacroPaste, GlyphMacroWindowsCombos});
+}
+
+TImageList ImageListMacro()
+{
+    return GlyphPairs(kEditorGlyphSize, {GlyphCancel, GlyphDone});
+}
+
+TImageList ImageListTriggers()
+{
+    struct TTrigger
+    {
+        int Position;
+        const char* Glyph;
+    };
+    constexpr TTrigger triggers[] = {{4, GlyphTriggerLeftShift},  {10, GlyphTriggerRightShift},
+                                     {12, GlyphTriggerLeftCtrl},  {14, GlyphTriggerLeftAlt},
+                                     {16, GlyphTriggerRightCtrl}, {18, GlyphTriggerRightAlt}};
+    std::vector<QImage> list(kTriggerPositions);
+    for (const TTrigger& trigger : triggers) {
+        list[trigger.Position] = RenderPicture(trigger.Glyph, kTriggerGlyphSize);
+        list[trigger.Position + 1] = RenderPicture(trigger.Glyph, kTriggerGlyphSize, TInk::Hover);
+    }
+    return TImageList(std::move(list));
 }
 
 } // namespace pictures

@@ -24,7 +24,7 @@ inline constexpr const char* LogoMark = ":/pictures/logo_mark.svg";
 inline constexpr const char* PlixmodeKey = ":/pictures/plixmode_key.svg";
 
 // Glyphs, drawn in the normal ink (TextColor). Toolbar 32 x 32, key-edit buttons 20 x 20,
-// window buttons 16 x 16.
+// window buttons 16 x 16; the window's close glyph in white is the dialogs' close cross.
 inline constexpr const char* GlyphSettings = ":/pictures/glyphs/settings.svg";
 inline constexpr const char* GlyphImport = ":/pictures/glyphs/import.svg";
 inline constexpr const char* GlyphFirmware = ":/pictures/glyphs/firmware.svg";
@@ -41,6 +41,38 @@ inline constexpr const char* GlyphMinimize = ":/pictures/glyphs/minimize.svg";
 inline constexpr const char* GlyphMaximize = ":/pictures/glyphs/maximize.svg";
 inline constexpr const char* GlyphRestore = ":/pictures/glyphs/restore.svg";
 inline constexpr const char* GlyphClose = ":/pictures/glyphs/close.svg";
+
+// Lighting editor: zones (64 x 22, the keyboard in miniature) and directions (24 x 24).
+inline constexpr const char* GlyphZoneAll = ":/pictures/glyphs/zone_all.svg";
+inline constexpr const char* GlyphZoneGame = ":/pictures/glyphs/zone_game.svg";
+inline constexpr const char* GlyphZoneLeftModule = ":/pictures/glyphs/zone_left_module.svg";
+inline constexpr const char* GlyphZoneRightModule = ":/pictures/glyphs/zone_right_module.svg";
+inline constexpr const char* GlyphZoneNumber = ":/pictures/glyphs/zone_number.svg";
+inline constexpr const char* GlyphZoneFunction = ":/pictures/glyphs/zone_function.svg";
+inline constexpr const char* GlyphZoneWASD = ":/pictures/glyphs/zone_wasd.svg";
+inline constexpr const char* GlyphZoneArrow = ":/pictures/glyphs/zone_arrow.svg";
+inline constexpr const char* GlyphDirectionUp = ":/pictures/glyphs/direction_up.svg";
+inline constexpr const char* GlyphDirectionDown = ":/pictures/glyphs/direction_down.svg";
+inline constexpr const char* GlyphDirectionLeft = ":/pictures/glyphs/direction_left.svg";
+inline constexpr const char* GlyphDirectionRight = ":/pictures/glyphs/direction_right.svg";
+inline constexpr const char* GlyphDirectionHorizontal = ":/pictures/glyphs/direction_horizontal.svg";
+inline constexpr const char* GlyphDirectionVertical = ":/pictures/glyphs/direction_vertical.svg";
+
+// Macro editor: actions (24 x 24) and co-trigger modifier caps (52 x 46).
+inline constexpr const char* GlyphMacroBackspace = ":/pictures/glyphs/macro_backspace.svg";
+inline constexpr const char* GlyphMacroMouseClicks = ":/pictures/glyphs/macro_mouse_clicks.svg";
+inline constexpr const char* GlyphMacroClear = ":/pictures/glyphs/macro_clear.svg";
+inline constexpr const char* GlyphMacroShortcuts = ":/pictures/glyphs/macro_shortcuts.svg";
+inline constexpr const char* GlyphMacroCopy = ":/pictures/glyphs/macro_copy.svg";
+inline constexpr const char* GlyphMacroTimingDelays = ":/pictures/glyphs/macro_timing_delays.svg";
+inline constexpr const char* GlyphMacroPaste = ":/pictures/glyphs/macro_paste.svg";
+inline constexpr const char* GlyphMacroWindowsCombos = ":/pictures/glyphs/macro_windows_combos.svg";
+inline constexpr const char* GlyphTriggerLeftCtrl = ":/pictures/glyphs/trigger_left_ctrl.svg";
+inline constexpr const char* GlyphTriggerLeftAlt = ":/pictures/glyphs/trigger_left_alt.svg";
+inline constexpr const char* GlyphTriggerLeftShift = ":/pictures/glyphs/trigger_left_shift.svg";
+inline constexpr const char* GlyphTriggerRightCtrl = ":/pictures/glyphs/trigger_right_ctrl.svg";
+inline constexpr const char* GlyphTriggerRightAlt = ":/pictures/glyphs/trigger_right_alt.svg";
+inline constexpr const char* GlyphTriggerRightShift = ":/pictures/glyphs/trigger_right_shift.svg";
 
 // The colour a picture's ink (every TextColor part of it) is drawn in.
 enum class TInk
@@ -75,5 +107,16 @@ TImageList ImageListMiniIcons();      // done, cancel, reset key, reset all
 TImageList ImageListMenu();           // maximise, restore (no hover)
 TImageList ImageListProfileDefault(); // profile pictures 0 (none loaded) to 9
 TImageList ImageListProfileHover();
+// all, game, left module, right module, number, function, WASD, arrow
+TImageList ImageListZone();
+// up, down, left, right, horizontal, vertical
+TImageList ImageListDirection();
+// backspace, mouse clicks, clear, common shortcuts, copy, timing delays, paste, Windows combinations
+TImageList ImageListMacroActions();
+TImageList ImageListMacro(); // cancel, done
+// Co-trigger caps at the positions the macro editor's buttons use: left Shift 4, right Shift 10,
+// left Ctrl 12, left Alt 14, right Ctrl 16, right Alt 18 (hover one further); no button uses the
+// positions between, which stay empty.
+TImageList ImageListTriggers();
 
 } // namespace pictures

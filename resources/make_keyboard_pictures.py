@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the three keyboard pictures of the main window from the key caps' geometry.
+"""Writes the keyboard pictures of the main window and the lighting zones' glyphs from the key caps'
+geometry.
 
 The caps are labels laid over the pictures at fixed window positions, so every cap drawn here must
 sit exactly under its label. Run by hand after changing a cap or the style:
@@ -125,11 +126,44 @@ def back_picture():
             + "</svg>\n")
 
 
+# The lighting editor's zones, by cap index.
+ZONES = {
+    "all": set(range(95)),
+    "game": {0, 17, 18, 34, 35, 51, 52, 67, 68, 83, 84},
+    "left_module": LEFT_MODULE,
+    "right_module": set(range(95)) - LEFT_MODULE,
+    "number": set(range(19, 32)),
+    "function": set(range(1, 14)),
+    "wasd": {38, 54, 55, 56},
+    "arrow": {81, 92, 93, 94},
+}
+ZONE_GLYPH_SIZE = (64, 22)
+ZONE_INK = "#d2d2d2"  # the glyph ink the hover picture recolours
+ZONE_DIM = "#4d4d4d"
+
+
+def zone_glyph(zone):
+    """The keyboard in miniature with the zone's caps in the ink colour."""
+    w, h = ZONE_GLYPH_SIZE
+    left, top, right, bottom = 416, 237, 1474, 565
+    scale = min((w - 2) / (right - left), (h - 2) / (bottom - top))
+    ox = (w - (right - left) * scale) / 2
+    oy = (h - (bottom - top) * scale) / 2
+    out = header(ZONE_GLYPH_SIZE)
+    for index, x, y, cw, ch in caps():
+        colour = ZONE_INK if index in ZONES[zone] else ZONE_DIM
+        out += (f'<rect x="{ox + (x - left) * scale + 0.3:.2f}" y="{oy + (y - top) * scale + 0.3:.2f}" '
+                f'width="{cw * scale - 0.6:.2f}" height="{ch * scale - 0.6:.2f}" rx="0.6" fill="{colour}"/>\n')
+    return out + "</svg>\n"
+
+
 def main():
     assert sorted(i for i, *_ in caps()) == list(range(95))
     (HERE / "pictures" / "keyboard_layout.svg").write_text(layout_picture())
     (HERE / "pictures" / "keyboard_lighting.svg").write_text(lighting_picture())
     (HERE / "pictures" / "keyboard_back.svg").write_text(back_picture())
+    for zone in ZONES:
+        (HERE / "pictures" / "glyphs" / f"zone_{zone}.svg").write_text(zone_glyph(zone))
 
 
 if __name__ == "__main__":

@@ -135,6 +135,10 @@ const ImageListCase kImageLists[] = {
     {"Menu", pictures::ImageListMenu, 2, {16, 16}},
     {"ProfileDefault", pictures::ImageListProfileDefault, 10, {196, 46}},
     {"ProfileHover", pictures::ImageListProfileHover, 10, {196, 46}},
+    {"Zone", pictures::ImageListZone, 16, {64, 22}},
+    {"Direction", pictures::ImageListDirection, 12, {24, 24}},
+    {"MacroActions", pictures::ImageListMacroActions, 16, {24, 24}},
+    {"Macro", pictures::ImageListMacro, 4, {24, 24}},
 };
 
 TEST(AppPicturesTest, ImageListsHoldEveryPictureInOrder)
@@ -161,6 +165,36 @@ TEST(AppPicturesTest, GlyphListsPairEachGlyphWithItsHoverPicture)
     EXPECT_EQ(settings.Image(5), RenderPicture(pictures::GlyphFirmware, {32, 32}, TInk::Hover));
     EXPECT_EQ(miniIcons.Image(2), RenderPicture(pictures::GlyphCancel, {20, 20}));
     EXPECT_NE(miniIcons.Image(2), miniIcons.Image(3));
+}
+
+TEST(AppPicturesTest, TriggerListHoldsTheCoTriggerCapsAtTheButtonsPositions)
+{
+    const pictures::TImageList triggers = pictures::ImageListTriggers();
+
+    ASSERT_EQ(triggers.Count(), 20);
+    EXPECT_EQ(triggers.Image(4), RenderPicture(pictures::GlyphTriggerLeftShift, {52, 46}));
+    EXPECT_EQ(triggers.Image(13), RenderPicture(pictures::GlyphTriggerLeftCtrl, {52, 46}, TInk::Hover));
+    EXPECT_EQ(triggers.Image(18), RenderPicture(pictures::GlyphTriggerRightAlt, {52, 46}));
+    for (int unused : {0, 1, 2, 3, 6, 7, 8, 9})
+        EXPECT_TRUE(triggers.Image(unused).isNull()) << unused;
+}
+
+TEST(AppPicturesTest, ZoneGlyphsShowTheirZoneInTheInk)
+{
+    // In the miniature, cap 55 (S, in the WASD zone) covers pixel 18, 13 and cap 0 (the first
+    // game key) pixel 3, 2.
+    const QImage wasd = RenderPicture(pictures::GlyphZoneWASD);
+    const QImage game = RenderPicture(pictures::GlyphZoneGame);
+    const QImage wasdHover = RenderPicture(pictures::GlyphZoneWASD, TInk::Hover);
+    const QPoint capS(18, 13);
+    const QPoint capFirstGame(3, 2);
+
+    EXPECT_EQ(QColor(wasd.pixel(capS)).name(), "#d2d2d2");
+    EXPECT_EQ(QColor(wasd.pixel(capFirstGame)).name(), "#4d4d4d");
+    EXPECT_EQ(QColor(game.pixel(capS)).name(), "#4d4d4d");
+    EXPECT_EQ(QColor(game.pixel(capFirstGame)).name(), "#d2d2d2");
+    EXPECT_EQ(QColor(wasdHover.pixel(capS)).name(), "#1e9ad6");
+    EXPECT_EQ(QColor(wasdHover.pixel(capFirstGame)).name(), "#4d4d4d");
 }
 
 TEST(AppPicturesTest, ProfilePicturesDifferByNumberAndHover)
