@@ -51,7 +51,7 @@ public:
     void SetKeyMacroAt(const TKBLayer* layer, std::int32_t index, const TKeyList* macro, bool clearFirst);
     std::unique_ptr<TKeyList> CloneKeyList(const TKeyList* list) const;
 
-    // Snapshots for Cancel. A snapshot is restored only into the position it was taken of.
+    // Snapshots for Cancel. A snapshot goes back only into a position with its key and number.
     bool SaveKeySnapshot(const TKBKey* key);
     bool RestoreKeySnapshot(TKBKey* key);
     bool SaveMacroSnapshot(const TKBKey* key);

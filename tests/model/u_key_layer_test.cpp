@@ -128,10 +128,14 @@ TEST(KBKey, ResetReturnsToPlainAndKeepsThePosition)
 TEST(KBKey, AssignKeyPartLeavesMacrosAlone)
 {
     auto source = MakeBusyKey();
-    TKBKey target(MakeKey(65, "a"), 54, true, true);
+    TKBKey target(MakeKey(90, "z"), 7, false, false);
     AddKeystrokes(target.FMacro3, {90});
     target.FHasMacro = true;
     target.Assign(source.get(), rtKey);
+    EXPECT_EQ(target.FKey->FCode, 65);
+    EXPECT_EQ(target.FIndex, 54);
+    EXPECT_TRUE(target.FCanRemap);
+    EXPECT_TRUE(target.FCanHaveMacro);
     EXPECT_TRUE(target.FIsTapAndHold);
     EXPECT_EQ(target.FTapHoldDelay, 300);
     EXPECT_EQ(target.FTapKey->FCode, 67);
@@ -146,9 +150,13 @@ TEST(KBKey, AssignKeyPartLeavesMacrosAlone)
 TEST(KBKey, AssignMacroPartLeavesKeyPartAlone)
 {
     auto source = MakeBusyKey();
-    TKBKey target(MakeKey(65, "a"), 54, true, true);
+    TKBKey target(MakeKey(90, "z"), 7, false, false);
     target.FColor = 0x00FF00;
     target.Assign(source.get(), rtMacro);
+    EXPECT_EQ(target.FKey->FCode, 90);
+    EXPECT_EQ(target.FIndex, 7);
+    EXPECT_FALSE(target.FCanRemap);
+    EXPECT_FALSE(target.FCanHaveMacro);
     EXPECT_TRUE(target.FHasMacro);
     EXPECT_EQ(Codes(target.FMacro1), (std::vector<TKeyCode>{72, 73}));
     EXPECT_EQ(target.FMacro2.FCoTrigger->FCode, 160);
