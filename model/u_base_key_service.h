@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // The keyboard model: the key catalogue, the two layers of the loaded layout, the lighting of
@@ -57,11 +58,49 @@ public:
     bool SaveMacroSnapshot(const TKBKey* key);
     bool RestoreMacroSnapshot(TKBKey* key);
 
+    // Held modifiers and macro keystrokes
+    void AddHeldModifier(TKeyCode code);
+    void RemoveHeldModifier(TKeyCode code);
+    void ClearHeldModifiers();
+    // The held modifiers' tokens in pressing order, joined by ",": "LC,LS".
+    std::string GetHeldModifiersText() const;
+    // Appends a copy of the key of every modifier token the text holds, in the fixed token order.
+    void AddModifierKeys(TKeyList& list, const std::string& text) const;
+    std::unique_ptr<TKey> CreateMacroKey(TKeyCode code, const std::string& modifiers) const;
+    // Puts a new keystroke into the key's current macro before position (appends for a negative
+    // position or one at the end); returns it, owned by the macro.
+    TKey* InsertMacroKey(TKBKey* key, TKeyCode code, const std::string& modifiers, std::int32_t position);
+    bool DeleteMacroKey(TKBKey* key, std::int32_t index);
+
+    // The macro editor's text
+    static bool IsShiftOnly(const TKey& keystroke);
+    static std::string GetKeyDisplayName(const TKey& keystroke, const std::string& text);
+    std::string GetModifierPrefixText(const TKey* keystroke) const;
+    void GetMacroKeyText(const TKey& keystroke, std::string& text, bool& isTag) const;
+    // The text of the keystrokes up to the one at the caret (all of them for a negative caret),
+    // the ranges of its tags in UTF-16 units, and the index of the keystroke at the caret or -1.
+    void BuildMacroText(const TKeyList* macro, std::string& text, TKeysPos& ranges, std::int32_t caret,
+                        std::int32_t& index) const;
+    void GetMacroText(const TKeyList* macro, std::string& text, TKeysPos& ranges) const;
+    std::int32_t GetMacroKeyIndexAt(const TKeyList* macro, std::int32_t caret) const;
+    static bool IsDigitKey(const TKey& keystroke);
+    static bool IsLetterKey(const TKey& keystroke);
+
+    // Macro checks and sizes
+    static bool CheckDuplicateMacroTrigger(const TKBKey* key, std::string& message, std::string& caption);
+    static std::int32_t CountModifierTokens(const std::string& text);
+    static std::int32_t CountMacroListChars(const TKeyList* macro);
+    std::int32_t CountMacroChars() const;
+
     TKBLayerList FLayers;
     TKBLayer* FCurrentLayer = nullptr; // one of FLayers, or nullptr
 
 private:
     static bool IsSnapshotOf(const TKBKey& snapshot, const TKBKey& key);
+    // The modifier tokens a modifier text holds: bit n stands for the n-th token of the fixed
+    // token order S, LS, RS, C, LC, RC, A, LA, RA, LW, RW.
+    static std::uint16_t ModifierMask(std::string_view text);
+    static TKeyCode ModifierMaskCode(int bit);
 
     TLayerInts FLedMode{lmDisabled, lmDisabled};
     TLayerColors FMonochromeColor{0x00FF00, 0x00FF00};
