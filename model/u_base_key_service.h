@@ -92,6 +92,11 @@ public:
     static std::int32_t CountMacroListChars(const TKeyList* macro);
     std::int32_t CountMacroChars() const;
 
+    // Layout text: the remaps, tap-and-hold actions and macros of both layers.
+    static bool IsLayoutText(const TStringList& lines);
+    void ParseLayoutText(const TStringList& lines);
+    TStringList BuildLayoutText() const;
+
     TKBLayerList FLayers;
     TKBLayer* FCurrentLayer = nullptr; // one of FLayers, or nullptr
 
@@ -101,6 +106,16 @@ private:
     // token order S, LS, RS, C, LC, RC, A, LA, RA, LW, RW.
     static std::uint16_t ModifierMask(std::string_view text);
     static TKeyCode ModifierMaskCode(int bit);
+
+    TKBKey* FindTriggerPosition(std::string_view token, std::int32_t layerIndex) const;
+    void ReadRemapLine(std::string_view left, std::string_view right, std::int32_t layerIndex);
+    void ReadTapAndHoldLine(std::string_view left, std::string_view right, std::int32_t layerIndex);
+    void ReadMacroLine(std::string_view left, std::string_view right, std::int32_t layerIndex,
+                       TKeyCode& previousCode);
+    void ReadMacroEvent(TKeyList& macro, std::string_view token, TKeyCode& previousCode);
+    std::string BuildMacroLine(std::string_view prefix, const std::string& trigger,
+                               const TKeyList& macro) const;
+    void AppendModifierEvents(std::string& line, std::string_view event, std::uint16_t mask) const;
 
     TLayerInts FLedMode{lmDisabled, lmDisabled};
     TLayerColors FMonochromeColor{0x00FF00, 0x00FF00};

@@ -72,6 +72,8 @@ protected:
     void SetUp() override
     {
         copyFixture();
+        // The layouts folder holds only what each test writes into it.
+        fs::remove_all(layouts);
         fs::create_directories(layouts);
     }
 

@@ -193,6 +193,9 @@ TEST_F(TextFiles, HostileContentLoadsWithoutHarm)
 TEST_F(TextFiles, DiagnosticsCollectsEveryFile)
 {
     copyFixture();
+    // The profiles are this test's own, not the fixture's.
+    fs::remove_all(tmp.path() / "layouts");
+    fs::remove_all(tmp.path() / "lighting");
     tmp.write("layouts/layout1.txt", "[a]>[b]\r\n[c]>[d]");
     tmp.write("lighting/led9.txt", "");
     const TStringList text = service.BuildDiagnostics();
