@@ -1,6 +1,10 @@
 #include "u_base_key_service.h"
 
-TBaseKeyService::TBaseKeyService() = default;
+TBaseKeyService::TBaseKeyService()
+{
+    ResetLighting();
+    BuildPreviewAnimations();
+}
 
 TBaseKeyService::~TBaseKeyService() = default;
 

@@ -2,6 +2,7 @@
 
 #include "U_Keys.h"
 #include "u_const.h"
+#include "u_gif.h"
 #include "u_key_layer.h"
 
 #include <array>
@@ -97,8 +98,62 @@ public:
     void ParseLayoutText(const TStringList& lines);
     TStringList BuildLayoutText() const;
 
+    // Lighting of the current layer's half (the top layer's when no fn layer is current)
+    std::int32_t GetLedMode() const { return FLedMode[LedHalf()]; }
+    void SetLedMode(std::int32_t value) { FLedMode[LedHalf()] = value; }
+    std::int32_t GetLedSpeed() const { return FLedSpeed[LedHalf()]; }
+    void SetLedSpeed(std::int32_t value) { FLedSpeed[LedHalf()] = value; }
+    std::int32_t GetLedDirection() const { return FLedDirection[LedHalf()]; }
+    void SetLedDirection(std::int32_t value) { FLedDirection[LedHalf()] = value; }
+    TColor GetMonochromeColor() const { return FMonochromeColor[LedHalf()]; }
+    void SetMonochromeColor(TColor value) { FMonochromeColor[LedHalf()] = value; }
+    TColor GetReactiveColor() const { return FReactiveColor[LedHalf()]; }
+    void SetReactiveColor(TColor value) { FReactiveColor[LedHalf()] = value; }
+    TColor GetReactiveBaseColor() const { return FReactiveBaseColor[LedHalf()]; }
+    void SetReactiveBaseColor(TColor value) { FReactiveBaseColor[LedHalf()] = value; }
+    TColor GetStarlightColor() const { return FStarlightColor[LedHalf()]; }
+    void SetStarlightColor(TColor value) { FStarlightColor[LedHalf()] = value; }
+    TColor GetStarlightBaseColor() const { return FStarlightBaseColor[LedHalf()]; }
+    void SetStarlightBaseColor(TColor value) { FStarlightBaseColor[LedHalf()] = value; }
+    TColor GetReboundColor() const { return FReboundColor[LedHalf()]; }
+    void SetReboundColor(TColor value) { FReboundColor[LedHalf()] = value; }
+    TColor GetReboundBaseColor() const { return FReboundBaseColor[LedHalf()]; }
+    void SetReboundBaseColor(TColor value) { FReboundBaseColor[LedHalf()] = value; }
+    TColor GetRippleColor() const { return FRippleColor[LedHalf()]; }
+    void SetRippleColor(TColor value) { FRippleColor[LedHalf()] = value; }
+    TColor GetLoopColor() const { return FLoopColor[LedHalf()]; }
+    void SetLoopColor(TColor value) { FLoopColor[LedHalf()] = value; }
+    TColor GetLoopBaseColor() const { return FLoopBaseColor[LedHalf()]; }
+    void SetLoopBaseColor(TColor value) { FLoopBaseColor[LedHalf()] = value; }
+    TColor GetRainColor() const { return FRainColor[LedHalf()]; }
+    void SetRainColor(TColor value) { FRainColor[LedHalf()] = value; }
+    TColor GetRainBaseColor() const { return FRainBaseColor[LedHalf()]; }
+    void SetRainBaseColor(TColor value) { FRainBaseColor[LedHalf()] = value; }
+
+    // Lighting model and text
+    void ResetLighting();
+    void SetLayerColor(TColor color, std::int32_t layerIndex);
+    // The key by which the lighting file names a fn-layer position, and back; nullptr when the
+    // code has no such name or the layer is not the fn layer.
+    std::unique_ptr<TKey> LedKeyFromFnKey(TKeyCode code, std::int32_t layerIndex) const;
+    std::unique_ptr<TKey> FnKeyFromLedKey(TKeyCode code, std::int32_t layerIndex) const;
+    TStringList BuildLightingText() const;
+    void ParseLightingText(const TStringList& lines);
+    static bool IsLightingText(const TStringList& lines);
+
     TKBLayerList FLayers;
     TKBLayer* FCurrentLayer = nullptr; // one of FLayers, or nullptr
+    TGif* FCurrentGif = nullptr;       // one of the nine previews below, or nullptr
+    // The lighting previews, built with the service and never changed.
+    std::unique_ptr<TGif> FRainGif;
+    std::unique_ptr<TGif> FReactiveGif;
+    std::unique_ptr<TGif> FLoopDownGif;
+    std::unique_ptr<TGif> FLoopUpGif;
+    std::unique_ptr<TGif> FLoopLeftGif;
+    std::unique_ptr<TGif> FLoopRightGif;
+    std::unique_ptr<TGif> FReboundHorizontalGif;
+    std::unique_ptr<TGif> FReboundVerticalGif;
+    std::unique_ptr<TGif> FStarlightGif;
 
 private:
     static bool IsSnapshotOf(const TKBKey& snapshot, const TKBKey& key);
@@ -116,6 +171,14 @@ private:
     std::string BuildMacroLine(std::string_view prefix, const std::string& trigger,
                                const TKeyList& macro) const;
     void AppendModifierEvents(std::string& line, std::string_view event, std::uint16_t mask) const;
+
+    int LedHalf() const;
+    bool AppendPerKeyLines(TStringList& lines, const TKBLayer& layer, const std::string& prefix) const;
+    void ReadLightingGroup(const TStringList& group, int half);
+    void ReadLightingLine(TLedMode mode, bool firstLine, const std::string& line, int half);
+    void ReadPerKeyLine(const std::string& line, int half);
+
+    void BuildPreviewAnimations();
 
     TLayerInts FLedMode{lmDisabled, lmDisabled};
     TLayerColors FMonochromeColor{0x00FF00, 0x00FF00};
