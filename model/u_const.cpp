@@ -8,6 +8,7 @@
 #include <climits>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -381,4 +382,10 @@ void SetVDrivePaths()
     config.DebugOn = EntryExists(config.VDriveRoot + "debug.on");
     config.DebugFirmOn = EntryExists(config.VDriveRoot + "debug_firm.on");
     config.DevModeOn = EntryExists(config.VDriveRoot + "devmode.on");
+}
+
+void AddCustomButton(TCustomButtons& buttons, const std::string& caption, std::int32_t width,
+                     std::function<void()> onClick, TBitBtnKind kind)
+{
+    buttons.push_back({caption, width, std::move(onClick), kind});
 }

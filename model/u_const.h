@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 using TColor = std::uint32_t;
 using TGraphicsColor = TColor;
 constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+// A system colour: the high bit set and the toolkit's palette entry in the low byte.
+constexpr TColor clBtnFace = 0x8000000F;
 
 // Windows virtual-key numbers below 256; the application's own codes from 10000 up.
 using TKeyCode = std::uint16_t;
@@ -18,6 +23,45 @@ using TKeyCode = std::uint16_t;
 using TStringList = std::vector<std::string>;
 
 enum TMsgDlgTypeApp { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom, mtQVNyxa, mtQVPro };
+
+// Modal results of the message box and the windows; mrNone means still open.
+constexpr int mrNone = 0;
+constexpr int mrOK = 1;
+constexpr int mrCancel = 2;
+constexpr int mrYes = 6;
+constexpr int mrNo = 7;
+
+// Only bkCustom, bkOK, bkCancel, bkYes and bkNo mean something to the message box; the rest act as
+// bkCustom.
+enum TBitBtnKind
+{
+    bkCustom,
+    bkOK,
+    bkCancel,
+    bkHelp,
+    bkYes,
+    bkNo,
+    bkClose,
+    bkAbort,
+    bkRetry,
+    bkIgnore,
+    bkAll,
+    bkNoToAll,
+    bkYesToAll
+};
+
+// One extra button of the message box. Without OnClick the button ends the box by its Kind.
+struct TCustomButton
+{
+    std::string Caption;
+    std::int32_t Width = 0;
+    std::function<void()> OnClick;
+    TBitBtnKind Kind = bkCustom;
+};
+using TCustomButtons = std::vector<TCustomButton>;
+
+void AddCustomButton(TCustomButtons& buttons, const std::string& caption, std::int32_t width,
+                     std::function<void()> onClick, TBitBtnKind kind);
 
 enum TLedMode
 {

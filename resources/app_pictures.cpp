@@ -73,6 +73,7 @@ constexpr QSize kProfileSize(196, 46);
 constexpr QSize kZoneGlyphSize(64, 22);
 constexpr QSize kEditorGlyphSize(24, 24);
 constexpr QSize kTriggerGlyphSize(52, 46);
+constexpr QSize kDialogIconSize(32, 32);
 constexpr int kTriggerPositions = 20;
 constexpr int kProfilePictures = 10;
 
@@ -179,6 +180,15 @@ TImageList ImageListTriggers()
         list[trigger.Position] = RenderPicture(trigger.Glyph, kTriggerGlyphSize);
         list[trigger.Position + 1] = RenderPicture(trigger.Glyph, kTriggerGlyphSize, TInk::Hover);
     }
+    return TImageList(std::move(list));
+}
+
+TImageList ImageListDialog()
+{
+    std::vector<QImage> list;
+    for (const char* icon :
+         {IconWarning, IconError, IconInformation, IconConfirmation, IconEmblemDark, IconEmblemWhite})
+        list.push_back(RenderPicture(icon, kDialogIconSize));
     return TImageList(std::move(list));
 }
 

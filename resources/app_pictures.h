@@ -41,6 +41,16 @@ inline constexpr const char* GlyphMinimize = ":/pictures/glyphs/minimize.svg";
 inline constexpr const char* GlyphMaximize = ":/pictures/glyphs/maximize.svg";
 inline constexpr const char* GlyphRestore = ":/pictures/glyphs/restore.svg";
 inline constexpr const char* GlyphClose = ":/pictures/glyphs/close.svg";
+// The tick of a ticked check box, 14 x 14, white.
+inline constexpr const char* GlyphCheck = ":/pictures/glyphs/check.svg";
+
+// The message box's icons, 32 x 32, in colour on any ground.
+inline constexpr const char* IconWarning = ":/pictures/icons/warning.svg";
+inline constexpr const char* IconError = ":/pictures/icons/error.svg";
+inline constexpr const char* IconInformation = ":/pictures/icons/information.svg";
+inline constexpr const char* IconConfirmation = ":/pictures/icons/confirmation.svg";
+inline constexpr const char* IconEmblemDark = ":/pictures/icons/emblem_dark.svg";
+inline constexpr const char* IconEmblemWhite = ":/pictures/icons/emblem_white.svg";
 
 // Lighting editor: zones (64 x 22, the keyboard in miniature) and directions (24 x 24).
 inline constexpr const char* GlyphZoneAll = ":/pictures/glyphs/zone_all.svg";
@@ -118,5 +128,7 @@ TImageList ImageListMacro(); // cancel, done
 // left Ctrl 12, left Alt 14, right Ctrl 16, right Alt 18 (hover one further); no button uses the
 // positions between, which stay empty.
 TImageList ImageListTriggers();
+// The message box's icons: warning, error, information, confirmation, emblem on dark and on white.
+TImageList ImageListDialog();
 
 } // namespace pictures

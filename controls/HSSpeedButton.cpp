@@ -1,0 +1,348 @@
+#include "HSSpeedButton.h"
+
+#include <QEnterEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+
+namespace {
+
+constexpr int FullHighlight = 8;
+constexpr int CreateWidth = 100;
+constexpr int CreateHeight = 23;
+constexpr int BrightAmount = 128;
+constexpr int HotTrackAmount = 32;
+// Faces whose average brightness reaches 96 get a black caption.
+constexpr TColor DarkFaceLimit = 0x60605F;
+constexpr int MinScreenDepthForModern = 9;
+
+} // namespace
+
+THSSpeedButton::THSSpeedButton(QWidget* parent) : QWidget(parent)
+{
+    resize(CreateWidth, CreateHeight);
+    setFocusPolicy(Qt::NoFocus);
+    if (parent)
+        FHotTrackFont = parent->font();
+}
+
+THSSpeedButton::~THSSpeedButton()
+{
+    if (FFadeTimer)
+        FFadeTimer->stop();
+}
+
+void THSSpeedButton::Changed()
+{
+    FFaceCache = QImage();
+    update();
+}
+
+void THSSpeedButton::SetAlignment(TAlignment value)
+{
+    FAlignment = value;
+    Changed();
+}
+
+void THSSpeedButton::SetBorder(int value)
+{
+    FBorder = value;
+    Changed();
+}
+
+void THSSpeedButton::SetCaption(const QString& value)
+{
+    FCaption = value;
+    QString plain = value;
+    setAccessibleName(plain.remove(QLatin1Char('&')));
+    const QKeySequence mnemonic = QKeySequence::mnemonic(value);
+    if (mnemonic.isEmpty()) {
+        delete FAccelerator;
+        FAccelerator = nullptr;
+    } else if (FAccelerator) {
+        FAccelerator->setKey(mnemonic);
+    } else {
+        FAccelerator = new QShortcut(mnemonic, this, [this] { AcceleratorTyped(); });
+    }
+    Changed();
+}
+
+void THSSpeedButton::SetColor(TColor value)
+{
+    FColor = value;
+    FLightColor = BrightenColor(value, BrightAmount);
+    FHotTrackColor = BrightenColor(value, HotTrackAmount);
+    FShadowColor = BrightenColor(value, -BrightAmount);
+    FFontColor = ColorGrey(value) > DarkFaceLimit ? clBlack : clWhite;
+    SetColorWhenDown(clNone);
+}
+
+void THSSpeedButton::SetColorWhenDown(TColor value)
+{
+    FColorWhenDown = value;
+    Changed();
+}
+
+void THSSpeedButton::SetDown(bool value)
+{
+    if (value == FDown)
+        return;
+    if (FGroupIndex != 0 && parentWidget()) {
+        for (THSSpeedButton* peer :
+             parentWidget()->findChildren<THSSpeedButton*>(Qt::FindDirectChildrenOnly)) {
+            if (peer != this && peer->FGroupIndex == FGroupIndex)
+                peer->SetDown(false);
+        }
+    }
+    FDown = value;
+    Changed();
+}
+
+void THSSpeedButton::SetFlat(bool value)
+{
+    FFlat = value;
+    Changed();
+}
+
+void THSSpeedButton::SetFontColor(TColor value)
+{
+    FFontColor = value;
+    Changed();
+}
+
+void THSSpeedButton::SetGlyph(const QImage& value)
+{
+    FGlyph = value;
+    FNumGlyphs = value.height() > 0 ? value.width() / value.height() : 0;
+    Changed();
+}
+
+void THSSpeedButton::SetGroupIndex(int value)
+{
+    FGroupIndex = value;
+    Changed();
+}
+
+void THSSpeedButton::SetLayout(THSButtonLayout value)
+{
+    FLayout = value;
+    Changed();
+}
+
+void THSSpeedButton::SetLightColor(TColor value)
+{
+    FLightColor = value;
+    Changed();
+}
+
+void THSSpeedButton::SetNumGlyphs(int value)
+{
+    FNumGlyphs = value;
+    Changed();
+}
+
+void THSSpeedButton::SetShadowColor(TColor value)
+{
+    FShadowColor = value;
+    Changed();
+}
+
+void THSSpeedButton::SetSlowDecease(THSSlowDecease value)
+{
+    FSlowDecease = value;
+    if (value == sdNone) {
+        FFadeStep = 0;
+        FFadeTimer.reset();
+    } else if (!FFadeTimer) {
+        FFadeTimer = std::make_unique<THSButtonTimer>();
+        connect(FFadeTimer.get(), &QTimer::timeout, this, &THSSpeedButton::FadeTimerTick);
+    }
+    Changed();
+}
+
+void THSSpeedButton::SetSmooth(int value)
+{
+    FSmooth = value;
+    Changed();
+}
+
+void THSSpeedButton::SetStyle(THSButtonStyle value)
+{
+    const QScreen* screen = this->screen();
+    if (value == bsModern && screen && screen->depth() < MinScreenDepthForModern)
+        value = bsNormal;
+    FStyle = value;
+    Changed();
+}
+
+void THSSpeedButton::SetTransparent(bool value)
+{
+    FTransparent = value;
+    Changed();
+}
+
+void THSSpeedButton::SetWordWrap(bool value)
+{
+    FWordWrap = value;
+    Changed();
+}
+
+bool THSSpeedButton::ParentShowing() const
+{
+    return parentWidget() && parentWidget()->isVisible();
+}
+
+void THSSpeedButton::StartFadeTimer()
+{
+    if (FFadeTimer && !FFadeTimer->isActive())
+        FFadeTimer->start();
+}
+
+void THSSpeedButton::FadeTimerTick()
+{
+    FFadeStep += FMouseInside ? 1 : -1;
+    if (FFadeStep <= 0 || FFadeStep >= FullHighlight) {
+        FFadeStep = FMouseInside ? FullHighlight : 0;
+        if (FFadeTimer)
+            FFadeTimer->stop();
+    }
+    Changed();
+}
+
+void THSSpeedButton::Click()
+{
+    if (OnClick)
+        OnClick();
+}
+
+void THSSpeedButton::MouseDown()
+{
+    if (FGroupIndex == 0 || !FDown)
+        SetDown(true);
+    else if (FAllowAllUp)
+        SetDown(false);
+}
+
+void THSSpeedButton::AcceleratorTyped()
+{
+    if (!isEnabled() || !isVisible() || !ParentShowing())
+        return;
+    const bool wasDown = FDown;
+    SetDown(true);
+    repaint();
+    Click();
+    FDown = wasDown;
+    Changed();
+}
+
+void THSSpeedButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    FPressed = true;
+    MouseDown();
+}
+
+void THSSpeedButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void THSSpeedButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click =
+        FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        FPressed = false;
+    if (FGroupIndex == 0)
+        SetDown(false);
+    if (click)
+        Click();
+}
+
+void THSSpeedButton::enterEvent(QEnterEvent*)
+{
+    if (!isEnabled() || !isVisible() || !ParentShowing())
+        return;
+    FMouseInside = true;
+    if (FSlowDecease == sdEnterLeave) {
+        StartFadeTimer();
+    } else {
+        FFadeStep = FullHighlight;
+        Changed();
+    }
+    if (OnMouseEnter)
+        OnMouseEnter();
+}
+
+void THSSpeedButton::leaveEvent(QEvent*)
+{
+    FMouseInside = false;
+    if (FSlowDecease == sdNone) {
+        FFadeStep = 0;
+        Changed();
+    } else {
+        StartFadeTimer();
+    }
+    if (isEnabled() && isVisible() && ParentShowing() && OnMouseExit)
+        OnMouseExit();
+}
+
+void THSSpeedButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)
+        Changed();
+    QWidget::changeEvent(event);
+}
+
+void THSSpeedButton::resizeEvent(QResizeEvent* event)
+{
+    FFaceCache = QImage();
+    QWidget::resizeEvent(event);
+}
+
+QImage THSSpeedButton::RenderFace() const
+{
+    TButtonFace face;
+    face.Width = width();
+    face.Height = height();
+    face.Border = FBorder;
+    face.FadeStep = FFadeStep;
+    face.Smooth = FSmooth;
+    face.NumGlyphs = FNumGlyphs;
+    face.Glyph = FGlyph;
+    face.Down = FDown;
+    face.MouseInside = FMouseInside;
+    face.Transparent = FTransparent;
+    face.Enabled = isEnabled();
+    face.Flat = FFlat;
+    face.WordWrap = FWordWrap;
+    face.Style = FStyle;
+    face.Color = FColor;
+    face.ColorWhenDown = FColorWhenDown;
+    face.HotTrackColor = FHotTrackColor;
+    face.LightColor = FLightColor;
+    face.ShadowColor = FShadowColor;
+    face.Font = FUseHotTrackFont && FMouseInside ? FHotTrackFont : font();
+    face.FontColor = FFontColor;
+    face.Layout = FLayout;
+    face.Caption = FCaption;
+    face.Alignment = FAlignment;
+
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ToQColor(ColorToRGB(FTransparentColor)));
+    DrawButtonFace(image, face);
+    return image;
+}
+
+void THSSpeedButton::paintEvent(QPaintEvent*)
+{
+    if (!parentWidget())
+        return;
+    if (FFaceCache.size() != size())
+        FFaceCache = WithTransparentColor(RenderFace(), FTransparentColor);
+    QPainter painter(this);
+    painter.drawImage(0, 0, FFaceCache);
+}
