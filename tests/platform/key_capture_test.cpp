@@ -1,11 +1,15 @@
 #include "key_capture.h"
 
+#include "U_Keys.h"
+
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
+#include <span>
 
 namespace {
 
@@ -174,6 +178,17 @@ const KeyCase kQtCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(WithoutNativeSymbol, QtKeyTest, ::testing::ValuesIn(kQtCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CapturedKeyCodeTest, EveryCodeNamesAKeyOfTheCatalogue)
+{
+    const std::unique_ptr<TKeyList> catalogue = BuildKeyCatalogue();
+    const TKeyIndex index(*catalogue);
+    for (const std::span<const KeyCase> cases :
+         {std::span<const KeyCase>(kNativeCases), std::span<const KeyCase>(kQtCases)}) {
+        for (const KeyCase& keyCase : cases)
+            EXPECT_NE(index.FindByCode(keyCase.Expected), nullptr) << keyCase.Name;
+    }
+}
 
 TEST(CapturedKeyCodeTest, KeysOutsideTheCatalogueGiveZero)
 {
