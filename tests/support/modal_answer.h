@@ -13,7 +13,7 @@ class QWidget;
 //
 //     AnswerModalClick("btn2");                  // by object name or caption
 //     EXPECT_EQ(ShowUserDialog(...), mrNo);
-//     QTRY_VERIFY(NoModalAnswersPending());      // for windows opened without blocking
+//     EXPECT_TRUE(QTest::qWaitFor(NoModalAnswersPending)); // for windows shown without blocking
 namespace modal {
 
 // Clicks the widget on the modal window whose object name or accessible name (a button's caption
