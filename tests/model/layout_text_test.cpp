@@ -109,10 +109,13 @@ TEST_F(LayoutText, ParseReplacesThePreviousLayout)
 {
     Parse("[caps]>[lctrl]\n{a}>{b}\n");
     Top(53)->FColor = 0x123456;
-    Parse("[esc]>[tab]\n");
+    service.AddHeldModifier(162);
+    Parse("[esc]>[tab]\n{b}>{-lshft}{c}\n");
+    EXPECT_EQ(service.GetHeldModifiersText(), ""); // nothing stays held after reading
     EXPECT_FALSE(Top(53)->FIsRemapped);
     EXPECT_FALSE(Top(54)->FHasMacro);
     EXPECT_EQ(Top(54)->FMacro1.Count(), 0);
+    EXPECT_EQ(Describe(Top(74)->FMacro1), "<c|LS>");
     EXPECT_EQ(Top(53)->FColor, 0x123456u); // colours are the lighting's
     EXPECT_EQ(Top(1)->FRemap->FCode, 9);
 }

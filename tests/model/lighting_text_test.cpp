@@ -83,6 +83,8 @@ TEST_F(LightingText, FixtureValuesGoToTheirLayer)
     EXPECT_EQ(ColouredKeys(fn), 11);
 
     Parse(ReadFileBytes(FixturePath("lighting/led4.txt")));
+    EXPECT_EQ(ColouredKeys(top), 0); // the previous file's key colours are gone
+    EXPECT_EQ(ColouredKeys(fn), 0);
     EXPECT_EQ(On(top).GetLedMode(), lmReactive);
     EXPECT_EQ(service.GetReactiveColor(), 0x0000FFu);
     EXPECT_EQ(service.GetReactiveBaseColor(), 0x400000u);
