@@ -213,8 +213,13 @@ void TBaseKeyService::ReadMacroEvent(TKeyList& macro, std::string_view token, TK
             macro.Add(TKey::Clone(key));
         }
     } else if (!release) {
-        if (FHeldModifiers.Count() > 0 && key->FCode == SpaceMarkerCode && macro.Count() > 0) {
-            macro.Items(macro.Count() - 1)->FSpaceMarker = true;
+        // Only a real keystroke that is no modifier can carry the marker: the writer drops it on
+        // a delay, and writes it on a modifier as a press and release that reads back as the
+        // marker of the keystroke before. Either way the blank key would be lost on save.
+        TKey* last = macro.Items(macro.Count() - 1);
+        if (FHeldModifiers.Count() > 0 && key->FCode == SpaceMarkerCode && last && last->FIsKeystroke &&
+            !IsModifierKey(last->FCode)) {
+            last->FSpaceMarker = true;
         } else {
             std::unique_ptr<TKey> keystroke = TKey::Clone(key);
             keystroke->FModifiers = GetHeldModifiersText();

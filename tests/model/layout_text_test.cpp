@@ -338,4 +338,23 @@ TEST_F(LayoutReadBack, SpaceMarkers)
     EXPECT_EQ(Describe(Top(54)->FMacro1), "<a|LS*>");
 }
 
+// After a lone modifier tap or a delay the blank key stays a keystroke of its own: as their
+// marker it would be lost on save (a delay's marker is not written; a modifier's is written as a
+// press and release that becomes the marker of the keystroke before, losing one per save).
+TEST_F(LayoutReadBack, BlankKeyAfterAModifierTapOrADelayStaysAKeystroke)
+{
+    Add(Top(54), 160);
+    Add(Top(54), 10011, "LC");
+    const std::string text = WriteAndRead();
+    EXPECT_EQ(text, "{a}>{s5}{x1}{lshft}{-lctrl}{ }{+lctrl}\n");
+    EXPECT_EQ(Describe(Top(54)->FMacro1), "<lshft|>< |LC>");
+    EXPECT_EQ(Build(), text);
+
+    Parse("{a}>{b}{-lctrl}{lshft}{ }{+lctrl}");
+    EXPECT_EQ(Describe(Top(54)->FMacro1), "<b|><lshft|>< |LC>");
+
+    EXPECT_EQ(RoundTrip("{a}>{d100}{-lshft}{ }{+lshft}\n"), "{a}>{d100}{-lshft}{ }{+lshft}\n");
+    EXPECT_EQ(Describe(Top(54)->FMacro1), "<d100|>< |LS>");
+}
+
 } // namespace
