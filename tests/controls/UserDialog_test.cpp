@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -277,6 +280,17 @@ TEST_F(UserDialogTest, DialogOpenIsSetWhileOpenAndClearedAfterEvenWhenSetBefore)
     EXPECT_FALSE(DialogOpen);
 }
 
+TEST_F(UserDialogTest, DialogOpenGuardClearsTheFlagWhenLeftByAnException)
+{
+    try {
+        const TDialogOpenGuard guard;
+        EXPECT_TRUE(DialogOpen);
+        throw std::runtime_error("building the window failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(DialogOpen);
+}
+
 TEST_F(UserDialogTest, CloseUserDialogWithoutABoxOnlyClearsDialogOpen)
 {
     DialogOpen = true;
@@ -377,6 +391,7 @@ TEST_F(UserDialogTest, RendersEachIconAndAButtonSetAsPng)
         int width;
         const char* title;
         const char* message;
+        bool hoverAndTick = false;
     };
     const Render renders[] = {
         {"warning",
@@ -417,11 +432,26 @@ TEST_F(UserDialogTest, RendersEachIconAndAButtonSetAsPng)
          "Apply the Dvorak layout to this layer?"},
         {"emblem-dark", mtQVNyxa, mbOK, {}, "", 0, "Plixmode App", "Welcome to the Plixmode App."},
         {"emblem-white", mtQVPro, mbOK, {}, "", 0, "Plixmode App", "Firmware is up to date."},
+        {"hover-and-tick",
+         mtInformation,
+         mbYes | mbNo,
+         {},
+         "Hide this notification?",
+         0,
+         "Settings Saved",
+         "The keyboard takes the new settings over when the v-drive closes.",
+         true},
     };
     for (const Render& r : renders) {
         SCOPED_TRACE(r.file);
         AnswerModal([&](QWidget& modalWidget) {
             TFormUserDialog& box = Box(modalWidget);
+            if (r.hoverAndTick) {
+                QWidget* yes = box.Buttons().front();
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), yes->mapToGlobal(QPointF(5, 5)));
+                QApplication::sendEvent(yes, &enter);
+                box.chkCheckBox->setChecked(true);
+            }
             const QImage image = box.grab().toImage();
             EXPECT_TRUE(image.save(folder + "/message-box-" + r.file + ".png"));
             EXPECT_EQ(image.pixelColor(image.width() / 2, 0), QColor(0x96, 0x96, 0x96));
