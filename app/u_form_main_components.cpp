@@ -1,0 +1,521 @@
+// The main window's components as designed: one table row per component, then the key caps,
+// the image lists, the hover pictures and the event bindings.
+#include "u_form_main.h"
+
+#include "HSSpeedButton.h"
+#include "LabelBox.h"
+#include "LineObj.h"
+#include "app_pictures.h"
+#include "ec_switch.h"
+#include "u_image.h"
+
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+enum class TKind
+{
+    Panel,
+    Image,
+    Label,
+    Button,
+    Line
+};
+
+// What a component follows when the window changes size: nothing (Left), the right edge, the
+// bottom and right edges, or it stretches along a side or over the whole window.
+enum class TAnchor
+{
+    Left,
+    Right,
+    BottomRight,
+    Stretch,
+    Width,
+    BottomWide,
+    LeftSide,
+    RightSide
+};
+
+struct TComponentRow
+{
+    const char* Name;
+    TKind Kind;
+    const char* Parent; // nullptr: the window
+    int Left, Top, Width, Height;
+    const char* Text;
+    const char* Hint;
+    TColor Color; // panel background, button face; clNone: none
+    TColor FontColor;
+    int FontPx;
+    bool Bold;
+    bool Visible;
+    TAnchor Anchor;
+    const char* Picture; // resource of a stretched picture, or nullptr
+};
+
+constexpr TColor Lime = 0x00FF00;
+constexpr TColor Red = 0x0000FF;
+constexpr TColor White = 0xFFFFFF;
+// Picture buttons draw no face: their frame in this colour and black fall on the transparent colour.
+constexpr TColor PictureButtonColor = 0x262626;
+constexpr TColor BorderLineColor = 0x969696;
+
+// clang-format off
+constexpr TComponentRow FrameComponents[] = {
+    // name                 kind          parent      left  top  width height text  hint  colour  font colour  px  bold  visible  anchor  picture
+    {"imgBackground", TKind::Image, nullptr, -3, 0, 1551, 850, "", "", clNone, TextColor, 19, false, true, TAnchor::Stretch, pictures::Background},
+    {"pnlTop", TKind::Panel, nullptr, 0, 2, 1551, 47, "", "", DarkColor, TextColor, 19, false, true, TAnchor::Width, nullptr},
+    {"imgLogo", TKind::Image, "pnlTop", 24, 8, 253, 36, "", "", clNone, TextColor, 19, false, true, TAnchor::Left, pictures::LogoApp},
+    {"imgLogoQVNyxa3", TKind::Image, "pnlTop", 647, 2, 256, 41, "", "", clNone, TextColor, 19, false, true, TAnchor::Left, pictures::LogoModel},
+    {"imgLogoQVNyxa", TKind::Image, "pnlTop", 680, -6, 50, 50, "", "", clNone, TextColor, 19, false, false, TAnchor::Left, pictures::LogoMark},
+    {"imgLogoQVNyxa2", TKind::Image, "pnlTop", 728, 11, 175, 35, "", "", clNone, TextColor, 19, false, false, TAnchor::Left, nullptr},
+    {"lblVDriveOk", TKind::Label, "pnlTop", 925, 16, 200, 17, "v-Drive Connected", "", clNone, Lime, 13, false, false, TAnchor::Left, nullptr},
+    {"lblVDriveError", TKind::Label, "pnlTop", 925, 16, 200, 17, "v-Drive Not Connected", "", clNone, Red, 13, false, false, TAnchor::Left, nullptr},
+    {"lblDemoMode", TKind::Label, "pnlTop", 925, 16, 200, 17, "Demo Mode", "", clNone, Lime, 13, false, false, TAnchor::Left, nullptr},
+    {"lblDebugMode", TKind::Label, "pnlTop", 1134, 4, 170, 34, "DEBUG MODE", "", clNone, Red, 24, true, false, TAnchor::Left, nullptr},
+    {"btnMinimize", TKind::Button, "pnlTop", 1465, 6, 32, 32, "", "Minimize", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnMaximize", TKind::Button, "pnlTop", 1494, 6, 32, 32, "", "Maximize", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnClose", TKind::Button, "pnlTop", 1519, 6, 32, 32, "", "Close", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnSave", TKind::Button, nullptr, 267, 56, 46, 46, "", "Save changes to Profile", PictureButtonColor, White, 13, true, true, TAnchor::Left, nullptr},
+    {"btnSaveAs", TKind::Button, nullptr, 320, 56, 46, 46, "", "Save this Profile to a new position", PictureButtonColor, White, 13, true, true, TAnchor::Left, nullptr},
+    {"imgProfile", TKind::Image, nullptr, 24, 56, 196, 46, "", "", clNone, TextColor, 19, false, true, TAnchor::Left, nullptr},
+    {"btnSettings", TKind::Button, nullptr, 1184, 56, 46, 46, "", "Customize Global Keyboard Settings", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnImport", TKind::Button, nullptr, 1237, 56, 46, 46, "", "Import a Layout or Lighting Effect", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnExport", TKind::Button, nullptr, 1290, 56, 46, 46, "", "Export a Layout or Lighting Effect", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnFirmware", TKind::Button, nullptr, 1343, 56, 46, 46, "", "Check for firmware updates", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnDiagnostic", TKind::Button, nullptr, 1396, 56, 46, 46, "", "Export diagnostic files for tech support", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnHelp", TKind::Button, nullptr, 1449, 56, 46, 46, "", "Get help", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"pnlProfile", TKind::Panel, nullptr, 24, 112, 342, 725, "", "", DarkColor, TextColor, 19, false, true, TAnchor::Left, nullptr},
+    {"pnlLayoutBtn", TKind::Panel, "pnlProfile", 0, 0, 171, 42, "Layout", "", DarkColor, TextColor, 21, true, true, TAnchor::Left, nullptr},
+    {"pnlLightingBtn", TKind::Panel, "pnlProfile", 171, 0, 171, 42, "Lighting", "", DimColor, TextColor, 21, true, true, TAnchor::Left, nullptr},
+    {"pnlLayout", TKind::Panel, "pnlProfile", 0, 42, 342, 683, "", "", DarkColor, TextColor, 19, false, true, TAnchor::Left, nullptr},
+    {"pnlLighting", TKind::Panel, "pnlProfile", 0, 42, 342, 683, "", "", DarkColor, TextColor, 19, false, false, TAnchor::Left, nullptr},
+    {"imgKeyboardLayout", TKind::Image, nullptr, 397, 116, 1095, 695, "", "Select a key to begin Programming", clNone, TextColor, 19, false, true, TAnchor::Right, pictures::KeyboardLayout},
+    {"imgKeyboardLighting", TKind::Image, nullptr, 397, 116, 1095, 695, "", "Select a Lighting Effect to begin", clNone, TextColor, 19, false, false, TAnchor::Right, pictures::KeyboardLighting},
+    {"imgKeyboardBack", TKind::Image, nullptr, 400, 222, 1080, 350, "", "", clNone, TextColor, 19, false, true, TAnchor::Right, pictures::KeyboardBack},
+    {"lblBottomInfo", TKind::Label, nullptr, 397, 823, 1095, 33, "Keyboard does not update dynamically. Save changes then Refresh (      + Profile) or disconnect v-Drive (      + F8) to implement.", "", clNone, TextColor, 13, false, true, TAnchor::BottomRight, nullptr},
+    {"imgPlixmode1", TKind::Image, nullptr, 967, 820, 23, 23, "", "", clNone, TextColor, 19, false, true, TAnchor::BottomRight, pictures::PlixmodeKey},
+    {"imgPlixmode2", TKind::Image, nullptr, 1176, 820, 23, 23, "", "", clNone, TextColor, 19, false, true, TAnchor::BottomRight, pictures::PlixmodeKey},
+    // The layer switch and the four buttons beside it stand right under the keyboard's right module.
+    {"btnCancel", TKind::Button, nullptr, 1380, 590, 25, 25, "", "Cancel current changes", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnDone", TKind::Button, nullptr, 1408, 590, 25, 25, "", "Accept current changes", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnResetKey", TKind::Button, nullptr, 1436, 590, 25, 25, "", "Reset current key to default value", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"btnResetAll", TKind::Button, nullptr, 1464, 590, 25, 25, "", "Reset layout to default", PictureButtonColor, White, 13, true, true, TAnchor::Right, nullptr},
+    {"pnlSelectProfile", TKind::Panel, nullptr, 24, 102, 180, 220, "", "", DarkColor, TextColor, 19, false, false, TAnchor::Left, nullptr},
+    {"lineBorderTop", TKind::Line, nullptr, 0, 0, 1550, 2, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::Width, nullptr},
+    {"lineBorderBottom", TKind::Line, nullptr, 0, 848, 1550, 2, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::BottomWide, nullptr},
+    {"lineBorderLeft", TKind::Line, nullptr, 0, 49, 2, 799, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::LeftSide, nullptr},
+    {"lineBorderRight", TKind::Line, nullptr, 1548, 49, 2, 799, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::RightSide, nullptr},
+    {"lineBorderLeftTop", TKind::Line, nullptr, 0, 2, 2, 47, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::Left, nullptr},
+    {"lineBorderRightTop", TKind::Line, nullptr, 1548, 2, 2, 47, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::Right, nullptr},
+};
+
+// The key caps: position index, name, left, top and width (height 46 for all).
+struct TKeyCapRow
+{
+    int Index;
+    const char* Name;
+    int Left, Top, Width;
+};
+
+constexpr TKeyCapRow KeyCaps[] = {
+    {0, "lbRow1_1", 416, 237, 105}, {1, "lbRow3_1", 536, 237, 52}, {2, "lbRow4_1", 589, 237, 52},
+    {3, "lbRow4_2", 642, 237, 52}, {4, "lbRow5_1", 695, 237, 52}, {5, "lbRow6_1", 748, 237, 52},
+    {6, "lbRow6_2", 801, 237, 52}, {7, "lbRow7_1", 854, 237, 52}, {8, "lbRow8_1", 998, 237, 52},
+    {9, "lbRow9_1", 1051, 237, 52}, {10, "lbRow9_2", 1104, 237, 52}, {11, "lbRow10_1", 1157, 237, 52},
+    {12, "lbRow11_1", 1210, 237, 52}, {13, "lbRow12_1", 1263, 237, 52}, {14, "lbRow13_1", 1316, 237, 52},
+    {15, "lbRow13_2", 1369, 237, 52}, {16, "lbRow14_1", 1422, 237, 52},
+    {17, "lbRow1_2", 416, 307, 52}, {18, "lbRow2_1", 469, 307, 52}, {19, "lbRow3_2", 536, 307, 52},
+    {20, "lbRow4_3", 589, 307, 52}, {21, "lbRow4_4", 642, 307, 52}, {22, "lbRow5_2", 695, 307, 52},
+    {23, "lbRow6_3", 748, 307, 52}, {24, "lbRow6_4", 801, 307, 52}, {25, "lbRow7_2", 854, 307, 52},
+    {26, "lbRow8_2", 998, 307, 52}, {27, "lbRow9_3", 1051, 307, 52}, {28, "lbRow9_4", 1104, 307, 52},
+    {29, "lbRow10_2", 1157, 307, 52}, {30, "lbRow11_2", 1210, 307, 52}, {31, "lbRow12_2", 1263, 307, 52},
+    {32, "lbRow13_3", 1316, 307, 104}, {33, "lbRow14_2", 1422, 307, 52},
+    {34, "lbRow1_3", 416, 360, 52}, {35, "lbRow2_2", 469, 360, 52}, {36, "lbRow3_3", 536, 360, 78},
+    {37, "lbRow4_5", 615, 360, 52}, {38, "lbRow5_3", 668, 360, 52}, {39, "lbRow6_5", 721, 360, 52},
+    {40, "lbRow6_6", 774, 360, 52}, {41, "lbRow7_3", 827, 360, 52}, {42, "lbRow8_3", 972, 360, 52},
+    {43, "lbRow8_4", 1025, 360, 52}, {44, "lbRow9_5", 1078, 360, 52}, {45, "lbRow9_6", 1131, 360, 52},
+    {46, "lbRow10_3", 1184, 360, 52}, {47, "lbRow11_3", 1237, 360, 52}, {48, "lbRow12_3", 1291, 360, 52},
+    {49, "lbRow13_4", 1344, 360, 77}, {50, "lbRow14_3", 1422, 360, 52},
+    {51, "lbRow1_4", 416, 412, 52}, {52, "lbRow2_3", 469, 412, 52}, {53, "lbRow3_4", 536, 412, 91},
+    {54, "lbRow4_6", 629, 412, 52}, {55, "lbRow5_4", 682, 412, 52}, {56, "lbRow6_7", 735, 412, 52},
+    {57, "lbRow6_8", 787, 412, 52}, {58, "lbRow7_4", 841, 412, 52}, {59, "lbRow8_5", 985, 412, 52},
+    {60, "lbRow9_7", 1038, 412, 52}, {61, "lbRow9_8", 1091, 412, 52}, {62, "lbRow10_4", 1144, 412, 52},
+    {63, "lbRow11_4", 1197, 412, 52}, {64, "lbRow11_5", 1250, 412, 52}, {65, "lbRow12_4", 1303, 412, 118},
+    {66, "lbRow14_4", 1422, 412, 52},
+    {67, "lbRow1_5", 416, 466, 52}, {68, "lbRow2_4", 469, 466, 52}, {69, "lbRow3_5", 536, 466, 117},
+    {70, "lbRow4_7", 654, 466, 52}, {71, "lbRow5_5", 707, 466, 52}, {72, "lbRow6_9", 760, 466, 52},
+    {73, "lbRow6_10", 813, 466, 52}, {74, "lbRow7_5", 866, 466, 52},
+    {75, "lbRow8_6", 1012, 464, 52}, {76, "lbRow9_9", 1065, 464, 52}, {77, "lbRow9_10", 1118, 464, 52},
+    {78, "lbRow10_5", 1171, 464, 52}, {79, "lbRow11_6", 1224, 464, 52}, {80, "lbRow12_5", 1277, 464, 90},
+    {81, "lbRow13_5", 1368, 464, 52}, {82, "lbRow14_5", 1422, 464, 52},
+    {83, "lbRow1_6", 416, 519, 52}, {84, "lbRow2_5", 469, 519, 52}, {85, "lbRow3_6", 536, 519, 78},
+    {86, "lbRow4_8", 615, 519, 52}, {87, "lbRow5_6", 669, 519, 63}, {88, "lbRow6_11", 735, 519, 185},
+    {89, "lbRow8_7", 972, 519, 185}, {90, "lbRow10_6", 1158, 519, 65}, {91, "lbRow11_7", 1224, 519, 90},
+    {92, "lbRow12_6", 1315, 519, 52}, {93, "lbRow13_6", 1368, 519, 53}, {94, "lbRow14_6", 1422, 519, 52},
+};
+// clang-format on
+
+constexpr int DesignWidth = 1550;
+constexpr int DesignHeight = 850;
+constexpr int KeyCapHeight = 46;
+constexpr int CheckVDriveInterval = 30000;
+
+// The hover pictures: control, image list (by its member), normal and hover picture.
+struct THoverRow
+{
+    const char* Control;
+    const char* ImageList;
+    int Normal;
+    int Hover;
+};
+
+// clang-format off
+constexpr THoverRow HoverRows[] = {
+    {"btnSettings", "imgListSettings", 0, 1}, {"btnImport", "imgListSettings", 2, 3},
+    {"btnFirmware", "imgListSettings", 4, 5}, {"btnExport", "imgListSettings", 6, 7},
+    {"btnDiagnostic", "imgListSettings", 8, 9}, {"btnHelp", "imgListSettings", 10, 11},
+    {"btnSave", "imgListSave", 0, 1}, {"btnSaveAs", "imgListSave", 2, 3},
+    {"btnDone", "imgListMiniIcons", 0, 1}, {"btnCancel", "imgListMiniIcons", 2, 3},
+    {"btnResetKey", "imgListMiniIcons", 4, 5}, {"btnResetAll", "imgListMiniIcons", 6, 7},
+};
+// clang-format on
+
+void SetBackground(QWidget* widget, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void SetTextStyle(QWidget* widget, TColor color, int pixelSize, bool bold)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    palette.setColor(QPalette::ButtonText, ToQColor(color));
+    widget->setPalette(palette);
+    QFont font = widget->font();
+    font.setFamily("Tahoma");
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+// The picture buttons of the window: transparent faces that show their glyph.
+void StylePictureButton(THSSpeedButton* button, TColor color, const QString& hint)
+{
+    button->SetTransparent(true);
+    button->SetBorder(1);
+    button->SetSmooth(8);
+    button->SetSlowDecease(sdEnterLeave);
+    button->SetColor(color);
+    button->SetLightColor(color);
+    button->SetHotTrackColor(color);
+    button->setToolTip(hint);
+}
+
+// Draws the items of the profile list in the window's colours.
+class TProfileItemDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->fillRect(option.rect, selected ? ToQColor(DimColor) : QColor(Qt::black));
+        painter->setPen(selected ? QColor(Qt::white) : ToQColor(TextColor));
+        painter->setFont(option.font);
+        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), 23);
+    }
+};
+
+} // namespace
+
+QWidget* TFormMain::Component(const char* name) const
+{
+    return findChild<QWidget*>(name);
+}
+
+void TFormMain::CreateComponents()
+{
+    setObjectName("FormMain");
+    SetBackground(this, BackColor);
+    SetTextStyle(this, TextColor, 19, false);
+    for (const TComponentRow& row : FrameComponents) {
+        QWidget* parent = row.Parent ? Component(row.Parent) : this;
+        QWidget* widget = nullptr;
+        switch (row.Kind) {
+        case TKind::Panel: {
+            auto* panel = new QLabel(parent);
+            panel->setText(row.Text);
+            panel->setAlignment(Qt::AlignCenter);
+            SetBackground(panel, row.Color);
+            widget = panel;
+            break;
+        }
+        case TKind::Image: {
+            auto* image = new TImage(parent);
+            image->setScaledContents(true);
+            image->SetPictureResource(row.Picture);
+            widget = image;
+            break;
+        }
+        case TKind::Label: {
+            auto* label = new QLabel(row.Text, parent);
+            label->setAlignment(row.Width > 600 ? Qt::AlignHCenter | Qt::AlignTop
+                                                : Qt::AlignLeft | Qt::AlignVCenter);
+            // Labels let the mouse through to the title bar or picture below them.
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            widget = label;
+            break;
+        }
+        case TKind::Button: {
+            auto* button = new THSSpeedButton(parent);
+            StylePictureButton(button, row.Color, row.Hint);
+            widget = button;
+            break;
+        }
+        case TKind::Line: {
+            auto* line = new TLineObj(parent);
+            line->SetColor(row.Color);
+            line->SetDirection(row.Width > row.Height ? drLeftRight : drUpDown);
+            widget = line;
+            break;
+        }
+        }
+        widget->setObjectName(row.Name);
+        widget->setGeometry(row.Left, row.Top, row.Width, row.Height);
+        if (row.Kind != TKind::Button)
+            SetTextStyle(widget, row.FontColor, row.FontPx, row.Bold);
+        if (*row.Hint && row.Kind != TKind::Button)
+            widget->setToolTip(row.Hint);
+        widget->setVisible(row.Visible);
+        FAnchored.push_back({widget, row.Left, row.Top, row.Width, row.Height, static_cast<int>(row.Anchor)});
+    }
+    for (const TKeyCapRow& row : KeyCaps) {
+        auto* cap = new TLabelBox(this);
+        cap->setObjectName(row.Name);
+        cap->setGeometry(row.Left, row.Top, row.Width, KeyCapHeight);
+        cap->Index = row.Index;
+        cap->BorderStyle = bsSingle;
+        cap->BorderColor = 0xFFFFFF;
+        cap->BackColor = 0x000000;
+        cap->BorderWidth = 0;
+        cap->Opaque = false;
+        cap->setAlignment(Qt::AlignCenter);
+        cap->setWordWrap(true);
+        cap->setText(row.Name);
+        SetTextStyle(cap, 0xFFFFFF, 11, true);
+        cap->setFont(QFont("Arial Narrow", -1, QFont::Bold));
+        FAnchored.push_back(
+            {cap, row.Left, row.Top, row.Width, KeyCapHeight, static_cast<int>(TAnchor::Right)});
+    }
+
+    swLayerSwitch = new TECSwitch(this);
+    swLayerSwitch->setObjectName("swLayerSwitch");
+    swLayerSwitch->setGeometry(1290, 590, 80, 25);
+    swLayerSwitch->setToolTip("Toggle Keyboard Layers");
+    swLayerSwitch->SetCaptions("Top", "Fn");
+    SetTextStyle(swLayerSwitch, 0xFFFFFF, 13, true);
+    swLayerSwitch->setChecked(true);
+    FAnchored.push_back({swLayerSwitch, 1290, 590, 80, 25, static_cast<int>(TAnchor::Right)});
+
+    imgBackground = findChild<QLabel*>("imgBackground");
+    pnlTop = Component("pnlTop");
+    lblVDriveOk = findChild<QLabel*>("lblVDriveOk");
+    lblVDriveError = findChild<QLabel*>("lblVDriveError");
+    lblDemoMode = findChild<QLabel*>("lblDemoMode");
+    lblDebugMode = findChild<QLabel*>("lblDebugMode");
+    btnMinimize = findChild<THSSpeedButton*>("btnMinimize");
+    btnMaximize = findChild<THSSpeedButton*>("btnMaximize");
+    btnClose = findChild<THSSpeedButton*>("btnClose");
+    btnSave = findChild<THSSpeedButton*>("btnSave");
+    btnSaveAs = findChild<THSSpeedButton*>("btnSaveAs");
+    imgProfile = findChild<QLabel*>("imgProfile");
+    btnSettings = findChild<THSSpeedButton*>("btnSettings");
+    btnImport = findChild<THSSpeedButton*>("btnImport");
+    btnExport = findChild<THSSpeedButton*>("btnExport");
+    btnFirmware = findChild<THSSpeedButton*>("btnFirmware");
+    btnDiagnostic = findChild<THSSpeedButton*>("btnDiagnostic");
+    btnHelp = findChild<THSSpeedButton*>("btnHelp");
+    pnlProfile = Component("pnlProfile");
+    pnlLayoutBtn = findChild<QLabel*>("pnlLayoutBtn");
+    pnlLightingBtn = findChild<QLabel*>("pnlLightingBtn");
+    pnlLayout = Component("pnlLayout");
+    pnlLighting = Component("pnlLighting");
+    imgKeyboardLayout = findChild<QLabel*>("imgKeyboardLayout");
+    imgKeyboardLighting = findChild<QLabel*>("imgKeyboardLighting");
+    imgKeyboardBack = findChild<QLabel*>("imgKeyboardBack");
+    imgPlixmode1 = findChild<QLabel*>("imgPlixmode1");
+    btnCancel = findChild<THSSpeedButton*>("btnCancel");
+    btnDone = findChild<THSSpeedButton*>("btnDone");
+    btnResetKey = findChild<THSSpeedButton*>("btnResetKey");
+    btnResetAll = findChild<THSSpeedButton*>("btnResetAll");
+    pnlSelectProfile = Component("pnlSelectProfile");
+
+    lbProfile = new QListWidget(pnlSelectProfile);
+    lbProfile->setObjectName("lbProfile");
+    lbProfile->setGeometry(0, 0, 180, 220);
+    lbProfile->setFrameShape(QFrame::NoFrame);
+    lbProfile->setMouseTracking(true);
+    lbProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
+    SetBackground(lbProfile->viewport(), 0x000000);
+    for (int i = 1; i <= 9; ++i)
+        lbProfile->addItem(QString("PROFILE %1").arg(i));
+
+    CheckVDriveTmr = new QTimer(this);
+    CheckVDriveTmr->setObjectName("CheckVDriveTmr");
+    CheckVDriveTmr->setInterval(CheckVDriveInterval);
+    CheckVDriveTmr->setSingleShot(true);
+
+    imgListMenu = std::make_unique<pictures::TImageList>(pictures::ImageListMenu());
+    imgListSettings = std::make_unique<pictures::TImageList>(pictures::ImageListSettings());
+    imgListSave = std::make_unique<pictures::TImageList>(pictures::ImageListSave());
+    imgListMiniIcons = std::make_unique<pictures::TImageList>(pictures::ImageListMiniIcons());
+    imgListProfileDefault = std::make_unique<pictures::TImageList>(pictures::ImageListProfileDefault());
+
+    btnMinimize->SetGlyph(pictures::RenderPicture(pictures::GlyphMinimize));
+    btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose));
+    SetControlImage(btnMaximize, imgListMenu.get(), 0);
+}
+
+void TFormMain::BuildHoverList()
+{
+    FHoveredObjs.clear();
+    const std::map<std::string, const pictures::TImageList*> lists = {
+        {"imgListSettings", imgListSettings.get()},
+        {"imgListSave", imgListSave.get()},
+        {"imgListMiniIcons", imgListMiniIcons.get()},
+    };
+    for (const THoverRow& row : HoverRows) {
+        QWidget* control = Component(row.Control);
+        const pictures::TImageList* list = lists.at(row.ImageList);
+        FHoveredObjs.push_back(std::make_unique<THoveredObj>(control, list, row.Normal, row.Hover));
+        if (auto* button = qobject_cast<THSSpeedButton*>(control)) {
+            button->OnMouseEnter = [this, control] { HoveredMouseEnter(control); };
+            button->OnMouseExit = [this, control] { HoveredMouseLeave(control); };
+        }
+        SetControlImage(control, list, row.Normal);
+    }
+}
+
+void TFormMain::ConnectControls()
+{
+    btnMinimize->OnClick = [this] { btnMinimizeClick(); };
+    btnMaximize->OnClick = [this] { btnMaximizeClick(); };
+    btnClose->OnClick = [this] { btnCloseClick(); };
+    btnSave->OnClick = [this] { btnSaveClick(); };
+    btnSaveAs->OnClick = [this] { btnSaveAsClick(); };
+    btnImport->OnClick = [this] { btnImportClick(); };
+    btnSettings->OnClick = [this] { btnSettingsClick(); };
+    btnExport->OnClick = [this] { btnExportClick(); };
+    btnFirmware->OnClick = [this] { btnFirmwareClick(); };
+    btnDiagnostic->OnClick = [this] { btnDiagnosticClick(); };
+    btnHelp->OnClick = [this] { btnHelpClick(); };
+    btnDone->OnClick = [this] { btnDoneClick(); };
+    btnCancel->OnClick = [this] { btnCancelClick(); };
+    btnResetKey->OnClick = [this] { btnResetKeyClick(); };
+    btnResetAll->OnClick = [this] { btnResetAllClick(); };
+    connect(swLayerSwitch, &TECSwitch::toggled, this, [this] { swLayerSwitchClick(); });
+    connect(CheckVDriveTmr, &QTimer::timeout, this, [this] { CheckVDriveTmrTimer(); });
+    connect(lbProfile, &QListWidget::itemClicked, this, [this] { lbProfileClick(); });
+    connect(lbProfile, &QListWidget::itemEntered, this,
+            [this](QListWidgetItem* item) { lbProfileMouseMove(item); });
+}
+
+bool TFormMain::IsDragArea(const QWidget* widget) const
+{
+    static const QStringList names = {"imgBackground",  "pnlTop",        "imgLogo",
+                                      "imgLogoQVNyxa3", "imgLogoQVNyxa", "imgLogoQVNyxa2"};
+    return names.contains(widget->objectName());
+}
+
+bool TFormMain::IsClickTarget(const QWidget* widget) const
+{
+    if (auto* cap = qobject_cast<const TLabelBox*>(widget))
+        return std::find(FKeyCaps.begin(), FKeyCaps.end(), cap) != FKeyCaps.end();
+    return widget == imgKeyboardLayout || widget == imgKeyboardLighting || widget == imgKeyboardBack ||
+           widget == imgProfile || widget == pnlLayoutBtn || widget == pnlLightingBtn;
+}
+
+void TFormMain::ComponentClicked(QWidget* widget)
+{
+    if (auto* cap = qobject_cast<TLabelBox*>(widget)) {
+        KeyCapClick(cap);
+    } else if (widget == imgBackground) {
+        imgBackgroundClick();
+    } else if (widget == imgKeyboardLayout || widget == imgKeyboardLighting || widget == imgKeyboardBack) {
+        imgKeyboardLayoutClick();
+    } else if (widget == imgProfile) {
+        if (imgProfile->isEnabled())
+            imgProfileClick();
+    } else if (widget == pnlLayoutBtn || widget == pnlLightingBtn) {
+        TopMenuClick(widget);
+    }
+}
+
+void TFormMain::ApplyAnchors()
+{
+    const int dx = width() - DesignWidth;
+    const int dy = height() - DesignHeight;
+    for (const TAnchoredComponent& item : FAnchored) {
+        QRect place(item.Left, item.Top, item.Width, item.Height);
+        switch (static_cast<TAnchor>(item.Anchor)) {
+        case TAnchor::Left:
+            continue;
+        case TAnchor::Right:
+            place.translate(dx, 0);
+            break;
+        case TAnchor::BottomRight:
+            place.translate(dx, dy);
+            break;
+        case TAnchor::Stretch:
+            place = rect();
+            break;
+        case TAnchor::Width:
+            place.setWidth(item.Width + dx);
+            break;
+        case TAnchor::BottomWide:
+            place.translate(0, dy);
+            place.setWidth(item.Width + dx);
+            break;
+        case TAnchor::LeftSide:
+            place.setHeight(item.Height + dy);
+            break;
+        case TAnchor::RightSide:
+            place.translate(dx, 0);
+            place.setHeight(item.Height + dy);
+            break;
+        }
+        item.Widget->setGeometry(place);
+    }
+}
+
+void TFormMain::MoveDesigned(QWidget* widget, int dx, int dy)
+{
+    for (TAnchoredComponent& item : FAnchored) {
+        if (item.Widget == widget) {
+            item.Left += dx;
+            item.Top += dy;
+        }
+    }
+    widget->move(widget->x() + dx, widget->y() + dy);
+}
+
+void TFormMain::SetPanelColor(QWidget* panel, TColor color)
+{
+    SetBackground(panel, color);
+}

@@ -1,0 +1,118 @@
+// The v-drive connection: the test, the status labels, the 30-second check, the dialogs for a
+// missing v-drive, the rescan and the demo mode.
+#include "u_form_main.h"
+
+#include "UserDialog.h"
+#include "u_file_service.h"
+#include "u_form_troubleshoot.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <fstream>
+
+namespace {
+
+// Reads "version.txt" without going through the file service, whose read errors show a dialog
+// and write a log on the failing volume.
+bool VersionFileReadable()
+{
+    std::ifstream in(Config().FirmwareDir + "version.txt", std::ios::binary);
+    if (!in)
+        return false;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer))
+        ;
+    return in.eof();
+}
+
+} // namespace
+
+bool TFormMain::IsVDriveConnected()
+{
+    std::string error;
+    FFileService->LoadVersionInfo(error);
+    return error.empty();
+}
+
+bool TFormMain::CheckVDrive()
+{
+    const bool connected = IsVDriveConnected();
+    const bool demo = Config().DemoMode;
+    lblVDriveOk->setVisible(connected && !demo);
+    lblVDriveError->setVisible(!connected && !demo);
+    lblDemoMode->setVisible(demo);
+    return connected;
+}
+
+void TFormMain::CheckVDriveTmrTimer()
+{
+    CheckVDriveTmr->stop();
+    if (!Config().DemoMode && FFileService) {
+        if (VersionFileReadable()) {
+            CheckVDrive();
+        } else {
+            lblVDriveOk->setVisible(false);
+            lblVDriveError->setVisible(true);
+            lblDemoMode->setVisible(false);
+        }
+    }
+    if (!FClosing)
+        CheckVDriveTmr->start();
+}
+
+bool TFormMain::ShowConnectionDialog(bool atStart)
+{
+    if (atStart) {
+        const int choice = ShowTroubleshoot("Keyboard not detected", true);
+        if (choice == 1)
+            Rescan(true);
+        else if (choice == 2)
+            EnterDemoMode();
+        return choice > 0;
+    }
+    TCustomButtons buttons;
+    AddCustomButton(
+        buttons, "Scan for v-Drive", 200, [this] { ScanForVDriveClick(); }, bkCustom);
+    AddCustomButton(
+        buttons, "Troubleshooting Tips", 200, [this] { TroubleshootingTipsClick(); }, bkCustom);
+    const int result = ShowUserDialog(
+        "Keyboard Connection Lost",
+        "To save your changes you must use the onboard shortcut \u201CPlixmode + F8\u201D to open "
+        "the v-Drive and re-establish the connection with the Plixmode App.",
+        mtError, 0, 210, buttons, "", platform::poMainFormCenter, 700);
+    return result != mrCancel;
+}
+
+void TFormMain::ScanForVDriveClick()
+{
+    Rescan(false);
+}
+
+void TFormMain::Rescan(bool atStart)
+{
+    if (atStart) {
+        CloseUserDialog(mrOK);
+        if (DetectVDrive())
+            SetVDrivePaths();
+        LoadAll();
+        return;
+    }
+    // A volume that comes back may be mounted under another name: find it first, then test it.
+    if (DetectVDrive())
+        SetVDrivePaths();
+    if (!CheckVDrive())
+        return;
+    CloseUserDialog(mrOK);
+    RebuildProfilePaths(FProfile);
+}
+
+void TFormMain::EnterDemoMode()
+{
+    Config().DemoMode = true;
+    CheckVDrive();
+    CloseUserDialog(mrOK);
+    if (DetectVDrive())
+        SetVDrivePaths();
+    LoadAll();
+}

@@ -1,0 +1,437 @@
+// The layout editor: the key caps, selecting a key, drawing a cap, the layers, key capture, Done,
+// Cancel and the resets.
+#include "u_form_main.h"
+
+#include "HSButtons.h"
+#include "HSSpeedButton.h"
+#include "LabelBox.h"
+#include "UserDialog.h"
+#include "ec_switch.h"
+#include "key_capture.h"
+#include "u_base_key_service.h"
+#include "u_file_service.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr TColor CapFontColor = 0xFFFFFF;
+constexpr const char* ArrowFontName = "Cambria Math";
+
+void SetFontColor(QWidget* widget, TColor color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(color));
+    widget->setPalette(palette);
+}
+
+QString FromText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void TFormMain::HookKeyCaps(QWidget* container)
+{
+    for (QObject* child : container->children()) {
+        if (auto* cap = qobject_cast<TLabelBox*>(child)) {
+            if (cap->Index < 0)
+                continue;
+            cap->BackColor = clNone;
+            cap->BorderStyle = bsNone;
+            cap->setText(QString());
+            QFont font = cap->font();
+            font.setFamily(FKeyFontName);
+            font.setPixelSize(FKeyFontSize);
+            cap->setFont(font);
+            cap->setToolTip("Select a key to begin programming");
+            FKeyCaps.push_back(cap);
+        } else if (auto* widget = qobject_cast<QWidget*>(child)) {
+            HookKeyCaps(widget);
+        }
+    }
+}
+
+void TFormMain::KeyCapClick(TLabelBox* cap)
+{
+    SelectKey(cap);
+}
+
+bool TFormMain::IsKeySelected() const
+{
+    return FSelectedCap && FSelectedKey;
+}
+
+void TFormMain::SelectKey(TLabelBox* cap)
+{
+    if (!ConfirmMacroChanges())
+        return;
+    FMacroModified = false;
+    FKeyEditPending = false;
+    if (IsKeySelected())
+        DrawKeyCap(FSelectedKey, FSelectedCap, true, false);
+    TLabelBox* newCap = nullptr;
+    TKBKey* newKey = nullptr;
+    bool refused = false;
+    if (cap && cap != FSelectedCap && FEditorMode != 1) {
+        TKBKey* key = FKeyService->FindLayerKeyByIndex(FKeyService->FCurrentLayer, cap->Index);
+        if (key && key->FCanRemap) {
+            newCap = cap;
+            newKey = key;
+        } else if (key) {
+            refused = true;
+        }
+    }
+    FSelectedCap = newCap;
+    FSelectedKey = newKey;
+    if (newKey)
+        FKeyService->SaveKeySnapshot(newKey);
+    if (refused)
+        ShowUserDialog("Select key", "You cannot edit this key", mtInformation, mbOK);
+    const bool selected = IsKeySelected();
+    btnDone->setEnabled(selected);
+    btnCancel->setEnabled(selected);
+    btnResetKey->setEnabled(selected);
+    DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
+}
+
+void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint)
+{
+    if (!key || !cap)
+        return;
+    int fontSize = 0;
+    std::string fontName;
+    if (FEditorMode == 0) {
+        cap->BackColor = clNone;
+        cap->BorderWidth = 1;
+        cap->BorderStyle = bsNone;
+        TColor fontColor = CapFontColor;
+        QString caption;
+        if (key->FIsTapAndHold && key->FTapKey && key->FHoldKey) {
+            caption = FromText(key->FTapKey->FDisplayName) + "\n" + FromText(key->FHoldKey->FDisplayName);
+            fontColor = FHighlightFontColor;
+        } else if (key->FIsRemapped && key->FRemap) {
+            caption = FromText(key->FRemap->FCaption);
+            fontColor = FHighlightFontColor;
+            fontSize = key->FRemap->FFontSize;
+            fontName = key->FRemap->FFontName;
+        } else if (key->FKey) {
+            caption = FromText(key->FKey->FCaption);
+            fontSize = key->FKey->FFontSize;
+            fontName = key->FKey->FFontName;
+        }
+        cap->setText(caption);
+        SetFontColor(cap, fontColor);
+        if (key->FHasMacro) {
+            cap->BorderColor = FHighlightFontColor;
+            cap->BorderStyle = bsSingle;
+            if (key->MacroCount() > 1)
+                cap->BorderWidth = 3;
+        }
+    }
+    if (cap == FSelectedCap && !deselected) {
+        cap->BorderColor = 0xFFFFFF;
+        cap->BorderStyle = bsSingle;
+    }
+    QFont font = cap->font();
+    font.setPixelSize(fontSize > 0 ? fontSize : FKeyFontSize);
+    font.setFamily(fontName.empty() ? FKeyFontName : FromText(fontName));
+    font.setBold(fontName != ArrowFontName);
+    cap->setFont(font);
+    if (!noRepaint)
+        cap->update();
+}
+
+void TFormMain::RefreshLayoutView()
+{
+    SelectKey(nullptr);
+    if (TKBLayer* layer = FKeyService->FCurrentLayer) {
+        for (const auto& key : layer->FKeys)
+            DrawKeyCap(key.get(), FindCapByIndex(key->FIndex), false, true);
+    }
+    InvalidateKeyboard(false);
+}
+
+void TFormMain::RefreshLayerView(TKBLayer* layer)
+{
+    if (!layer)
+        return;
+    // The lighting editor redraws the caps with the layer's effect; it has no view of its own yet.
+    if (FEditorMode != 1)
+        RefreshLayoutView();
+}
+
+void TFormMain::SetLayer(int layerIndex)
+{
+    FKeyService->FCurrentLayer = FKeyService->GetLayerByIndex(layerIndex);
+    RefreshLayerView(FKeyService->FCurrentLayer);
+}
+
+void TFormMain::ShowLayer(int layerIndex)
+{
+    if (!FLayerSwitching) {
+        if (ConfirmMacroChanges())
+            SetLayer(layerIndex);
+        else
+            FLayerSwitching = true;
+        const TKBLayer* current = FKeyService->FCurrentLayer;
+        swLayerSwitch->setChecked(!current || current->FLayerIndex == 0);
+    }
+    FLayerSwitching = false;
+}
+
+void TFormMain::swLayerSwitchClick()
+{
+    ShowLayer(swLayerSwitch->isChecked() ? 0 : 1);
+}
+
+TKBKey* TFormMain::FindKeyInOtherLayer(int index)
+{
+    const TKBLayer* current = FKeyService->FCurrentLayer;
+    if (!current)
+        return nullptr;
+    for (const auto& layer : FKeyService->FLayers)
+        if (layer->FLayerIndex != current->FLayerIndex)
+            return FKeyService->FindLayerKeyByIndex(layer.get(), index);
+    return nullptr;
+}
+
+TLabelBox* TFormMain::FindCapByIndex(int index) const
+{
+    for (TLabelBox* cap : FKeyCaps)
+        if (cap->Index == index)
+            return cap;
+    return nullptr;
+}
+
+TLabelBox* TFormMain::FindCapAt(int x, int y) const
+{
+    for (TLabelBox* cap : FKeyCaps)
+        if (cap->x() <= x && x <= cap->x() + cap->width() && cap->y() <= y && y <= cap->y() + cap->height())
+            return cap;
+    return nullptr;
+}
+
+void TFormMain::ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const
+{
+    if (!FKeyService || !FKeyService->FCurrentLayer)
+        return;
+    for (const auto& key : FKeyService->FCurrentLayer->FKeys)
+        if (TLabelBox* cap = FindCapByIndex(key->FIndex))
+            action(cap);
+}
+
+void TFormMain::BringCapsToFront()
+{
+    ForEachCurrentCap([](TLabelBox* cap) { cap->raise(); });
+}
+
+void TFormMain::SendCapsToBack()
+{
+    ForEachCurrentCap([](TLabelBox* cap) { cap->lower(); });
+}
+
+void TFormMain::ShowCaps(bool visible)
+{
+    ForEachCurrentCap([visible](TLabelBox* cap) { cap->setVisible(visible); });
+}
+
+bool TFormMain::KeyCaptureBlocked() const
+{
+    // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing; until
+    // those windows exist, only an open dialog blocks key capture.
+    return DialogOpen;
+}
+
+bool TFormMain::FormKeyDown(TKeyCode code)
+{
+    if (KeyCaptureBlocked() || QApplication::activeWindow() != this)
+        return false;
+    bool swallowed = false;
+    if (IsModifierKey(code)) {
+        FKeyService->AddHeldModifier(code);
+    } else {
+        if (code != FHeldKey)
+            DispatchCapturedKey(code, HeldModifiersText());
+        FHeldKey = code;
+        swallowed = true;
+    }
+    FLastKey = code;
+    return swallowed;
+}
+
+bool TFormMain::FormKeyUp(TKeyCode code)
+{
+    if (!FKeyService)
+        return false;
+    bool swallowed = false;
+    if (FHeldKey == code)
+        FHeldKey = 0;
+    if (FLastKey == code && IsModifierKey(code)) {
+        // A modifier pressed and released alone is a key of its own.
+        FLastKey = 0;
+        DispatchCapturedKey(code, HeldModifiersText());
+        swallowed = true;
+    }
+    if (IsModifierKey(code))
+        FKeyService->RemoveHeldModifier(code);
+    return swallowed;
+}
+
+std::string TFormMain::HeldModifiersText() const
+{
+    return FKeyService->GetHeldModifiersText();
+}
+
+void TFormMain::DispatchCapturedKey(TKeyCode code, const std::string& modifiers)
+{
+    AssignKeyCode(code, modifiers, IsMacroEditorOpen(), false);
+}
+
+void TFormMain::ClearHeldModifiers()
+{
+    if (FKeyService)
+        FKeyService->ClearHeldModifiers();
+    FLastKey = 0;
+    FHeldKey = 0;
+}
+
+bool TFormMain::HandleKeyEvent(QKeyEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        if (event->isAutoRepeat())
+            return !KeyCaptureBlocked() && QApplication::activeWindow() == this;
+        return FormKeyDown(platform::CapturedKeyCode(*event));
+    }
+    if (event->isAutoRepeat())
+        return false;
+    return FormKeyUp(platform::CapturedKeyCode(*event));
+}
+
+void TFormMain::AssignKeyCode(TKeyCode code, [[maybe_unused]] const std::string& modifiers, bool intoMacro,
+                              bool bothLayers)
+{
+    if (FEditorMode != 0 || !IsKeySelected())
+        return;
+    // With the macro editor open the keystroke and its modifiers go into the macro; a remap ignores
+    // the modifiers.
+    if (intoMacro && IsMacroEditorOpen())
+        return;
+    if (FMacroModified)
+        return;
+    const TKey* current = FSelectedKey->FIsRemapped && FSelectedKey->FRemap ? FSelectedKey->FRemap.get()
+                                                                            : FSelectedKey->FKey.get();
+    if (current && current->FCode == code)
+        return;
+    FKeyEditPending = true;
+    SetModified(1, FLedModified);
+    FKeyService->SetKeyRemap(*FSelectedKey, code);
+    if (bothLayers) {
+        if (TKBKey* other = FindKeyInOtherLayer(FSelectedCap->Index))
+            FKeyService->SetKeyRemap(*other, code);
+    }
+    DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
+}
+
+bool TFormMain::DoneKeyEdit()
+{
+    if (!IsKeySelected() || !ApplyMacro())
+        return false;
+    FKeyEditPending = false;
+    FMacroModified = false;
+    SetModified(1, FLedModified);
+    FSelectedKey->FHasMacro = FSelectedKey->MacroCount() > 0;
+    SelectKey(nullptr);
+    UpdateMacroStats();
+    return true;
+}
+
+void TFormMain::btnDoneClick()
+{
+    DoneKeyEdit();
+    UpdateButtonImage(btnDone, false, true);
+}
+
+void TFormMain::btnCancelClick()
+{
+    if (IsKeySelected()) {
+        FKeyEditPending = false;
+        FMacroModified = false;
+        // The macro snapshot is taken only when the macro editor opens for the key, which it cannot
+        // yet: the key's macros stay as they are.
+        FKeyService->RestoreKeySnapshot(FSelectedKey);
+        SelectKey(nullptr);
+        UpdateMacroStats();
+    }
+    UpdateButtonImage(btnCancel, false, true);
+}
+
+void TFormMain::btnResetKeyClick()
+{
+    if (!IsKeySelected()) {
+        ShowUserDialog("Reset key", "You must select a key to reset", mtWarning, mbOK);
+    } else {
+        int answer = mrYes;
+        if (!FFileService->AppSettings().ResetKeyMsg) {
+            answer = ShowUserDialog("Reset current key",
+                                    "Do you want to reset the current Key?\nThe remapped key action and any "
+                                    "stored macros will be lost.",
+                                    mtConfirmation, mbYes | mbNo, 210, {}, "Hide this notification?");
+            if (answer >= 100) {
+                FFileService->SetResetKeyMsg(true);
+                std::string ignored;
+                FFileService->SaveAppSettings(ignored);
+            }
+        }
+        if (answer == mrYes || answer == mrYes + 100) {
+            TKBKey* key = FSelectedKey;
+            TLabelBox* cap = FSelectedCap;
+            CancelMacro();
+            key->Reset();
+            DrawKeyCap(key, cap, false, false);
+            SetModified(1, FLedModified);
+            SelectKey(nullptr);
+        }
+        UpdateMacroStats();
+    }
+    UpdateButtonImage(btnResetKey, false, true);
+}
+
+void TFormMain::btnResetAllClick()
+{
+    // The lighting editor asks its own question and erases the layer's colours.
+    if (FEditorMode == 0) {
+        const int answer = ShowUserDialog("Reset layout",
+                                          "Do you want to reset the current Layout?\nAll remapped keys and "
+                                          "stored macros in both layers will be lost.",
+                                          mtConfirmation, mbYes | mbNo);
+        if (answer == mrYes) {
+            CancelMacro();
+            FKeyService->ResetAllLayers();
+            RefreshLayerView(FKeyService->FCurrentLayer);
+            SelectKey(nullptr);
+            UpdateMacroStats();
+            SetModified(1, FLedModified);
+        }
+    }
+    UpdateButtonImage(btnResetAll, false, true);
+}
+
+void TFormMain::imgKeyboardLayoutClick()
+{
+    ClickOutsideKeys();
+}
+
+void TFormMain::imgBackgroundClick()
+{
+    HideProfileList();
+    ClickOutsideKeys();
+}
+
+void TFormMain::ClickOutsideKeys()
+{
+    if (IsKeySelected())
+        SelectKey(nullptr);
+}

@@ -1,0 +1,410 @@
+// The current profile: its paths and number, the modified flags, loading, the save question,
+// save, save as, the profile list and the import.
+#include "u_form_main.h"
+
+#include "HSSpeedButton.h"
+#include "UserDialog.h"
+#include "app_pictures.h"
+#include "u_base_key_service.h"
+#include "u_file_service.h"
+#include "u_flag_guard.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ImportLimitKB = 50;
+constexpr qint64 ImportLimitBytes = ImportLimitKB * 1024;
+
+std::string LayoutFileName(int profile)
+{
+    return "layout" + std::to_string(profile) + ".txt";
+}
+
+std::string LedFileName(int profile)
+{
+    return "led" + std::to_string(profile) + ".txt";
+}
+
+// Lines as the file service reads them: ending at LF, CR or CR LF; an empty text is one empty line.
+TStringList SplitTextLines(const std::string& text)
+{
+    TStringList lines;
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\n' && c != '\r') {
+            line += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        lines.push_back(std::move(line));
+        line.clear();
+    }
+    if (!line.empty() || lines.empty())
+        lines.push_back(std::move(line));
+    return lines;
+}
+
+bool IsProfileNumber(int profile)
+{
+    return profile >= 1 && profile <= 9;
+}
+
+// Reads a regular file of at most ImportLimitBytes, without following the name to a device or
+// a pipe that would block or never end.
+bool ReadImportFile(const std::string& path, TStringList& lines, std::string& error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "Error loading file: " + path + ", " + std::strerror(errno);
+        return false;
+    }
+    struct stat info = {};
+    std::string bytes;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok) {
+        char buffer[4096];
+        ssize_t count = 0;
+        while (bytes.size() <= static_cast<size_t>(ImportLimitBytes)) {
+            count = read(fd, buffer, sizeof buffer);
+            if (count <= 0)
+                break;
+            bytes.append(buffer, static_cast<size_t>(count));
+        }
+        ok = count >= 0 && bytes.size() <= static_cast<size_t>(ImportLimitBytes);
+    }
+    close(fd);
+    if (!ok) {
+        error = "Error loading file: " + path + ", not a regular file of at most " +
+                std::to_string(ImportLimitKB) + " KB";
+        return false;
+    }
+    lines = SplitTextLines(bytes);
+    return true;
+}
+
+} // namespace
+
+const pictures::TImageList* TFormMain::ProfileHoverPictures()
+{
+    // Drawn when the mouse first comes over the profile picture, not at start.
+    if (!imgListProfileHover)
+        imgListProfileHover = std::make_unique<pictures::TImageList>(pictures::ImageListProfileHover());
+    return imgListProfileHover.get();
+}
+
+void TFormMain::SetModified(int layout, int led)
+{
+    FLayoutModified = layout;
+    FLedModified = led;
+}
+
+void TFormMain::RebuildProfilePaths(int profile)
+{
+    if (!IsProfileNumber(profile))
+        return;
+    FLayoutPath = Config().LayoutsDir + LayoutFileName(profile);
+    FLedPath = Config().LightingDir + LedFileName(profile);
+}
+
+bool TFormMain::LoadStateSettings()
+{
+    TFlagGuard loading(FLoading);
+    std::string error;
+    FFileService->LoadKbdSettings(error);
+    if (!error.empty())
+        return false;
+    const TStateSettings& settings = FFileService->StateSettings();
+    // A profile the keyboard never reads would be saved as "layout0.txt" or "layout12.txt".
+    if (!IsProfileNumber(settings.ActiveProfile))
+        return false;
+    FLayoutPath = Config().LayoutsDir + settings.LayoutFile;
+    FProfile = settings.ActiveProfile;
+    FLedPath = Config().LightingDir + settings.LedFile;
+    return true;
+}
+
+bool TFormMain::LoadLayoutFile(const std::string& path, const TStringList* lines)
+{
+    if (Config().DemoMode)
+        return false;
+    TStringList loaded;
+    std::string error;
+    if (!lines) {
+        FFileService->LoadTextFile(error, path, loaded);
+        lines = &loaded;
+    }
+    bool result = false;
+    if (!error.empty()) {
+        SetControlImage(imgProfile, imgListProfileDefault.get(), 0);
+        ShowUserDialog("Load Layout File", error, mtError, mbOK);
+    } else {
+        FKeyService->FCurrentLayer = nullptr;
+        ShowLayer(0);
+        FKeyService->ParseLayoutText(*lines);
+        SetControlImage(imgProfile, imgListProfileDefault.get(), FProfile);
+        result = true;
+    }
+    SetLayer(0);
+    SelectKey(nullptr);
+    UpdateMacroStats();
+    return result;
+}
+
+bool TFormMain::LoadLedFile(const std::string& path, const TStringList* lines)
+{
+    if (Config().DemoMode)
+        return false;
+    TStringList loaded;
+    std::string error;
+    if (!lines) {
+        FFileService->LoadTextFile(error, path, loaded);
+        lines = &loaded;
+    }
+    bool result = false;
+    if (!error.empty()) {
+        ShowUserDialog("Load Led File", error, mtError, mbOK);
+    } else {
+        TFlagGuard loading(FLoading);
+        FKeyService->ParseLightingText(*lines);
+        result = true;
+    }
+    // The lighting editor shows the new effect once it exists; until then nothing shows lighting.
+    return result;
+}
+
+bool TFormMain::AskSaveChanges(bool checkDrive)
+{
+    if ((FLayoutModified != 1 && FLedModified != 1) || Config().DemoMode)
+        return true;
+    if (checkDrive && !CheckVDrive() && !ShowConnectionDialog(false))
+        return false;
+    const int answer =
+        ShowUserDialog("Save", "Do you want to save changes to Profile " + std::to_string(FProfile) + "?",
+                       mtConfirmation, mbYes | mbNo);
+    if (answer == mrYes)
+        return SaveProfile(false);
+    if (answer == mrNo) {
+        SetModified(0, 0);
+        return true;
+    }
+    return false;
+}
+
+bool TFormMain::SaveChecksPass()
+{
+    if (Config().DemoMode)
+        return false;
+    if (!CheckVDrive() && !ShowConnectionDialog(false))
+        return false;
+    return ConfirmMacroChanges() && CheckMacroCapacity();
+}
+
+bool TFormMain::SaveProfile(bool showNotice)
+{
+    if (!SaveChecksPass())
+        return false;
+    std::string error;
+    const TStringList layoutLines = FKeyService->BuildLayoutText();
+    bool saved = FFileService->SaveTextFile(FLayoutPath, &layoutLines, true, error);
+    if (saved) {
+        const TStringList ledLines = FKeyService->BuildLightingText();
+        saved = FFileService->SaveTextFile(FLedPath, &ledLines, true, error);
+    }
+    if (!saved) {
+        ShowUserDialog("Save Profile",
+                       "Error saving file: " + error + "\nConfirm that the v-drive is still open.", mtError,
+                       mbOK);
+        return false;
+    }
+    const int number = TFileService::ProfileFromFileName(FLayoutPath);
+    FProfile = number;
+    SetModified(0, 0);
+    if (showNotice && !FFileService->AppSettings().SaveMsg) {
+        const std::string n = std::to_string(number);
+        const std::string text = number == FFileService->StateSettings().ActiveProfile
+                                     ? "Use the Refresh Shortcut (Plixmode + Profile) to preview your Layout "
+                                       "and Lighting updates or "
+                                       "simply Eject the \u201CQV NYXA RGB\u201D drive in File Explorer and "
+                                       "then disconnect the v-Drive "
+                                       "(Plixmode + F8)."
+                                     : "To load Profile " + n +
+                                           " to the keyboard, hold the Plixmode key and tap the " + n +
+                                           " key.";
+        const int answer = ShowUserDialog("Profile " + n + " Saved", text, mtInformation, mbOK, 210, {},
+                                          "Hide this notification?");
+        if (answer >= 100) {
+            FFileService->SetSaveMsg(true);
+            std::string ignored;
+            FFileService->SaveAppSettings(ignored);
+        }
+    }
+    return true;
+}
+
+void TFormMain::SaveProfileAs(const std::string& number)
+{
+    TDialogOpenGuard dialogOpen;
+    if (number.empty() || !SaveChecksPass())
+        return;
+    // A failed save keeps the profile the user was editing: switching first and reloading the
+    // target would replace the unsaved layout with that profile's old file.
+    const std::string previousLayoutPath = FLayoutPath;
+    const std::string previousLedPath = FLedPath;
+    const int previousProfile = FProfile;
+    FLayoutPath = Config().LayoutsDir + "layout" + number + ".txt";
+    FLedPath = Config().LightingDir + "led" + number + ".txt";
+    FProfile = TFileService::ProfileFromFileName(FLayoutPath);
+    if (!SaveProfile(true)) {
+        FLayoutPath = previousLayoutPath;
+        FLedPath = previousLedPath;
+        FProfile = previousProfile;
+        return;
+    }
+    LoadLayoutFile(FLayoutPath, nullptr);
+}
+
+void TFormMain::btnSaveClick()
+{
+    SaveProfile(true);
+    UpdateButtonImage(btnSave, false, true);
+}
+
+void TFormMain::ShowProfileListBelow(QWidget* anchor, bool takeWidth)
+{
+    pnlSelectProfile->move(anchor->x(), anchor->y() + anchor->height());
+    if (takeWidth)
+        pnlSelectProfile->resize(anchor->width(), pnlSelectProfile->height());
+    pnlSelectProfile->show();
+    pnlSelectProfile->raise();
+    lbProfile->clearSelection();
+    MoveMouseTo(pnlSelectProfile->x() + 50, pnlSelectProfile->y() + 10);
+}
+
+void TFormMain::imgProfileClick()
+{
+    if (FProfileMode != pmNone) {
+        HideProfileList();
+        return;
+    }
+    FProfileMode = pmSelect;
+    ShowProfileListBelow(imgProfile, true);
+    SetControlImage(imgProfile, ProfileHoverPictures(), FProfile);
+}
+
+void TFormMain::btnSaveAsClick()
+{
+    FProfileMode = pmSaveAs;
+    ShowProfileListBelow(btnSaveAs, false);
+    UpdateButtonImage(btnSaveAs, true, true);
+}
+
+void TFormMain::imgProfileMouseEnter()
+{
+    SetControlImage(imgProfile, ProfileHoverPictures(), FProfile);
+}
+
+void TFormMain::imgProfileMouseLeave()
+{
+    if (FProfileMode == pmNone)
+        SetControlImage(imgProfile, imgListProfileDefault.get(), FProfile);
+}
+
+void TFormMain::lbProfileMouseMove(QListWidgetItem* item)
+{
+    lbProfile->setCurrentItem(item);
+    if (FProfileMode == pmSaveAs)
+        UpdateButtonImage(btnSaveAs, true, true);
+}
+
+void TFormMain::lbProfileMouseLeave()
+{
+    HideProfileList();
+}
+
+void TFormMain::HideProfileList()
+{
+    FProfileMode = pmNone;
+    pnlSelectProfile->hide();
+    SetControlImage(imgProfile, imgListProfileDefault.get(), FProfile);
+    UpdateButtonImage(btnSaveAs, false, true);
+}
+
+void TFormMain::lbProfileClick()
+{
+    const int number = lbProfile->currentRow() + 1;
+    bool proceed = !Config().DemoMode;
+    if (proceed && !CheckVDrive())
+        proceed = ShowConnectionDialog(false);
+    if (proceed && IsProfileNumber(number)) {
+        if (FProfileMode == pmSelect) {
+            if (ConfirmMacroChanges() && AskSaveChanges(true)) {
+                const std::string layoutPath = Config().LayoutsDir + LayoutFileName(number);
+                const std::string ledPath = Config().LightingDir + LedFileName(number);
+                std::string ignored;
+                if (!TFileService::FileExists(layoutPath))
+                    FFileService->SaveTextFile(layoutPath, nullptr, true, ignored);
+                if (!TFileService::FileExists(ledPath))
+                    FFileService->SaveTextFile(ledPath, nullptr, true, ignored);
+                FLayoutPath = layoutPath;
+                FLedPath = ledPath;
+                FProfile = TFileService::ProfileFromFileName(FLayoutPath);
+                LoadLayoutFile(FLayoutPath, nullptr);
+                LoadLedFile(FLedPath, nullptr);
+                SetModified(0, 0);
+            }
+        } else if (FProfileMode == pmSaveAs) {
+            SaveProfileAs(std::to_string(number));
+        }
+    }
+    HideProfileList();
+}
+
+void TFormMain::btnImportClick()
+{
+    const QString fileName = QFileDialog::getOpenFileName(this, QString(), QString(), "Text files (*.txt)");
+    if (!fileName.isEmpty())
+        ImportFile(fileName.toStdString());
+    UpdateButtonImage(btnImport, false, true);
+}
+
+void TFormMain::ImportFile(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    const qint64 size = info.exists() ? info.size() : -1;
+    if (size / 1024 > ImportLimitKB) {
+        ShowUserDialog("Import File", "File size must not exceed " + std::to_string(ImportLimitKB) + " KB",
+                       mtError, mbOK);
+        return;
+    }
+    TStringList lines;
+    std::string error;
+    if (!ReadImportFile(path, lines, error)) {
+        ShowUserDialog("Import File", error, mtError, mbOK);
+        return;
+    }
+    if (TBaseKeyService::IsLightingText(lines)) {
+        LoadLedFile(path, &lines);
+        SetModified(FLayoutModified, 1);
+        if (FEditorMode == 0)
+            SwitchEditor(1);
+    } else if (TBaseKeyService::IsLayoutText(lines)) {
+        LoadLayoutFile(path, &lines);
+        SetModified(1, FLedModified);
+        if (FEditorMode == 1)
+            SwitchEditor(0);
+    } else {
+        ShowUserDialog("Import File", "File not recognized", mtError, mbOK);
+    }
+}

@@ -1,0 +1,285 @@
+#include "main_window_fixture.h"
+
+#include <QFileDialog>
+#include <QListWidget>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Profiles : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        writeDrive();
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+    }
+
+    void remapQToW()
+    {
+        click(capOfCode('Q'));
+        pressKey(Qt::Key_W, XK_w, "w");
+        click("btnDone");
+    }
+
+    void clickProfileItem(int number)
+    {
+        auto* list = component<QListWidget>("lbProfile");
+        ASSERT_TRUE(list->isVisible());
+        QListWidgetItem* item = list->item(number - 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(item).center());
+    }
+};
+
+TEST_F(Profiles, SavingAnotherProfileThanTheActiveOneNamesItsKey)
+{
+    form->SetModified(1, 0);
+    answer("OK");
+    click("btnSaveAs");
+    clickProfileItem(5);
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0],
+              "Profile 5 Saved: To load Profile 5 to the keyboard, hold the Plixmode key and tap the 5 key.");
+    EXPECT_EQ(form->Profile(), 5);
+    EXPECT_EQ(form->LayoutPath(), layoutFile(5));
+    EXPECT_EQ(readFile(layoutFile(5)), "[a]>[b]\n");
+    EXPECT_TRUE(fs::exists(ledFile(5)));
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_FALSE(component("pnlSelectProfile")->isVisible());
+    EXPECT_EQ(capOfCode('A')->text(), "B");
+}
+
+TEST_F(Profiles, HidingTheSavedNoticeIsStoredAndNoLaterSaveShowsIt)
+{
+    modal::AnswerModal([](QWidget& modal) {
+        modal.findChild<QCheckBox*>("chkCheckBox")->setChecked(true);
+        QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(form->SaveProfile(true));
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_NE(readFile(drive() + "settings/app_settings.txt").find("save_msg=on"), std::string::npos);
+    EXPECT_TRUE(form->SaveProfile(true));
+}
+
+TEST_F(Profiles, SaveWithTheVDriveGoneShowsConnectionLostAndWritesNothing)
+{
+    remapQToW();
+    fs::rename(drive(), mounts() + "away");
+    answer("btn1");
+    answer("Escape");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0],
+              "Keyboard Connection Lost: To save your changes you must use the onboard shortcut "
+              "\u201CPlixmode + F8\u201D to open the v-Drive and re-establish the connection with the "
+              "Plixmode App.");
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_TRUE(component("lblVDriveError")->isVisible());
+    EXPECT_EQ(form->LayoutModified(), 1);
+    EXPECT_FALSE(fs::exists(drive()));
+    fs::rename(mounts() + "away", drive());
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_TRUE(errorDialogs.empty());
+}
+
+TEST_F(Profiles, ScanFindsTheVDriveBackUnderAnotherMountNameAndTheSaveGoesOn)
+{
+    remapQToW();
+    fs::rename(drive(), drive("QV NYXA RGB1"));
+    modal::AnswerModal([this](QWidget& modal) {
+        shown.push_back("lost");
+        QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
+    });
+    answer("OK");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(form->LayoutPath(), drive("QV NYXA RGB1") + "layouts/layout3.txt");
+    EXPECT_EQ(readFile(drive("QV NYXA RGB1") + "layouts/layout3.txt"), "[q]>[w]\n[a]>[b]\n");
+    EXPECT_EQ(form->LayoutModified(), 0);
+    EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+}
+
+TEST_F(Profiles, AFailedWriteShowsBothErrorsAndKeepsTheOldFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the unwritable lighting path below covers root";
+    remapQToW();
+    chmod((drive() + "layouts").c_str(), 0555);
+    answer("OK");
+    click("btnSave");
+    chmod((drive() + "layouts").c_str(), 0755);
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(errorDialogs.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Save Profile: Error saving file: Error saving file: " + layoutFile(3), 0), 0u)
+        << shown[0];
+    EXPECT_NE(shown[0].find("\nConfirm that the v-drive is still open."), std::string::npos);
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_EQ(form->LayoutModified(), 1);
+}
+
+TEST_F(Profiles, AnUnwritableLightingFileFailsTheSaveAfterTheLayout)
+{
+    remapQToW();
+    fs::remove(ledFile(3));
+    fs::create_directories(ledFile(3) + "/keep");
+    answer("OK");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(errorDialogs.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Save Profile: Error saving file: Error saving file: " + ledFile(3), 0), 0u);
+    EXPECT_EQ(readFile(layoutFile(3)), "[q]>[w]\n[a]>[b]\n");
+    EXPECT_TRUE(fs::is_directory(ledFile(3)));
+    EXPECT_EQ(form->LayoutModified(), 1);
+}
+
+TEST_F(Profiles, AFailedSaveAsKeepsTheProfileAndTheUnsavedLayout)
+{
+    remapQToW();
+    fs::create_directories(drive() + "layouts/layout6.txt/keep");
+    answer("OK");
+    form->SaveProfileAs("6");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(form->Profile(), 3);
+    EXPECT_EQ(form->LayoutPath(), layoutFile(3));
+    EXPECT_EQ(form->LedPath(), ledFile(3));
+    EXPECT_EQ(capOfCode('Q')->text(), "W");
+    EXPECT_EQ(form->LayoutModified(), 1);
+    EXPECT_FALSE(DialogOpen);
+}
+
+TEST_F(Profiles, SwitchingProfileAsksToSaveWithYesNoAndCancel)
+{
+    tmp.write("media/QV NYXA RGB/layouts/layout4.txt", "[z]>[x]\n");
+    remapQToW();
+
+    answer("Escape");
+    click("imgProfile");
+    clickProfileItem(4);
+    EXPECT_EQ(shown.back(), "Save: Do you want to save changes to Profile 3?");
+    EXPECT_EQ(form->Profile(), 3);
+    EXPECT_EQ(capOfCode('Q')->text(), "W");
+
+    answer("No");
+    click("imgProfile");
+    clickProfileItem(4);
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(form->Profile(), 4);
+    EXPECT_EQ(capOfCode('Z')->text(), "X");
+    EXPECT_EQ(capOfCode('Q')->text(), "Q");
+    EXPECT_EQ(form->LayoutModified(), 0);
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_TRUE(fs::exists(ledFile(4)));
+
+    remapQToW();
+    answer("Yes");
+    click("imgProfile");
+    clickProfileItem(7);
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(readFile(layoutFile(4)), "[q]>[w]\n[z]>[x]\n");
+    EXPECT_EQ(form->Profile(), 7);
+    EXPECT_EQ(readFile(layoutFile(7)), "");
+    EXPECT_EQ(readFile(ledFile(7)), "");
+    EXPECT_EQ(form->LayoutModified(), 0);
+}
+
+TEST_F(Profiles, ImportOfALayoutFileReplacesTheLayoutInMemory)
+{
+    tmp.write("import/layout.txt", "[e]>[r]\n");
+    modal::AnswerModal([this](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(tmp.dir() + "import/layout.txt"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    click("btnImport");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(capOfCode('E')->text(), "R");
+    EXPECT_EQ(capOfCode('A')->text(), "A");
+    EXPECT_EQ(form->LayoutModified(), 1);
+    EXPECT_EQ(form->LayoutPath(), layoutFile(3));
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+TEST_F(Profiles, ImportOfALightingFileSwitchesToTheLightingEditor)
+{
+    const auto file = tmp.write("import/led.txt", "[mono]>[0][255][0]\n");
+    form->ImportFile(file.string());
+    EXPECT_EQ(form->LedModified(), 1);
+    EXPECT_EQ(form->LayoutModified(), 0);
+    EXPECT_EQ(form->EditorMode(), 1);
+    EXPECT_EQ(capOfCode('A')->text(), "");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(Profiles, ImportRefusesLargeUnreadableAndUnknownFiles)
+{
+    struct Case
+    {
+        const char* name;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"large.txt", std::string(51 * 1024, 'x'), "Import File: File size must not exceed 50 KB"},
+        {"unknown.txt", "hello\n", "Import File: File not recognized"},
+    };
+    for (const Case& c : cases) {
+        const auto file = tmp.write(std::string("import/") + c.name, c.content);
+        answer("OK");
+        form->ImportFile(file.string());
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown.back(), c.message) << c.name;
+    }
+    EXPECT_EQ(capOfCode('A')->text(), "B");
+    EXPECT_EQ(form->LayoutModified(), 0);
+    EXPECT_EQ(form->LedModified(), 0);
+
+    const auto limit = tmp.write("import/limit.txt", "[e]>[r]\n" + std::string(51200 - 8, '\n'));
+    form->ImportFile(limit.string());
+    EXPECT_EQ(capOfCode('E')->text(), "R");
+}
+
+TEST_F(Profiles, ImportOfAPipeDoesNotBlock)
+{
+    const std::string fifo = tmp.dir() + "pipe.txt";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    answer("OK");
+    form->ImportFile(fifo);
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Import File: ", 0), 0u);
+    EXPECT_EQ(form->LayoutModified(), 0);
+}
+
+TEST_F(Profiles, TheConnectionCheckReadsSilently)
+{
+    auto* timer = component<QTimer>("CheckVDriveTmr");
+    fs::rename(drive(), mounts() + "away");
+    form->CheckVDriveTmrTimer();
+    EXPECT_TRUE(component("lblVDriveError")->isVisible());
+    EXPECT_FALSE(component("lblVDriveOk")->isVisible());
+    EXPECT_TRUE(timer->isActive());
+    fs::rename(mounts() + "away", drive());
+    chmod((drive() + "firmware/version.txt").c_str(), 0);
+    form->CheckVDriveTmrTimer();
+    chmod((drive() + "firmware/version.txt").c_str(), 0644);
+    EXPECT_TRUE(errorDialogs.empty());
+    EXPECT_FALSE(fs::exists(drive() + "Logs"));
+    form->CheckVDriveTmrTimer();
+    EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+}
+
+} // namespace

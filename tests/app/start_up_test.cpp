@@ -1,0 +1,302 @@
+#include "main_window_fixture.h"
+
+#include "ec_switch.h"
+#include "u_startup.h"
+
+#include <QTimer>
+
+namespace {
+
+using StartUp = MainWindowTest;
+
+TEST_F(StartUp, WithTheVDriveShowsTheActiveProfileInTheLayoutEditor)
+{
+    writeDrive("QV NYXA RGB", 3);
+    start();
+    ASSERT_FALSE(form->LoadFailed());
+    EXPECT_EQ(form->Profile(), 3);
+    EXPECT_EQ(form->LayoutPath(), layoutFile(3));
+    EXPECT_EQ(form->LedPath(), ledFile(3));
+    EXPECT_EQ(form->EditorMode(), 0);
+    EXPECT_TRUE(component("imgKeyboardLayout")->isVisible());
+    EXPECT_FALSE(component("imgKeyboardLighting")->isVisible());
+    EXPECT_TRUE(component("pnlLayout")->isVisible());
+    EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+    EXPECT_FALSE(component("lblVDriveError")->isVisible());
+    EXPECT_FALSE(component("lblDemoMode")->isVisible());
+    EXPECT_TRUE(component<QTimer>("CheckVDriveTmr")->isActive());
+    EXPECT_EQ(form->LayoutModified(), 0);
+    EXPECT_EQ(form->LedModified(), 0);
+    // The remap of the layout file is on its cap, highlighted; other caps show their own key.
+    EXPECT_EQ(capOfCode('A')->text(), "B");
+    EXPECT_EQ(capOfCode('Q')->text(), "Q");
+    EXPECT_EQ(capOfCode('A')->palette().color(QPalette::WindowText), ToQColor(HighlightColor));
+    EXPECT_EQ(form->findChildren<TLabelBox*>().size(), 95);
+    EXPECT_EQ(form->size(), QSize(1550, 850));
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(StartUp, OnlyTheConnectionCheckRunsWhenIdle)
+{
+    writeDrive();
+    start();
+    QCoreApplication::processEvents();
+    for (const QTimer* timer : form->findChildren<QTimer*>())
+        EXPECT_EQ(timer->isActive(), timer->objectName() == "CheckVDriveTmr")
+            << timer->objectName().toStdString();
+    for (const THSSpeedButton* button : form->findChildren<THSSpeedButton*>())
+        EXPECT_TRUE(!button->FadeTimer() || !button->FadeTimer()->isActive())
+            << button->objectName().toStdString();
+    EXPECT_EQ(component<QTimer>("CheckVDriveTmr")->interval(), 30000);
+}
+
+TEST_F(StartUp, KeyCapsStandWhereTheKeyboardPictureHasThem)
+{
+    writeDrive();
+    start();
+    struct Case
+    {
+        int index;
+        const char* name;
+        QRect geometry;
+    };
+    const Case cases[] = {
+        {0, "lbRow1_1", QRect(416, 237, 105, 46)},   {32, "lbRow13_3", QRect(1316, 307, 104, 46)},
+        {75, "lbRow8_6", QRect(1012, 464, 52, 46)},  {88, "lbRow6_11", QRect(735, 519, 185, 46)},
+        {94, "lbRow14_6", QRect(1422, 519, 52, 46)},
+    };
+    for (const Case& c : cases) {
+        const TLabelBox* cap = form->FindCapByIndex(c.index);
+        ASSERT_NE(cap, nullptr) << c.index;
+        EXPECT_EQ(cap->objectName(), c.name);
+        EXPECT_EQ(cap->geometry(), c.geometry) << c.name;
+    }
+    EXPECT_EQ(form->FindCapAt(420, 240), form->FindCapByIndex(0));
+    EXPECT_EQ(form->FindCapAt(300, 240), nullptr);
+}
+
+TEST_F(StartUp, DebugModeShowsEveryStepInOrder)
+{
+    writeDrive();
+    tmp.write("media/QV NYXA RGB/debug.on", "");
+    InitializeModule(appDir(), {mounts()});
+    for (int i = 0; i < 10; ++i)
+        answer("OK");
+    InitializeApplication();
+    SetErrorDialog([this](const std::string& message) { errorDialogs.push_back(message); });
+    form = std::make_unique<TFormMain>();
+    EXPECT_TRUE(noAnswersLeft());
+    const std::vector<std::string> expected = {"App Start",
+                                               "Main form loading",
+                                               "CheckVDrive-start",
+                                               "CheckVDrive-end",
+                                               "Drives: ",
+                                               "LoadStateSettings-start",
+                                               "LoadStateSettings-end",
+                                               "LoadAppSettingsAndLayout-start",
+                                               "LoadAppSettingsAndLayout-end",
+                                               "App Loaded"};
+    EXPECT_EQ(shown, expected);
+    EXPECT_FALSE(component("lblDebugMode")->isHidden());
+}
+
+TEST_F(StartUp, DebugModeWithoutKeyboardSettingsGoesToTheConnectionDialog)
+{
+    writeDrive();
+    std::filesystem::remove(drive() + "settings/kbd_settings.txt");
+    tmp.write("media/QV NYXA RGB/debug.on", "");
+    for (int i = 0; i < 5; ++i)
+        answer("OK");
+    answer("Escape");
+    answer("OK");
+    start();
+    EXPECT_TRUE(noAnswersLeft());
+    const std::vector<std::string> expected = {
+        "Main form loading",       "CheckVDrive-start",       "CheckVDrive-end", "Drives: ",
+        "LoadStateSettings-start", "Keyboard not detected: ", "App Loaded"};
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(form->LoadFailed());
+}
+
+TEST_F(StartUp, WithoutTheVDriveTheTroubleshootingWindowCanEndTheApplication)
+{
+    answer("Escape");
+    start();
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Keyboard not detected: ");
+    EXPECT_TRUE(form->LoadFailed());
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(StartUp, RescanFindsAVDriveMountedMeanwhile)
+{
+    modal::AnswerModal([this](QWidget& modal) {
+        shown.push_back("troubleshoot");
+        writeDrive();
+        QTest::mouseClick(modal.findChild<QWidget*>("btnScan"), Qt::LeftButton);
+    });
+    start();
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown.size(), 1u);
+    ASSERT_FALSE(form->LoadFailed());
+    EXPECT_EQ(form->Profile(), 3);
+    EXPECT_EQ(capOfCode('A')->text(), "B");
+    EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+}
+
+TEST_F(StartUp, DemoModeAfterTwoFailedScansReadsAndWritesNothing)
+{
+    answer("btnScan");
+    answer("btnScan");
+    answer("btnDemoMode");
+    start();
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown.size(), 3u);
+    ASSERT_FALSE(form->LoadFailed());
+    EXPECT_TRUE(Config().DemoMode);
+    EXPECT_TRUE(component("lblDemoMode")->isVisible());
+    EXPECT_FALSE(component("lblVDriveError")->isVisible());
+    for (const char* name : {"imgProfile", "btnSave", "btnSaveAs", "btnSettings", "btnImport", "btnExport",
+                             "btnFirmware", "btnDiagnostic"})
+        EXPECT_FALSE(component(name)->isEnabled()) << name;
+    EXPECT_TRUE(component("btnHelp")->isEnabled());
+    EXPECT_FALSE(component<QTimer>("CheckVDriveTmr")->isActive());
+    EXPECT_EQ(form->Profile(), 0);
+    // The default layout is shown and can be edited; saving does nothing.
+    EXPECT_EQ(capOfCode('A')->text(), "A");
+    click(capOfCode('Q'));
+    pressKey(Qt::Key_W, XK_w, "w");
+    EXPECT_EQ(capOfCode('Q')->text(), "W");
+    EXPECT_FALSE(form->SaveProfile(true));
+    EXPECT_TRUE(shown.size() == 3u);
+    EXPECT_TRUE(std::filesystem::is_empty(mounts()));
+}
+
+TEST_F(StartUp, RunningFromAFolderWithFirmwareButNoFilesShowsTheFileError)
+{
+    std::filesystem::create_directories(appDir() + "firmware");
+    answer("Escape");
+    start();
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0],
+              "Plixmode App File Error: The Plixmode App cannot find the necessary layout and settings "
+              "files on the v-drive. Replug the keyboard to regenerate these files and try launching the "
+              "App again.");
+    EXPECT_TRUE(form->LoadFailed());
+}
+
+TEST_F(StartUp, AProfileNumberTheKeyboardNeverReadsCountsAsAFailedLoad)
+{
+    writeDrive();
+    tmp.write("media/QV NYXA RGB/settings/kbd_settings.txt", "startup_file=layout12.txt\n");
+    answer("Escape");
+    start();
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Keyboard not detected: ");
+    EXPECT_TRUE(form->LoadFailed());
+}
+
+TEST_F(StartUp, ClosingWithoutChangesAsksNothing)
+{
+    writeDrive();
+    start();
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(form->Closing());
+    EXPECT_EQ(form->KeyService(), nullptr);
+}
+
+TEST_F(StartUp, ClosingWithChangesAsksAndCancelKeepsTheWindow)
+{
+    writeDrive();
+    start();
+    form->SetModified(1, 0);
+    answer("Escape");
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(shown, std::vector<std::string>{"Save: Do you want to save changes to Profile 3?"});
+    EXPECT_FALSE(form->Closing());
+    EXPECT_TRUE(component<QTimer>("CheckVDriveTmr")->isActive());
+
+    answer("No");
+    EXPECT_TRUE(form->close());
+    EXPECT_TRUE(form->Closing());
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+TEST_F(StartUp, MaximiseAndRestoreReturnToTheDesignedSize)
+{
+    writeDrive();
+    start();
+    auto* maximize = component<THSSpeedButton>("btnMaximize");
+    EXPECT_EQ(maximize->toolTip(), "Maximize");
+    click(maximize);
+    EXPECT_EQ(maximize->toolTip(), "Restore window");
+    EXPECT_EQ(form->geometry(), form->screen()->availableGeometry());
+    EXPECT_EQ(component("imgBackground")->size(), form->size());
+    click(maximize);
+    EXPECT_EQ(maximize->toolTip(), "Maximize");
+    EXPECT_EQ(form->size(), QSize(1550, 850));
+    EXPECT_EQ(form->FindCapByIndex(0)->geometry(), QRect(416, 237, 105, 46));
+}
+
+TEST_F(StartUp, DraggingTheTitleBarMovesTheWindowWithTheLeftButtonOnly)
+{
+    writeDrive();
+    start();
+    QWidget* top = component("pnlTop");
+    const QPoint before = form->pos();
+    QTest::mousePress(top, Qt::RightButton, Qt::NoModifier, QPoint(100, 20));
+    QMouseEvent rightMove(QEvent::MouseMove, QPointF(130, 30), top->mapToGlobal(QPointF(130, 30)),
+                          Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &rightMove);
+    QTest::mouseRelease(top, Qt::RightButton, Qt::NoModifier, QPoint(130, 30));
+    EXPECT_EQ(form->pos(), before);
+
+    QTest::mousePress(top, Qt::LeftButton, Qt::NoModifier, QPoint(100, 20));
+    QMouseEvent leftMove(QEvent::MouseMove, QPointF(130, 30), top->mapToGlobal(QPointF(130, 30)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(top, &leftMove);
+    EXPECT_EQ(form->pos(), before + QPoint(30, 10));
+    QTest::mouseRelease(top, Qt::LeftButton, Qt::NoModifier, QPoint(130, 30));
+}
+
+TEST_F(StartUp, EditorTabsSwitchOnlyToTheOtherEditor)
+{
+    writeDrive();
+    start();
+    click("pnlLayoutBtn");
+    EXPECT_EQ(form->EditorMode(), 0);
+    click("pnlLightingBtn");
+    EXPECT_EQ(form->EditorMode(), 1);
+    EXPECT_FALSE(component("imgKeyboardLayout")->isVisible());
+    EXPECT_TRUE(component("imgKeyboardLighting")->isVisible());
+    EXPECT_FALSE(component("btnDone")->isVisible());
+    EXPECT_TRUE(component("btnResetAll")->isVisible());
+    EXPECT_EQ(component("btnResetAll")->toolTip(), "Erase color assignments for all keys");
+    EXPECT_TRUE(component("swLayerSwitch")->isVisible());
+    EXPECT_FALSE(capOfCode('A')->isVisible());
+    click("pnlLayoutBtn");
+    EXPECT_EQ(form->EditorMode(), 0);
+    EXPECT_TRUE(capOfCode('A')->isVisible());
+    EXPECT_EQ(capOfCode('A')->text(), "B");
+    EXPECT_EQ(component("btnResetAll")->toolTip(), "Reset layout to default");
+}
+
+TEST_F(StartUp, ACloseOrSwitchArrivingInTheMiddleOfASwitchIsSafe)
+{
+    writeDrive();
+    start();
+    QTimer::singleShot(0, form.get(), [this] { form->SwitchEditor(0); });
+    form->SwitchEditor(1);
+    EXPECT_EQ(form->EditorMode(), 1);
+
+    QTimer::singleShot(0, form.get(), [this] { form->close(); });
+    form->SwitchEditor(0);
+    EXPECT_TRUE(form->Closing());
+    EXPECT_EQ(form->KeyService(), nullptr);
+}
+
+} // namespace
