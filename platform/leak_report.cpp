@@ -30,22 +30,38 @@ std::string& ReportPath()
     return path;
 }
 
+void* FileDescriptor(int fd)
+{
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd));
+}
+
+// Kept apart from the copying below: the checker scans the stack conservatively, and a large
+// uninitialised buffer in the checking frame could still hold a leaked block's address.
+__attribute__((noinline)) int CheckLeaksInto(int fd)
+{
+    __sanitizer_set_report_fd(FileDescriptor(fd));
+    const int leaked = __lsan_do_recoverable_leak_check();
+    __sanitizer_set_report_fd(FileDescriptor(2));
+    return leaked;
+}
+
+__attribute__((noinline)) void AppendReport(std::FILE* report, const std::string& path)
+{
+    std::rewind(report);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, report)) > 0)
+        out.write(buffer, static_cast<std::streamsize>(count));
+}
+
 void WriteLeakReport()
 {
     std::FILE* report = std::tmpfile();
     if (!report)
         return;
-    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(fileno(report))));
-    const int leaked = __lsan_do_recoverable_leak_check();
-    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(2)));
-    if (leaked) {
-        std::rewind(report);
-        std::ofstream out(ReportPath(), std::ios::binary | std::ios::app);
-        char buffer[4096];
-        size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof buffer, report)) > 0)
-            out.write(buffer, static_cast<std::streamsize>(count));
-    }
+    if (CheckLeaksInto(fileno(report)))
+        AppendReport(report, ReportPath());
     std::fclose(report);
 }
 #endif
