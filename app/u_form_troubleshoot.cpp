@@ -2,6 +2,7 @@
 
 #include "HSSpeedButton.h"
 #include "app_pictures.h"
+#include "label_text_geometry.h"
 #include "modal_runner.h"
 #include "u_const.h"
 #include "u_web_addresses.h"
@@ -9,7 +10,6 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPixmap>
-#include <QTextLayout>
 #include <QUrl>
 
 TFormTroubleshoot* FormTroubleshoot = nullptr;
@@ -78,35 +78,6 @@ QLabel* KeyPicture(QWidget* parent, const char* name)
     return picture;
 }
 
-// The centre of the gap as the label draws its word-wrapped, vertically centred text.
-QPointF GapCentre(const QLabel& label)
-{
-    const QString text = label.text();
-    const int gapStart = static_cast<int>(text.indexOf(KeyGap));
-    const int gapEnd = gapStart + static_cast<int>(KeyGap.size());
-    QTextLayout layout(text, label.font());
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    const qreal leading = QFontMetricsF(label.font()).leading();
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(label.contentsRect().width());
-        height += leading;
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    const qreal top = (label.contentsRect().height() - height) / 2;
-    const QTextLine line = layout.lineForTextPosition(gapStart);
-    const qreal left = line.cursorToX(gapStart);
-    const qreal right = line.lineNumber() == layout.lineForTextPosition(gapEnd).lineNumber()
-                            ? line.cursorToX(gapEnd)
-                            : line.naturalTextWidth();
-    return QPointF((left + right) / 2, top + line.y() + line.height() / 2);
-}
-
 } // namespace
 
 TFormTroubleshoot::TFormTroubleshoot(QWidget* parent) : TBaseForm(parent)
@@ -154,8 +125,10 @@ void TFormTroubleshoot::PlaceKeyPictures()
 {
     for (auto [label, picture] :
          {std::pair{lblInitMessage, imgPlixInit}, std::pair{lblSaveMsg, imgPlixSave}}) {
+        const auto gap = static_cast<int>(label->text().indexOf(KeyGap));
         const QPointF centre =
-            label->geometry().topLeft() + label->contentsRect().topLeft() + GapCentre(*label);
+            label->pos() +
+            platform::LabelTextRangeRect(*label, gap, static_cast<int>(KeyGap.size())).center();
         picture->move(qRound(centre.x() - KeyPictureSize / 2.0), qRound(centre.y() - KeyPictureSize / 2.0));
     }
 }
