@@ -242,17 +242,32 @@ void TFormMain::btnMinimizeClick()
     showMinimized();
 }
 
+namespace {
+
+// Wayland lets no window place itself: moving and maximising go through the window system there.
+bool WindowSystemPlacesWindows()
+{
+    return QGuiApplication::platformName() == "wayland";
+}
+
+} // namespace
+
 void TFormMain::btnMaximizeClick()
 {
     const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, DesignWidth, DesignHeight);
-    if (FWindowState == cwMaximized) {
+    const bool maximize = FWindowState != cwMaximized;
+    if (WindowSystemPlacesWindows()) {
+        if (maximize)
+            showMaximized();
+        else
+            showNormal();
+    } else if (maximize) {
+        setGeometry(area);
+    } else {
         setGeometry((area.width() - DesignWidth) / 2, (area.height() - DesignHeight) / 2, DesignWidth,
                     DesignHeight);
-        FWindowState = cwNormal;
-    } else {
-        setGeometry(area);
-        FWindowState = cwMaximized;
     }
+    FWindowState = maximize ? cwMaximized : cwNormal;
     UpdateMaximizeButton();
 }
 
@@ -420,8 +435,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (!(mouse->buttons() & Qt::LeftButton) || !IsDragArea(widget))
             return false;
-        // Wayland does not let a window move itself: the window system moves it instead.
-        if (QGuiApplication::platformName() == "wayland" && windowHandle())
+        if (WindowSystemPlacesWindows() && windowHandle())
             windowHandle()->startSystemMove();
         else
             TopMouseMove(mouse->position().toPoint());

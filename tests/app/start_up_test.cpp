@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "app_pictures.h"
 #include "ec_switch.h"
 #include "u_startup.h"
 
@@ -261,6 +262,26 @@ TEST_F(StartUp, DraggingTheTitleBarMovesTheWindowWithTheLeftButtonOnly)
     QApplication::sendEvent(top, &leftMove);
     EXPECT_EQ(form->pos(), before + QPoint(30, 10));
     QTest::mouseRelease(top, Qt::LeftButton, Qt::NoModifier, QPoint(130, 30));
+}
+
+TEST_F(StartUp, ToolbarButtonsShowTheirHoverPicture)
+{
+    writeDrive();
+    start();
+    auto* save = component<THSSpeedButton>("btnSave");
+    const QImage normal = save->Glyph();
+    EXPECT_EQ(normal, pictures::ImageListSave().Image(0));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), save->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(save, &enter);
+    EXPECT_EQ(save->Glyph(), pictures::ImageListSave().Image(1));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(save, &leave);
+    EXPECT_EQ(save->Glyph(), normal);
+
+    auto* close = component<THSSpeedButton>("btnClose");
+    const QImage glyph = close->Glyph();
+    form->UpdateButtonImage(close, true, false);
+    EXPECT_EQ(close->Glyph(), glyph);
 }
 
 TEST_F(StartUp, EditorTabsSwitchOnlyToTheOtherEditor)
