@@ -373,6 +373,10 @@ void TFormMain::CreateComponents()
     lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
     SetBackground(lbProfile->viewport(), 0x000000);
+    QPalette listPalette = lbProfile->palette();
+    listPalette.setColor(QPalette::Base, Qt::black);
+    lbProfile->setPalette(listPalette);
+    SetTextStyle(lbProfile, TextColor, 15, true);
     for (int i = 1; i <= 9; ++i)
         lbProfile->addItem(QString("PROFILE %1").arg(i));
 

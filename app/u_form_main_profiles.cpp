@@ -284,8 +284,10 @@ void TFormMain::btnSaveClick()
 void TFormMain::ShowProfileListBelow(QWidget* anchor, bool takeWidth)
 {
     pnlSelectProfile->move(anchor->x(), anchor->y() + anchor->height());
-    if (takeWidth)
+    if (takeWidth) {
         pnlSelectProfile->resize(anchor->width(), pnlSelectProfile->height());
+        lbProfile->resize(pnlSelectProfile->size());
+    }
     pnlSelectProfile->show();
     pnlSelectProfile->raise();
     lbProfile->clearSelection();

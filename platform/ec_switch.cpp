@@ -52,8 +52,8 @@ void TECSwitch::paintEvent(QPaintEvent*)
     painter.drawEllipse(knob);
 
     const QRectF textArea =
-        isChecked() ? QRectF(knob.right(), track.top(), track.right() - knob.right(), track.height())
-                    : QRectF(track.left(), track.top(), knob.left() - track.left(), track.height());
+        isChecked() ? QRectF(track.left(), track.top(), knob.left() - track.left(), track.height())
+                    : QRectF(knob.right(), track.top(), track.right() - knob.right(), track.height());
     painter.setPen(Caption);
     painter.drawText(textArea, Qt::AlignCenter, isChecked() ? m_checkedText : m_uncheckedText);
 }
