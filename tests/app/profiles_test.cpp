@@ -4,12 +4,54 @@
 #include <QListWidget>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Makes a folder read-only for the life of the object: a read-only bind mount for root, whom file
+// permissions do not stop, and the permissions for everyone else.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder)
+    {
+        if (geteuid() != 0) {
+            chmod(folder.c_str(), 0555);
+            return;
+        }
+        if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            m_error =
+                std::string("a read-only folder needs a bind mount, not permitted here: ") + strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            m_error = std::string("a read-only remount is not permitted here: ") + strerror(errno);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted)
+            umount2(m_folder.c_str(), MNT_DETACH);
+        else
+            chmod(m_folder.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    const std::string& error() const { return m_error; }
+
+private:
+    std::string m_folder;
+    std::string m_error;
+    bool m_mounted = false;
+};
 
 class Profiles : public MainWindowTest
 {
@@ -112,13 +154,12 @@ TEST_F(Profiles, ScanFindsTheVDriveBackUnderAnotherMountNameAndTheSaveGoesOn)
 
 TEST_F(Profiles, AFailedWriteShowsBothErrorsAndKeepsTheOldFile)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders; the unwritable lighting path below covers root";
     remapQToW();
-    chmod((drive() + "layouts").c_str(), 0555);
+    ReadOnlyFolder readOnly(drive() + "layouts");
+    if (!readOnly.error().empty())
+        GTEST_SKIP() << readOnly.error();
     answer("OK");
     click("btnSave");
-    chmod((drive() + "layouts").c_str(), 0755);
     EXPECT_TRUE(noAnswersLeft());
     ASSERT_EQ(errorDialogs.size(), 1u);
     ASSERT_EQ(shown.size(), 1u);
@@ -126,6 +167,7 @@ TEST_F(Profiles, AFailedWriteShowsBothErrorsAndKeepsTheOldFile)
         << shown[0];
     EXPECT_NE(shown[0].find("\nConfirm that the v-drive is still open."), std::string::npos);
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_EQ(readFile(ledFile(3)), "");
     EXPECT_EQ(form->LayoutModified(), 1);
 }
 
