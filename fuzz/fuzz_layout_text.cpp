@@ -1,7 +1,7 @@
 #include "fuzz_text_lines.h"
 
 // Any text reads into a consistent layout whose written text is layout text, is never taken for
-// lighting, and settles when read and written again.
+// lighting, and reads back to the same text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     TBaseKeyService& service = FuzzKeyService();
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (TBaseKeyService::IsLightingText(written))
         FuzzFail("written layout is taken for lighting");
     FuzzSettle(
-        written, [&](const TStringList& text) { service.ParseLayoutText(text); },
+        written, 1, [&](const TStringList& text) { service.ParseLayoutText(text); },
         [&] { return service.BuildLayoutText(); });
     return 0;
 }

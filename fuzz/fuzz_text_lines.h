@@ -44,16 +44,16 @@ inline TBaseKeyService& FuzzKeyService()
     std::abort();
 }
 
-// Reading what was written and writing it again settles within a few rounds: the forms the
-// text cannot carry are turned into ones it can.
+// Reading what was written and writing it again gives the same text after at most the given
+// number of rounds: the forms the text cannot carry are turned into ones it can.
 template <class Parse, class Build>
-TStringList FuzzSettle(TStringList text, Parse parse, Build build)
+void FuzzSettle(TStringList text, int rounds, Parse parse, Build build)
 {
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         parse(text);
         TStringList again = build();
         if (again == text)
-            return text;
+            return;
         text = std::move(again);
     }
     FuzzFail("written text does not settle when read and written again");

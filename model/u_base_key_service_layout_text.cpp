@@ -213,16 +213,17 @@ void TBaseKeyService::ReadMacroEvent(TKeyList& macro, std::string_view token, TK
             macro.Add(TKey::Clone(key));
         }
     } else if (!release) {
-        // Only a real keystroke that is no modifier can carry the marker: the writer drops it on
-        // a delay, and writes it on a modifier as a press and release that reads back as the
-        // marker of the keystroke before. Either way the blank key would be lost on save.
+        // The blank key is the marker of the keystroke before only in the form the writer gives
+        // it: a real keystroke pressed with just the modifiers held now. Anywhere else it is a
+        // keystroke of its own, so that writing it back loses neither it nor its modifiers.
+        const std::string held = GetHeldModifiersText();
         TKey* last = macro.Items(macro.Count() - 1);
-        if (FHeldModifiers.Count() > 0 && key->FCode == SpaceMarkerCode && last && last->FIsKeystroke &&
-            !IsModifierKey(last->FCode)) {
+        if (key->FCode == SpaceMarkerCode && !held.empty() && last && last->FIsKeystroke &&
+            !IsModifierKey(last->FCode) && ModifierMask(last->FModifiers) == ModifierMask(held)) {
             last->FSpaceMarker = true;
         } else {
             std::unique_ptr<TKey> keystroke = TKey::Clone(key);
-            keystroke->FModifiers = GetHeldModifiersText();
+            keystroke->FModifiers = held;
             macro.Add(std::move(keystroke));
         }
     }

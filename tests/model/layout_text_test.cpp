@@ -338,10 +338,12 @@ TEST_F(LayoutReadBack, SpaceMarkers)
     EXPECT_EQ(Describe(Top(54)->FMacro1), "<a|LS*>");
 }
 
-// After a lone modifier tap or a delay the blank key stays a keystroke of its own: as their
-// marker it would be lost on save (a delay's marker is not written; a modifier's is written as a
-// press and release that becomes the marker of the keystroke before, losing one per save).
-TEST_F(LayoutReadBack, BlankKeyAfterAModifierTapOrADelayStaysAKeystroke)
+// The blank key marks the keystroke before only in the form the writer gives a marker: right
+// after a real keystroke, with just that keystroke's modifiers held. Anywhere else it stays a
+// keystroke of its own and comes back as it was written; read as a marker it would be lost on
+// save (a delay's marker is not written, a modifier's is written as a press and release that
+// swallows one keystroke per save, and a keystroke without modifiers splits off a plain blank).
+TEST_F(LayoutReadBack, BlankKeyIsAMarkerOnlyInTheWritersForm)
 {
     Add(Top(54), 160);
     Add(Top(54), 10011, "LC");
@@ -350,11 +352,23 @@ TEST_F(LayoutReadBack, BlankKeyAfterAModifierTapOrADelayStaysAKeystroke)
     EXPECT_EQ(Describe(Top(54)->FMacro1), "<lshft|>< |LC>");
     EXPECT_EQ(Build(), text);
 
-    Parse("{a}>{b}{-lctrl}{lshft}{ }{+lctrl}");
+    const std::pair<const char*, const char*> cases[] = {
+        {"{a}>{b}{lshft}{-lctrl}{ }{+lctrl}\n", "<b|><lshft|>< |LC>"},
+        {"{a}>{d100}{-lshft}{ }{+lshft}\n", "<d100|>< |LS>"},
+        {"{a}>{-lshft}{d100}{ }{+lshft}\n", "<d100|LS>< |LS>"},
+        {"{a}>{b}{-lshft}{ }{+lshft}\n", "<b|>< |LS>"},
+        {"{a}>{-lctrl}{b}{-lshft}{ }{+lshft}{+lctrl}\n", "<b|LC>< |LC,LS>"},
+        {"{a}>{-lshft}{-b}{ }{+b}{+lshft}\n", "<b|LS*>"},
+    };
+    for (const auto& [line, keystrokes] : cases) {
+        EXPECT_EQ(RoundTrip(line), line);
+        EXPECT_EQ(Describe(Top(54)->FMacro1), keystrokes) << line;
+    }
+    Parse("{a}>{b}{-lctrl}{lshft}{ }{+lctrl}"); // a lone tap with another modifier held
     EXPECT_EQ(Describe(Top(54)->FMacro1), "<b|><lshft|>< |LC>");
-
-    EXPECT_EQ(RoundTrip("{a}>{d100}{-lshft}{ }{+lshft}\n"), "{a}>{d100}{-lshft}{ }{+lshft}\n");
-    EXPECT_EQ(Describe(Top(54)->FMacro1), "<d100|>< |LS>");
+    // The same modifiers pressed in another order still mark the keystroke before.
+    Parse("{a}>{-lshft}{-lctrl}{b}{+lshft}{+lctrl}{-lctrl}{-lshft}{ }");
+    EXPECT_EQ(Describe(Top(54)->FMacro1), "<b|LS,LC*>");
 }
 
 } // namespace

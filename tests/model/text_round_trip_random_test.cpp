@@ -187,6 +187,39 @@ TEST_P(RandomRoundTrip, LayoutTextIsAFixedPointAndKeepsEveryField)
     ExpectSameLayout(reread, third);
 }
 
+// Without holding back what the text cannot carry, the text written from what was read back
+// is final: one round of writing and reading settles every such case.
+TEST_P(RandomRoundTrip, AnyLayoutSettlesAfterOneRound)
+{
+    for (const auto& layer : service.FLayers) {
+        for (const auto& key : layer->FKeys) {
+            if (Chance(10))
+                service.SetKeyRemap(*key, static_cast<TKeyCode>(AnyKey() + Pick(2)));
+            if (Chance(10))
+                service.SetTapAndHold(*key, AnyKey(), AnyKey(), Pick(2000) - 1000);
+            if (!key->FCanHaveMacro || !Chance(20))
+                continue;
+            for (TKeyList* macro : {&key->FMacro1, &key->FMacro2, &key->FMacro3}) {
+                key->SetCurrentMacro(macro);
+                key->FHasMacro = true;
+                for (int i = Pick(10); i >= 0; --i) {
+                    TKey* keystroke = service.InsertMacroKey(key.get(), AnyKey(), AnyModifiers(), -1);
+                    keystroke->FSpaceMarker = Chance(20);
+                }
+                macro->FSpeed = Pick(14) - 2;
+                macro->FRepeat = Pick(14) - 2;
+            }
+        }
+    }
+    reread.ParseLayoutText(service.BuildLayoutText());
+    const TStringList second = reread.BuildLayoutText();
+    reread.ParseLayoutText(second);
+    const TStringList third = reread.BuildLayoutText();
+    ASSERT_EQ(third.size(), second.size());
+    for (size_t i = 0; i < second.size(); ++i)
+        EXPECT_EQ(third[i], second[i]);
+}
+
 TEST_P(RandomRoundTrip, LightingTextIsAFixedPointAndKeepsEveryWrittenField)
 {
     const TLedMode modes[] = {lmIndividual, lmMonochrome, lmBreathe,    lmSpectrum, lmWave,
