@@ -1,6 +1,6 @@
 #include "u_base_key_service.h"
 
-#include <climits>
+#include <algorithm>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "u_base_key_service.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
