@@ -205,6 +205,9 @@ int ReplaceFile(const std::string& path, const std::string& data)
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     const std::string name = path.substr(folder.size());
+    // Writing in place would fail on a write-protected file; a rename would quietly replace it.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        return errno;
     std::string tempPath;
     TFileDescriptor file(CreateTempFile(folder, name, tempPath));
     if (file.get() < 0)

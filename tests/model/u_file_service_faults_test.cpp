@@ -1,7 +1,9 @@
 #include "vdrive_test.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
-// Saves that fail for real: a full volume, a read-only volume and a folder that disappeared.
+// Saves that fail for real: a full volume, a read-only volume, a write-protected file and a folder
+// that disappeared.
 // Mounting needs root with CAP_SYS_ADMIN; without it those tests are skipped and say so.
 
 namespace {
@@ -48,6 +51,33 @@ public:
 
 private:
     std::string m_target;
+};
+
+// Takes the permission override out of the calling thread's effective capabilities for its life,
+// so that root, as the tests run in CI, meets a file's write protection as any user does.
+class TWithoutDacOverride
+{
+public:
+    TWithoutDacOverride()
+    {
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~TWithoutDacOverride()
+    {
+        if (m_reduced)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    TWithoutDacOverride(const TWithoutDacOverride&) = delete;
+    TWithoutDacOverride& operator=(const TWithoutDacOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_reduced = false;
 };
 
 std::string MountRefused(int error)
@@ -144,6 +174,24 @@ TEST_F(SaveFaults, ReadOnlyVolumeKeepsEveryFile)
     EXPECT_EQ(error, "Error saving file: " + settings + "/kbd_settings.txt, Read-only file system");
     EXPECT_EQ(readBytes(settings + "/kbd_settings.txt"), kbdBefore);
     EXPECT_EQ(dialogs.size(), 2u);
+}
+
+TEST_F(SaveFaults, WriteProtectedFileIsNotReplaced)
+{
+    const fs::path file = tmp.write("layouts/layout1.txt", previous);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const TWithoutDacOverride unprivileged;
+    if (const int fd = ::open(target.c_str(), O_WRONLY); fd >= 0) {
+        ::close(fd);
+        GTEST_SKIP() << "this process may write to a write-protected file, so the test cannot tell";
+    }
+
+    const TStringList lines = {"[e]>[f]"};
+    std::string error;
+    EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
+    expectFailureReported(error, "Permission denied");
+    EXPECT_EQ(readBytes(target), previous);
+    EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
 }
 
 TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)
