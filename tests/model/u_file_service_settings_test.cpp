@@ -67,6 +67,13 @@ TEST_F(KbdSettings, LineRules)
         {"macro_speed=99999999999", [](const TStateSettings& s) { return s.MacroSpeed == -1; }},
         {"status_play_speed=abc", [](const TStateSettings& s) { return s.StatusPlaySpeed == -1; }},
         {"status_play_speed=2", [](const TStateSettings& s) { return s.StatusPlaySpeed == 2; }},
+        // Numbers outside the windows' scales are kept as they are.
+        {"macro_speed=12", [](const TStateSettings& s) { return s.MacroSpeed == 12; }},
+        {"status_play_speed=-3", [](const TStateSettings& s) { return s.StatusPlaySpeed == -3; }},
+        {"startup_file=layout12.txt",
+         [](const TStateSettings& s) {
+             return s.ActiveProfile == 12 && s.LayoutFile == "layout12.txt" && s.LedFile == "led12.txt";
+         }},
         {"v_drive=auto", [](const TStateSettings& s) { return s.VDriveAuto; }},
         {"v_drive=AUTO", [](const TStateSettings& s) { return s.VDriveAuto; }},
         {"program_key_lock=on", [](const TStateSettings& s) { return s.ProgramKeyLock; }},
@@ -341,6 +348,68 @@ TEST_F(VersionInfo, FirmwareGates)
         EXPECT_EQ(service.KbdFirmwareOlderThan(1, 1, 0), c.olderThan110) << c.version;
         EXPECT_EQ(service.LedFirmwareOlderThan(1, 1, 0), c.olderThan110) << c.version;
     }
+}
+
+using SettingsFiles = VDriveTest;
+
+// Loading and saving without a change gives the same bytes, except that every line then ends in
+// LF and the lines the save sets take their own spelling.
+TEST_F(SettingsFiles, UnchangedSettingsAreWrittenBackAsRead)
+{
+    const std::string kbd = "startup_file=layout3.txt\nled_mode=led3.txt\nstatus_play_speed=0\n"
+                            "macro_speed=5\nprogram_key_lock=off\nv_drive=manual\ngame_mode=OFF\n";
+    const std::string app = "app_intro_msg=on\nsaveas_msg=off\nsave_msg=on\nsavelighting_msg=off\n"
+                            "savesettings_msg=off\nmultiplay_msg=off\nspeed_msg=off\ncopy_macro_msg=on\n"
+                            "reset_key_msg=off\nwindowscombo_msg=off\n# colours\ncust_color_1=[255][0][0]\n";
+    struct Case
+    {
+        std::string file;
+        std::string before;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"kbd_settings.txt", kbd, kbd},
+        {"kbd_settings.txt", kbd.substr(0, kbd.size() - 1), kbd},
+        {"kbd_settings.txt",
+         "startup_file=layout3.txt\r\nled_mode=led3.txt\r\nstatus_play_speed=0\r\n"
+         "macro_speed=5\r\nprogram_key_lock=off\r\nv_drive=manual\r\ngame_mode=OFF\r\n",
+         kbd},
+        {"kbd_settings.txt",
+         "startup_file=layout12.txt\nled_mode=led12.txt\nstatus_play_speed=-3\nmacro_speed=12\n"
+         "v_drive=auto\ngame_mode=ON",
+         "startup_file=layout12.txt\nled_mode=led12.txt\nstatus_play_speed=-3\nmacro_speed=12\n"
+         "v_drive=auto\ngame_mode=ON\n"},
+        {"kbd_settings.txt",
+         "Startup_File=Layout3.TXT\nled_mode=x\nstatus_play_speed=0\nmacro_speed=abc\n"
+         "v_drive=manual\ngame_mode=off\n",
+         "startup_file=layout3.txt\nled_mode=led3.txt\nstatus_play_speed=0\nmacro_speed=-1\n"
+         "v_drive=manual\ngame_mode=OFF\n"},
+        {"app_settings.txt", app, app},
+        {"app_settings.txt", app.substr(0, app.size() - 1), app},
+        {"app_settings.txt", "app_intro_msg=on\r\n# keep\r\ncust_color_2=[1][2]\r\n",
+         "app_intro_msg=on\n# keep\ncust_color_2=[1][2]\nsaveas_msg=off\nsave_msg=off\n"
+         "savelighting_msg=off\nsavesettings_msg=off\nmultiplay_msg=off\nspeed_msg=off\n"
+         "copy_macro_msg=off\nreset_key_msg=off\nwindowscombo_msg=off\n"},
+        {"app_settings.txt", app + "cust_color_5=[010][0][256]", app + "cust_color_5=[10][0][0]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const fs::path path = tmp.write("settings/" + c.file, c.before);
+        TFileService fresh;
+        std::string error;
+        if (c.file == "kbd_settings.txt") {
+            fresh.LoadKbdSettings(error);
+            ASSERT_EQ(error, "");
+            fresh.SaveKbdSettings(error);
+        } else {
+            fresh.LoadAppSettings(error);
+            ASSERT_EQ(error, "");
+            fresh.SaveAppSettings(error);
+        }
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(readBytes(path), c.after);
+    }
+    EXPECT_TRUE(dialogs.empty());
 }
 
 } // namespace
