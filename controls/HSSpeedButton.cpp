@@ -125,6 +125,31 @@ void THSSpeedButton::SetGroupIndex(int value)
     Changed();
 }
 
+// The hot-track and transparent settings ask for no repaint; the next one shows them.
+void THSSpeedButton::SetHotTrackColor(TColor value)
+{
+    FHotTrackColor = value;
+    FFaceCache = QImage();
+}
+
+void THSSpeedButton::SetHotTrackFont(const QFont& value)
+{
+    FHotTrackFont = value;
+    FFaceCache = QImage();
+}
+
+void THSSpeedButton::SetUseHotTrackFont(bool value)
+{
+    FUseHotTrackFont = value;
+    FFaceCache = QImage();
+}
+
+void THSSpeedButton::SetTransparentColor(TColor value)
+{
+    FTransparentColor = value;
+    FFaceCache = QImage();
+}
+
 void THSSpeedButton::SetLayout(THSButtonLayout value)
 {
     FLayout = value;

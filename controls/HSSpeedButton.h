@@ -54,9 +54,9 @@ public:
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int value);
     TColor HotTrackColor() const { return FHotTrackColor; }
-    void SetHotTrackColor(TColor value) { FHotTrackColor = value; }
+    void SetHotTrackColor(TColor value);
     const QFont& HotTrackFont() const { return FHotTrackFont; }
-    void SetHotTrackFont(const QFont& value) { FHotTrackFont = value; }
+    void SetHotTrackFont(const QFont& value);
     THSButtonLayout Layout() const { return FLayout; }
     void SetLayout(THSButtonLayout value);
     TColor LightColor() const { return FLightColor; }
@@ -74,13 +74,13 @@ public:
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool value);
     bool UseHotTrackFont() const { return FUseHotTrackFont; }
-    void SetUseHotTrackFont(bool value) { FUseHotTrackFont = value; }
+    void SetUseHotTrackFont(bool value);
     bool WordWrap() const { return FWordWrap; }
     void SetWordWrap(bool value);
     int Index() const { return FIndex; }
     void SetIndex(int value) { FIndex = value; }
     TColor TransparentColor() const { return FTransparentColor; }
-    void SetTransparentColor(TColor value) { FTransparentColor = value; }
+    void SetTransparentColor(TColor value);
 
     bool MouseInside() const { return FMouseInside; }
     int FadeStep() const { return FFadeStep; }

@@ -297,6 +297,13 @@ TEST(HSSpeedButton, PaintsItsFaceWithTheTransparentColourLeftOut)
     button.render(&shown, {}, {}, QWidget::DrawChildren);
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0); // the black frame
     EXPECT_EQ(shown.pixelColor(20, 10), QColor(0x2F, 0x38, 0x3D));
+
+    // A new transparent colour asks for no repaint, but the next paint honours it.
+    button.SetTransparentColor(0x3D382F);
+    shown.fill(Qt::transparent);
+    button.render(&shown, {}, {}, QWidget::DrawChildren);
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(qAlpha(shown.pixel(20, 10)), 0);
 }
 
 } // namespace
