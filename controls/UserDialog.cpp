@@ -41,6 +41,8 @@ constexpr int CheckBoxRowGrowth = 25;
 constexpr int CheckBoxRowDrop = 40;
 constexpr int TitleTop = 3;
 constexpr int TitleHeight = 25;
+// The designed box is a pixel narrower than its close button's right edge.
+constexpr int CloseButtonOverhang = 1;
 
 int IconIndex(TMsgDlgTypeApp dlgType)
 {
@@ -234,6 +236,7 @@ void TFormUserDialog::resizeEvent(QResizeEvent* event)
     TBaseForm::resizeEvent(event);
     const int w = width();
     const int h = height();
+    btnClose->move(w - btnClose->width() + CloseButtonOverhang, 0);
     imgDialog->setGeometry(0, ContentTop, IconAreaWidth, h - ContentTop - IconAreaBottomGap);
     lblMessage->resize(w - MessageRightGap, lblMessage->height());
     chkCheckBox->move(chkCheckBox->x(), h - FCheckBoxBottomGap);

@@ -40,9 +40,12 @@ TFormUserDialog& Box(QWidget& modalWidget)
     return *box;
 }
 
+// As the user types it: into the focused control, which leaves the keys it does not use to the box.
 void Press(QWidget& box, Qt::Key key)
 {
-    QTest::keyClick(&box, key);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+    QWidget* focused = box.focusWidget();
+    QTest::keyClick(focused ? focused : &box, key);
 }
 
 TEST_F(UserDialogTest, ResultOfEveryWayOut)
@@ -107,6 +110,7 @@ struct Layout
     int messageWidth = 0;
     int messageHeight = 0;
     int iconHeight = 0;
+    int closeLeft = 0;
     std::vector<int> lefts;
     std::vector<int> tops;
 };
@@ -121,6 +125,7 @@ Layout ShowAndMeasure(TMsgDlgButtons buttons, const TCustomButtons& custom, int 
         layout.messageWidth = box.lblMessage->width();
         layout.messageHeight = box.lblMessage->height();
         layout.iconHeight = box.imgDialog->height();
+        layout.closeLeft = box.btnClose->x();
         for (const THSSpeedButton* button : box.Buttons()) {
             layout.lefts.push_back(button->x());
             layout.tops.push_back(button->y());
@@ -169,6 +174,7 @@ TEST_F(UserDialogTest, ButtonRowStandsRightAlignedByTheLastButtonsWidth)
         EXPECT_EQ(layout.boxWidth, c.boxWidth);
         EXPECT_EQ(layout.boxHeight, 210);
         EXPECT_EQ(layout.messageWidth, c.messageWidth);
+        EXPECT_EQ(layout.closeLeft, c.boxWidth - 31);
         EXPECT_EQ(layout.messageHeight, 130);
         EXPECT_EQ(layout.iconHeight, 130);
     }
@@ -182,12 +188,14 @@ TEST_F(UserDialogTest, EnterFollowsTheLastOkOrYesButton)
         TMsgDlgButtons buttons;
         TCustomButtons custom;
         int expected; // mrNone: Enter leaves the box open
+        std::string checkBox = "";
     };
     TCustomButtons handled;
     AddCustomButton(
         handled, "Handled", 120, [] {}, bkOK);
     const Case cases[] = {
         {"OK", mbOK, {}, mrOK},
+        {"OK with the check box focused", mbOK, {}, mrOK, "Hide this notification?"},
         {"Yes No", mbYes | mbNo, {}, mrYes},
         {"Yes then OK", mbYes | mbOK, {}, mrOK},
         {"custom OK without handler", 0, CustomButtons(1, 100, bkOK), mrOK},
@@ -199,13 +207,16 @@ TEST_F(UserDialogTest, EnterFollowsTheLastOkOrYesButton)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool stayedOpen = false;
-        AnswerModal([&stayedOpen](QWidget& modalWidget) {
+        AnswerModal([&stayedOpen, &c](QWidget& modalWidget) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&modalWidget));
+            EXPECT_EQ(modalWidget.focusWidget() == Box(modalWidget).chkCheckBox, !c.checkBox.empty());
             Press(modalWidget, Qt::Key_Return);
             stayedOpen = modalWidget.isVisible();
             if (stayedOpen)
                 Press(modalWidget, Qt::Key_Escape);
         });
-        const int result = ShowUserDialog("Enter", "Press Enter", mtQVNyxa, c.buttons, 210, c.custom);
+        const int result =
+            ShowUserDialog("Enter", "Press Enter", mtQVNyxa, c.buttons, 210, c.custom, c.checkBox);
         EXPECT_EQ(stayedOpen, c.expected == mrNone);
         EXPECT_EQ(result, c.expected == mrNone ? mrCancel : c.expected);
     }
@@ -345,7 +356,7 @@ TEST_F(UserDialogTest, WithoutCaptionTheCheckBoxIsHiddenAndEmptyTextsKeepTheLayo
         EXPECT_TRUE(box.lblMessage->text().isEmpty());
         EXPECT_EQ(box.lblMessage->geometry(), QRect(88, 34, 472, 130));
         EXPECT_EQ(box.lblTitle->geometry(), QRect(32, 3, 581 - 64, 25));
-        EXPECT_EQ(box.btnClose->geometry(), QRect(581 - 32, 0, 32, 32));
+        EXPECT_EQ(box.btnClose->geometry(), QRect(550, 0, 32, 32));
         box.close();
     });
     EXPECT_EQ(ShowUserDialog("", "", mtWarning, mbOK), mrCancel);
