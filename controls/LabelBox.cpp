@@ -8,6 +8,7 @@
 namespace {
 
 constexpr qreal CornerRadius = 10;
+constexpr qreal PixelCentre = 0.5;
 
 QImage TransparentImage(QSize size)
 {
@@ -47,10 +48,12 @@ void TLabelBox::paintEvent(QPaintEvent* event)
         outlinePainter.setRenderHint(QPainter::Antialiasing);
         outlinePainter.setPen(QPen(ToQColor(ColorToRGB(BorderColor)), BorderWidth));
         outlinePainter.setBrush(Qt::NoBrush);
-        const qreal inset = BorderWidth / 2.0;
+        // The path runs through the pixel centres from the top-left pixel to BorderWidth pixels short
+        // of the far edges, so a wide pen is cut at the top and left and stays off the last column
+        // and row.
         outlinePainter.drawRoundedRect(
-            QRectF(inset, inset, size.width() - BorderWidth, size.height() - BorderWidth), CornerRadius,
-            CornerRadius);
+            QRectF(PixelCentre, PixelCentre, size.width() - BorderWidth, size.height() - BorderWidth),
+            CornerRadius, CornerRadius);
         outlinePainter.end();
         painter.drawImage(0, 0, image);
     }

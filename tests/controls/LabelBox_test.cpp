@@ -123,6 +123,21 @@ TEST(LabelBox, OutlineFollowsBorderStyleAndWidthWithAFixedRadius)
         EXPECT_EQ(image.pixelColor(26, 23), Ground);
     }
 
+    // A wide outline keeps the path of a thin one at the top left and stops its width short of the
+    // far edges.
+    KeyCap wide;
+    wide.cap.setText("");
+    wide.cap.BackColor = clNone;
+    wide.cap.BorderStyle = bsSingle;
+    wide.cap.BorderWidth = 3;
+    wide.cap.BorderColor = clWhite;
+    const QImage outlined = wide.Render();
+    for (const QPoint at : {QPoint(26, 0), QPoint(26, 1), QPoint(0, 23), QPoint(1, 23), QPoint(48, 23),
+                            QPoint(50, 23), QPoint(26, 42), QPoint(26, 44)})
+        EXPECT_EQ(outlined.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
+    for (const QPoint at : {QPoint(26, 2), QPoint(2, 23), QPoint(47, 23), QPoint(51, 23), QPoint(26, 45)})
+        EXPECT_EQ(outlined.pixelColor(at), Ground) << at.x() << "," << at.y();
+
     KeyCap small;
     small.cap.BorderStyle = bsSingle;
     small.cap.BorderWidth = 1;
