@@ -30,6 +30,7 @@ constexpr TColor ButtonColor = 0x3D382F;
 constexpr TColor ButtonHotTrackColor = 0x5D584F;
 constexpr int CheckBoxLeft = 16;
 constexpr int CheckBoxLabelDesignedLeft = 48;
+constexpr int CheckBoxLabelShift = 5;
 constexpr int CheckBoxLabelDesignedWidth = 85;
 constexpr int CheckBoxDesignedTop = 168;
 constexpr int CheckBoxWidth = 20;
@@ -271,7 +272,7 @@ int ShowUserDialog(const std::string& Title, const std::string& Msg, TMsgDlgType
     if (Width != 0)
         box.resize(Width, box.height());
 
-    box.lblCheckBox->move(box.lblCheckBox->x() + ButtonRowGap, box.lblCheckBox->y());
+    box.lblCheckBox->move(box.lblCheckBox->x() + CheckBoxLabelShift, box.lblCheckBox->y());
     box.SetIcon(DlgType);
 
     const struct
