@@ -88,6 +88,7 @@ void TFormMain::FormCreate()
     imgKeyboardLighting->lower();
     imgKeyboardBack->lower();
     imgBackground->lower();
+    BuildMenuActions();
     BuildHoverList();
     ConnectControls();
     LoadAll();
@@ -452,12 +453,16 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseEnter();
+        else
+            MenuActionHover(widget, true);
         break;
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
         else if (widget == lbProfile->viewport())
             lbProfileMouseLeave();
+        else
+            MenuActionHover(widget, false);
         break;
     default:
         break;

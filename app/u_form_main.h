@@ -45,6 +45,24 @@ public:
     int FHoverIndex;
 };
 
+// One row of the side menu: its hidden button, its row picture and its caption.
+class TMenuAction
+{
+public:
+    TMenuAction(THSSpeedButton* button, QLabel* label, QLabel* image, int isLighting, bool hasMenu,
+                bool staysDown, bool needsKey)
+        : FButton(button), FImage(image), FLabel(label), FIsLighting(isLighting), FHasMenu(hasMenu),
+          FStaysDown(staysDown), FNeedsKey(needsKey)
+    {}
+    THSSpeedButton* FButton;
+    QLabel* FImage;
+    QLabel* FLabel;
+    int FIsLighting;
+    bool FHasMenu;
+    bool FStaysDown;
+    bool FNeedsKey;
+};
+
 // The main window: the frame with its own title bar, the toolbar, the profile files and the layout
 // editor on the picture of the keyboard.
 class TFormMain final : public QWidget
@@ -124,6 +142,9 @@ public:
     void btnResetKeyClick();
     void btnResetAllClick();
     void ClickOutsideKeys();
+    void SingleKeyLabelClick(QLabel* sender);
+    void SingleKeyMenuClick(QLabel* sender);
+    void DoSingleKeyAction(const TMenuAction* action);
     TLabelBox* SelectedCap() const { return FSelectedCap; }
     TKBKey* SelectedKey() const { return FSelectedKey; }
     bool KeyEditPending() const { return FKeyEditPending; }
@@ -199,6 +220,14 @@ private:
     bool FormKeyUp(TKeyCode code);
     void DispatchCapturedKey(TKeyCode code, const std::string& modifiers);
     std::string HeldModifiersText() const;
+    void CreateSideMenu();
+    void BuildMenuActions();
+    TMenuAction* FindMenuActionByLabel(const QString& name) const;
+    TMenuAction* FindMenuActionByImage(const QString& name) const;
+    void UpdateMenuAvailability();
+    bool IsMenuActionUsable(const TMenuAction& action) const;
+    void ResetMenuHover();
+    void MenuActionHover(QWidget* sender, bool entered);
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;
 
@@ -238,6 +267,7 @@ private:
     QWidget* pnlSelectProfile = nullptr;
     QListWidget* lbProfile = nullptr;
     QTimer* CheckVDriveTmr = nullptr;
+    QLabel* lblMacroInfo = nullptr;
 
     std::unique_ptr<pictures::TImageList> imgListMenu;
     std::unique_ptr<pictures::TImageList> imgListSettings;
@@ -263,6 +293,7 @@ private:
     int FMaxMacros = 100;
     int FMaxMacroChars = 7200;
     int FMacroChars = 0;
+    std::vector<std::unique_ptr<TMenuAction>> FMenuActions;
     std::vector<std::unique_ptr<THoveredObj>> FHoveredObjs;
     int FEditorMode = 0;
     bool FAppSettingsLoaded = false;

@@ -394,6 +394,7 @@ void TFormMain::CreateComponents()
     btnMinimize->SetGlyph(pictures::RenderPicture(pictures::GlyphMinimize));
     btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose));
     SetControlImage(btnMaximize, imgListMenu.get(), 0);
+    CreateSideMenu();
 }
 
 void TFormMain::BuildHoverList()
@@ -451,6 +452,8 @@ bool TFormMain::IsClickTarget(const QWidget* widget) const
 {
     if (auto* cap = qobject_cast<const TLabelBox*>(widget))
         return std::find(FKeyCaps.begin(), FKeyCaps.end(), cap) != FKeyCaps.end();
+    if (FindMenuActionByLabel(widget->objectName()) || FindMenuActionByImage(widget->objectName()))
+        return true;
     return widget == imgKeyboardLayout || widget == imgKeyboardLighting || widget == imgKeyboardBack ||
            widget == imgProfile || widget == pnlLayoutBtn || widget == pnlLightingBtn;
 }
@@ -468,6 +471,10 @@ void TFormMain::ComponentClicked(QWidget* widget)
             imgProfileClick();
     } else if (widget == pnlLayoutBtn || widget == pnlLightingBtn) {
         TopMenuClick(widget);
+    } else if (FindMenuActionByLabel(widget->objectName())) {
+        SingleKeyLabelClick(static_cast<QLabel*>(widget));
+    } else if (FindMenuActionByImage(widget->objectName())) {
+        SingleKeyMenuClick(static_cast<QLabel*>(widget));
     }
 }
 

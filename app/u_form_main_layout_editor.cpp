@@ -95,6 +95,7 @@ void TFormMain::SelectKey(TLabelBox* cap)
     btnCancel->setEnabled(selected);
     btnResetKey->setEnabled(selected);
     DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
+    UpdateMenuAvailability();
 }
 
 void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint)

@@ -6,6 +6,8 @@
 #include "UserDialog.h"
 #include "u_base_key_service.h"
 
+#include <QLabel>
+
 bool TFormMain::IsMacroEditorOpen() const
 {
     return false;
@@ -75,4 +77,7 @@ void TFormMain::UpdateMacroStats()
         }
     }
     FMacroChars = FKeyService->CountMacroChars();
+    const int percentFull = static_cast<int>(static_cast<double>(FMacroChars) / FMaxMacroChars * 100.0);
+    lblMacroInfo->setText(QString("%1/%2  (%3% Full)").arg(FMacroCount).arg(FMaxMacros).arg(percentFull));
+    lblMacroInfo->adjustSize();
 }

@@ -245,4 +245,96 @@ TEST_F(LayoutEditor, KeyPressesInTheLightingEditorDoNothing)
     EXPECT_EQ(capOfCode('Q')->text(), "Q");
 }
 
+// The side menu's single-key entries give the selected key their key; a click on the caption and
+// one on the row picture do the same.
+TEST_F(LayoutEditor, SingleKeyEntriesRemapTheSelectedKey)
+{
+    struct Case
+    {
+        const char* Clicked;
+        QString Caption;
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"lblDisableKey", " ", "[q]>[null]\n"},
+        {"imgDisableKey", " ", "[q]>[null]\n"},
+        {"lblLedControl", "LED", "[q]>[LED]\n"},
+        {"imgBacklight", "LED", "[q]>[LED]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Clicked);
+        TLabelBox* q = capOfCode('Q');
+        click(c.Clicked);
+        EXPECT_EQ(q->text(), "Q");
+        EXPECT_EQ(form->LayoutModified(), 0);
+        click(q);
+        click(c.Clicked);
+        EXPECT_EQ(q->text(), c.Caption);
+        EXPECT_TRUE(form->KeyEditPending());
+        click("btnDone");
+        save();
+        EXPECT_EQ(readFile(layoutFile(3)), std::string(c.Line) + "[a]>[b]\n");
+        click(q);
+        pressKey(Qt::Key_Q, 0, "q");
+        click("btnDone");
+        save();
+        EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    }
+}
+
+// The captions of the entries that need a key are dimmed without one, and light up under the
+// mouse only while usable.
+TEST_F(LayoutEditor, SingleKeyCaptionsFollowTheSelectionAndTheMouse)
+{
+    auto* caption = component<QLabel>("lblDisableKey");
+    const auto color = [caption] { return caption->palette().color(QPalette::WindowText); };
+    const auto hover = [](QWidget* widget, QEvent::Type type) {
+        QEvent event(type);
+        QApplication::sendEvent(widget, &event);
+    };
+    EXPECT_EQ(color(), ToQColor(DimColor));
+    hover(caption, QEvent::Enter);
+    EXPECT_EQ(color(), ToQColor(DimColor));
+    click(capOfCode('Q'));
+    EXPECT_EQ(color(), ToQColor(TextColor));
+    hover(component("imgDisableKey"), QEvent::Enter);
+    EXPECT_EQ(color(), ToQColor(HighlightColor));
+    hover(component("imgDisableKey"), QEvent::Leave);
+    EXPECT_EQ(color(), ToQColor(TextColor));
+    EXPECT_EQ(component("lblLedControl")->toolTip(), "Backlight On/Off Toggle");
+    EXPECT_FALSE(component("btnDisableKey")->isVisible());
+    click(capOfCode('Q'));
+    EXPECT_EQ(color(), ToQColor(DimColor));
+}
+
+// The macro counter: macros of both layers, and the characters' share of the limit cut to its
+// whole percent.
+TEST_F(MainWindowTest, MacroCounterCountsTheLoadedLayout)
+{
+    struct Case
+    {
+        std::string Layout;
+        QString Counter;
+    };
+    const auto keystrokes = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += "{a}";
+        return text;
+    };
+    const Case cases[] = {
+        {"[a]>[b]\n", "0/100  (0% Full)"},
+        {"{q}>" + keystrokes(71) + "\n", "1/100  (0% Full)"},
+        {"{q}>" + keystrokes(100) + "\nfn {w}>" + keystrokes(116) + "\n", "2/100  (3% Full)"},
+    };
+    writeDrive();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Counter.toStdString());
+        tmp.write("media/QV NYXA RGB/layouts/layout3.txt", c.Layout);
+        start();
+        EXPECT_EQ(component<QLabel>("lblMacroInfo")->text(), c.Counter);
+        form.reset();
+    }
+}
+
 } // namespace
