@@ -98,7 +98,6 @@ void TFormMain::AdjustForMac()
 {
     FKeyFontName = "Arial Narrow";
     FKeyFontSize = 10;
-    MoveDesigned(imgPlixmode1, -4, 0);
 }
 
 void TFormMain::LoadAll()

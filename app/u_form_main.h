@@ -181,8 +181,7 @@ private:
     void BuildHoverList();
     void ConnectControls();
     void ApplyAnchors();
-    // Moves a component and its designed place, which the anchors keep when the window resizes.
-    void MoveDesigned(QWidget* widget, int dx, int dy);
+    void PlaceKeyPictures();
     void FormActivate();
     void FirstActivate();
     void ApplyAppSettings();
@@ -258,7 +257,9 @@ private:
     QLabel* imgKeyboardLayout = nullptr;
     QLabel* imgKeyboardLighting = nullptr;
     QLabel* imgKeyboardBack = nullptr;
+    QLabel* lblBottomInfo = nullptr;
     QLabel* imgPlixmode1 = nullptr;
+    QLabel* imgPlixmode2 = nullptr;
     TECSwitch* swLayerSwitch = nullptr;
     THSSpeedButton* btnCancel = nullptr;
     THSSpeedButton* btnDone = nullptr;

@@ -7,6 +7,7 @@
 #include "LineObj.h"
 #include "app_pictures.h"
 #include "ec_switch.h"
+#include "label_text_geometry.h"
 #include "u_image.h"
 
 #include <QListWidget>
@@ -62,7 +63,8 @@ struct TComponentRow
 constexpr TColor Lime = 0x00FF00;
 constexpr TColor Red = 0x0000FF;
 constexpr TColor White = 0xFFFFFF;
-// Picture buttons draw no face: their frame in this colour and black fall on the transparent colour.
+// Picture buttons show their glyph alone: their face, frame and transparent colour are this one
+// colour, so the softened face is keyed out whole and the window shows through around the glyph.
 constexpr TColor PictureButtonColor = 0x262626;
 constexpr TColor BorderLineColor = 0x969696;
 
@@ -166,6 +168,8 @@ constexpr int DesignWidth = 1550;
 constexpr int DesignHeight = 850;
 constexpr int KeyCapHeight = 46;
 constexpr int CheckVDriveInterval = 30000;
+// The blank the bottom line leaves for each picture of the programming key.
+const QString KeyGap = QStringLiteral("      ");
 
 // The hover pictures: control, image list (by its member), normal and hover picture.
 struct THoverRow
@@ -217,7 +221,9 @@ void StylePictureButton(THSSpeedButton* button, TColor color, const QString& hin
     button->SetSlowDecease(sdEnterLeave);
     button->SetColor(color);
     button->SetLightColor(color);
+    button->SetShadowColor(color);
     button->SetHotTrackColor(color);
+    button->SetTransparentColor(color);
     button->setToolTip(hint);
 }
 
@@ -357,7 +363,9 @@ void TFormMain::CreateComponents()
     imgKeyboardLayout = findChild<QLabel*>("imgKeyboardLayout");
     imgKeyboardLighting = findChild<QLabel*>("imgKeyboardLighting");
     imgKeyboardBack = findChild<QLabel*>("imgKeyboardBack");
+    lblBottomInfo = findChild<QLabel*>("lblBottomInfo");
     imgPlixmode1 = findChild<QLabel*>("imgPlixmode1");
+    imgPlixmode2 = findChild<QLabel*>("imgPlixmode2");
     btnCancel = findChild<THSSpeedButton*>("btnCancel");
     btnDone = findChild<THSSpeedButton*>("btnDone");
     btnResetKey = findChild<THSSpeedButton*>("btnResetKey");
@@ -513,17 +521,25 @@ void TFormMain::ApplyAnchors()
         }
         item.Widget->setGeometry(place);
     }
+    PlaceKeyPictures();
 }
 
-void TFormMain::MoveDesigned(QWidget* widget, int dx, int dy)
+// The pictures of the programming key lie over the blanks the bottom line leaves for them, where
+// the font that stands in for the designed one puts those blanks.
+void TFormMain::PlaceKeyPictures()
 {
-    for (TAnchoredComponent& item : FAnchored) {
-        if (item.Widget == widget) {
-            item.Left += dx;
-            item.Top += dy;
-        }
+    const QString text = lblBottomInfo->text();
+    qsizetype gap = -1;
+    for (QLabel* picture : {imgPlixmode1, imgPlixmode2}) {
+        gap = text.indexOf(KeyGap, gap + 1);
+        const QPointF centre =
+            lblBottomInfo->pos() + platform::LabelTextRangeRect(*lblBottomInfo, static_cast<int>(gap),
+                                                                static_cast<int>(KeyGap.size()))
+                                       .center();
+        picture->move(qRound(centre.x() - picture->width() / 2.0),
+                      qRound(centre.y() - picture->height() / 2.0));
+        gap += KeyGap.size();
     }
-    widget->move(widget->x() + dx, widget->y() + dy);
 }
 
 void TFormMain::SetPanelColor(QWidget* panel, TColor color)

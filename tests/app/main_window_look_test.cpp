@@ -1,0 +1,70 @@
+#include "main_window_fixture.h"
+
+#include "label_text_geometry.h"
+
+namespace {
+
+class MainWindowLook : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        writeDrive();
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+    }
+};
+
+// Around its glyph a picture button shows exactly what lies behind it: no face, frame or shadow.
+TEST_F(MainWindowLook, PictureButtonsShowTheWindowAroundTheirGlyph)
+{
+    for (const char* name : {"btnSave", "btnSaveAs", "btnSettings", "btnImport", "btnExport", "btnFirmware",
+                             "btnDiagnostic", "btnHelp", "btnCancel", "btnDone", "btnResetKey", "btnResetAll",
+                             "btnMinimize", "btnMaximize", "btnClose"}) {
+        SCOPED_TRACE(name);
+        auto* button = component<THSSpeedButton>(name);
+        const QRect place(button->mapTo(form.get(), QPoint(0, 0)), button->size());
+        const QImage shown = form->grab(place).toImage();
+        button->hide();
+        const QImage behind = form->grab(place).toImage();
+        button->show();
+        const QRect glyph(QPoint((button->width() - button->Glyph().width()) / 2,
+                                 (button->height() - button->Glyph().height()) / 2),
+                          button->Glyph().size());
+        int differing = 0;
+        for (int y = 0; y < place.height(); ++y)
+            for (int x = 0; x < place.width(); ++x)
+                if (!glyph.contains(x, y) && shown.pixel(x, y) != behind.pixel(x, y))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// The two pictures of the programming key cover neither the "(" before their blank nor the text
+// after it, also when the window is maximised.
+TEST_F(MainWindowLook, KeyPicturesLieInTheirBlanks)
+{
+    auto* info = component<QLabel>("lblBottomInfo");
+    const QString text = info->text();
+    for (bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximised" : "normal");
+        if (maximized)
+            click("btnMaximize");
+        const QPoint origin = info->pos();
+        const auto charRect = [&](int index) {
+            return platform::LabelTextRangeRect(*info, index, 1).translated(origin).toAlignedRect();
+        };
+        const int first = static_cast<int>(text.indexOf("(      + Profile)"));
+        const int second = static_cast<int>(text.indexOf("(      + F8)"));
+        for (auto [picture, open] : {std::pair{"imgPlixmode1", first}, std::pair{"imgPlixmode2", second}}) {
+            SCOPED_TRACE(picture);
+            const QRect place = component(picture)->geometry().adjusted(1, 1, -1, -1);
+            EXPECT_FALSE(place.intersects(charRect(open)));
+            EXPECT_FALSE(place.intersects(charRect(open + 7)));
+            EXPECT_TRUE(place.intersects(charRect(open + 3)));
+        }
+    }
+}
+
+} // namespace
