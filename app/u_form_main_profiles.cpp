@@ -67,7 +67,8 @@ bool ReadImportFile(const std::string& path, TStringList& lines, std::string& er
 {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = "Error loading file: " + path + ", " + std::strerror(errno);
+        error = errno == ENOENT ? path + " not found"
+                                : "Error loading file: " + path + ", " + std::strerror(errno);
         return false;
     }
     struct stat info = {};
@@ -385,7 +386,8 @@ void TFormMain::ImportFile(const std::string& path)
 {
     const QFileInfo info(QString::fromStdString(path));
     const qint64 size = info.exists() ? info.size() : -1;
-    if (size / 1024 > ImportLimitKB) {
+    // Exactly 50 KB passes; one byte more is refused, although its whole-KB quotient is still 50.
+    if (size > ImportLimitBytes) {
         ShowUserDialog("Import File", "File size must not exceed " + std::to_string(ImportLimitKB) + " KB",
                        mtError, mbOK);
         return;

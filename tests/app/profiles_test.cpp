@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -98,6 +99,20 @@ TEST_F(Profiles, SavingAnotherProfileThanTheActiveOneNamesItsKey)
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_FALSE(component("pnlSelectProfile")->isVisible());
     EXPECT_EQ(capOfCode('A')->text(), "B");
+}
+
+TEST_F(Profiles, SavingTheActiveProfileNamesTheRefreshShortcut)
+{
+    form->SetModified(1, 0);
+    answer("OK");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{
+                  "Profile 3 Saved: Use the Refresh Shortcut (Plixmode + Profile) to preview your Layout "
+                  "and Lighting updates or simply Eject the \u201CQV NYXA RGB\u201D drive in File "
+                  "Explorer and then disconnect the v-Drive (Plixmode + F8)."});
+    EXPECT_EQ(form->LayoutModified(), 0);
 }
 
 TEST_F(Profiles, HidingTheSavedNoticeIsStoredAndNoLaterSaveShowsIt)
@@ -271,17 +286,22 @@ TEST_F(Profiles, ImportRefusesLargeUnreadableAndUnknownFiles)
     struct Case
     {
         const char* name;
-        std::string content;
-        const char* message;
+        std::optional<std::string> content; // none: the file is gone when it is read
+        std::string message;
     };
+    const std::string gone = tmp.dir() + "import/gone.txt";
     const Case cases[] = {
         {"large.txt", std::string(51 * 1024, 'x'), "Import File: File size must not exceed 50 KB"},
+        {"over.txt", std::string(51201, '\n'), "Import File: File size must not exceed 50 KB"},
         {"unknown.txt", "hello\n", "Import File: File not recognized"},
+        {"gone.txt", std::nullopt, "Import File: " + gone + " not found"},
     };
     for (const Case& c : cases) {
-        const auto file = tmp.write(std::string("import/") + c.name, c.content);
+        const std::string file = tmp.dir() + "import/" + c.name;
+        if (c.content)
+            tmp.write(std::string("import/") + c.name, *c.content);
         answer("OK");
-        form->ImportFile(file.string());
+        form->ImportFile(file);
         EXPECT_TRUE(noAnswersLeft());
         EXPECT_EQ(shown.back(), c.message) << c.name;
     }
