@@ -326,6 +326,21 @@ void PaintCaptionAndGlyph(QImage& image, const TButtonFace& face, bool down, int
         painter.drawImage(glyphLeft, glyphTop, SubGlyph(face, GlyphIndex(face, down), glyphWidth));
 }
 
+// Softening a face of one colour leaves it as it is: every average is of equal pixels.
+bool IsOneColour(const QImage& image)
+{
+    if (image.isNull())
+        return true;
+    const QRgb first = *reinterpret_cast<const QRgb*>(image.constScanLine(0));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] != first)
+                return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void DrawButtonFace(QImage& image, const TButtonFace& face)
@@ -342,7 +357,7 @@ void DrawButtonFace(QImage& image, const TButtonFace& face)
 
 void SoftenImage(QImage& image, int radius)
 {
-    if (radius <= 0)
+    if (radius <= 0 || IsOneColour(image))
         return;
     const int w = image.width();
     const int h = image.height();

@@ -55,13 +55,18 @@ QImage Render(QSvgRenderer& renderer, QSize size)
     return image;
 }
 
+TImageList::TRender Picture(const char* path, QSize size, TInk ink = TInk::Normal)
+{
+    return [path, size, ink] { return RenderPicture(path, size, ink); };
+}
+
 // Each glyph normal, then in the hover ink.
 TImageList GlyphPairs(QSize size, std::initializer_list<const char*> glyphs)
 {
-    std::vector<QImage> list;
+    std::vector<TImageList::TRender> list;
     for (const char* glyph : glyphs) {
-        list.push_back(RenderPicture(glyph, size));
-        list.push_back(RenderPicture(glyph, size, TInk::Hover));
+        list.push_back(Picture(glyph, size));
+        list.push_back(Picture(glyph, size, TInk::Hover));
     }
     return TImageList(std::move(list));
 }
@@ -79,10 +84,10 @@ constexpr int kProfilePictures = 10;
 
 TImageList ProfilePictures(TInk ink)
 {
-    std::vector<QImage> list;
+    std::vector<TImageList::TRender> list;
     for (int number = 0; number < kProfilePictures; ++number) {
         const QByteArray path = ":/pictures/profiles/profile_" + QByteArray::number(number) + ".svg";
-        list.push_back(RenderPicture(path.constData(), kProfileSize, ink));
+        list.push_back([path, ink] { return RenderPicture(path.constData(), kProfileSize, ink); });
     }
     return TImageList(std::move(list));
 }
@@ -101,11 +106,20 @@ QImage RenderPicture(const char* path, QSize size, TInk ink)
     return Render(renderer, size);
 }
 
+TImageList::TImageList(std::vector<TRender> renders)
+    : m_renders(std::move(renders)), m_images(m_renders.size())
+{}
+
 QImage TImageList::Image(int index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    return m_images[static_cast<std::size_t>(index)];
+    std::optional<QImage>& image = m_images[static_cast<std::size_t>(index)];
+    if (!image) {
+        const TRender& render = m_renders[static_cast<std::size_t>(index)];
+        image = render ? render() : QImage();
+    }
+    return *image;
 }
 
 TImageList ImageListSettings()
@@ -126,8 +140,7 @@ TImageList ImageListMiniIcons()
 
 TImageList ImageListMenu()
 {
-    return TImageList(
-        {RenderPicture(GlyphMaximize, kWindowGlyphSize), RenderPicture(GlyphRestore, kWindowGlyphSize)});
+    return TImageList({Picture(GlyphMaximize, kWindowGlyphSize), Picture(GlyphRestore, kWindowGlyphSize)});
 }
 
 TImageList ImageListProfileDefault()
@@ -175,20 +188,20 @@ TImageList ImageListTriggers()
     constexpr TTrigger triggers[] = {{4, GlyphTriggerLeftShift},  {10, GlyphTriggerRightShift},
                                      {12, GlyphTriggerLeftCtrl},  {14, GlyphTriggerLeftAlt},
                                      {16, GlyphTriggerRightCtrl}, {18, GlyphTriggerRightAlt}};
-    std::vector<QImage> list(kTriggerPositions);
+    std::vector<TImageList::TRender> list(kTriggerPositions);
     for (const TTrigger& trigger : triggers) {
-        list[trigger.Position] = RenderPicture(trigger.Glyph, kTriggerGlyphSize);
-        list[trigger.Position + 1] = RenderPicture(trigger.Glyph, kTriggerGlyphSize, TInk::Hover);
+        list[trigger.Position] = Picture(trigger.Glyph, kTriggerGlyphSize);
+        list[trigger.Position + 1] = Picture(trigger.Glyph, kTriggerGlyphSize, TInk::Hover);
     }
     return TImageList(std::move(list));
 }
 
 TImageList ImageListDialog()
 {
-    std::vector<QImage> list;
+    std::vector<TImageList::TRender> list;
     for (const char* icon :
          {IconWarning, IconError, IconInformation, IconConfirmation, IconEmblemDark, IconEmblemWhite})
-        list.push_back(RenderPicture(icon, kDialogIconSize));
+        list.push_back(Picture(icon, kDialogIconSize));
     return TImageList(std::move(list));
 }
 

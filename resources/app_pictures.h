@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 // The application's own pictures: SVG files compiled in under ":/pictures/", rendered to images
@@ -96,18 +98,22 @@ enum class TInk
 QImage RenderPicture(const char* path, TInk ink = TInk::Normal);
 QImage RenderPicture(const char* path, QSize size, TInk ink = TInk::Normal);
 
-// An ordered list of pictures, indexed as the windows index their image lists.
+// An ordered list of pictures, indexed as the windows index their image lists. Each picture is
+// rendered when it is first asked for, so hover pictures and profiles never shown cost nothing.
 class TImageList
 {
 public:
-    explicit TImageList(std::vector<QImage> images) : m_images(std::move(images)) {}
+    using TRender = std::function<QImage()>;
 
-    int Count() const { return static_cast<int>(m_images.size()); }
+    explicit TImageList(std::vector<TRender> renders);
+
+    int Count() const { return static_cast<int>(m_renders.size()); }
     // A null image for an index outside the list, so -1 clears a control's picture.
     QImage Image(int index) const;
 
 private:
-    std::vector<QImage> m_images;
+    std::vector<TRender> m_renders;
+    mutable std::vector<std::optional<QImage>> m_images;
 };
 
 // The main window's image lists. Glyph lists hold each glyph normal, then hover.
