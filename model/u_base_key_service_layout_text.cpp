@@ -214,12 +214,14 @@ void TBaseKeyService::ReadMacroEvent(TKeyList& macro, std::string_view token, TK
         }
     } else if (!release) {
         // The blank key is the marker of the keystroke before only in the form the writer gives
-        // it: a real keystroke pressed with just the modifiers held now. Anywhere else it is a
-        // keystroke of its own, so that writing it back loses neither it nor its modifiers.
+        // it: a real keystroke without a marker yet, pressed with just the modifiers held now.
+        // Anywhere else it is a keystroke of its own, so that writing it back loses neither it nor
+        // its modifiers.
         const std::string held = GetHeldModifiersText();
         TKey* last = macro.Items(macro.Count() - 1);
         if (key->FCode == SpaceMarkerCode && !held.empty() && last && last->FIsKeystroke &&
-            !IsModifierKey(last->FCode) && ModifierMask(last->FModifiers) == ModifierMask(held)) {
+            !last->FSpaceMarker && !IsModifierKey(last->FCode) &&
+            ModifierMask(last->FModifiers) == ModifierMask(held)) {
             last->FSpaceMarker = true;
         } else {
             std::unique_ptr<TKey> keystroke = TKey::Clone(key);
@@ -285,9 +287,12 @@ std::string TBaseKeyService::BuildMacroLine(std::string_view prefix, const std::
     std::uint16_t previous = 0;
     std::uint16_t current = 0;
     for (const auto& keystroke : macro) {
+        // A modifier keystroke is written with nothing held, whatever its own modifier text says:
+        // comparing that text would skip the releases when it equals the keystroke's before.
         const bool isModifier = IsModifierKey(keystroke->FCode);
-        current = isModifier ? 0 : ModifierMask(keystroke->FModifiers);
-        if (previousText != keystroke->FModifiers) {
+        const std::string_view currentText = isModifier ? std::string_view() : keystroke->FModifiers;
+        current = ModifierMask(currentText);
+        if (previousText != currentText) {
             AppendModifierEvents(line, "{+", previous & ~current);
             AppendModifierEvents(line, "{-", current & ~previous);
         }
@@ -296,7 +301,7 @@ std::string TBaseKeyService::BuildMacroLine(std::string_view prefix, const std::
             line.append("{-").append(token).append("}{ }{+").append(token).append("}");
         else
             line.append("{").append(token).append("}");
-        previousText = isModifier ? std::string_view() : std::string_view(keystroke->FModifiers);
+        previousText = currentText;
         previous = current;
     }
     AppendModifierEvents(line, "{+", current);

@@ -309,6 +309,39 @@ TEST_F(LayoutReadBack, ModifierKeystrokeLosesItsModifiers)
     EXPECT_EQ(Describe(Top(54)->FMacro1), "<lctrl|>");
 }
 
+// The key capture records a lone tap of a modifier with the held modifiers, the tapped one
+// among them. Written after a keystroke that holds the same modifiers, the tap must still release
+// them first: left held, they would stay down to the end of the macro and come back on every
+// keystroke after the tap.
+TEST_F(LayoutReadBack, ModifierTapAfterAKeystrokeReleasesItsModifiers)
+{
+    struct Case
+    {
+        std::vector<std::pair<TKeyCode, std::string>> keystrokes;
+        std::string text;
+        std::string readBack;
+    };
+    const Case cases[] = {
+        {{{65, "LS"}, {160, "LS"}, {66, ""}},
+         "{a}>{s5}{x1}{-lshft}{a}{+lshft}{lshft}{b}\n",
+         "<a|LS><lshft|><b|>"},
+        {{{65, "LS"}, {160, "LS"}}, "{a}>{s5}{x1}{-lshft}{a}{+lshft}{lshft}\n", "<a|LS><lshft|>"},
+        {{{65, "LC,LS"}, {160, "LC,LS"}, {66, "LC"}},
+         "{a}>{s5}{x1}{-lshft}{-lctrl}{a}{+lshft}{+lctrl}{lshft}{-lctrl}{b}{+lctrl}\n",
+         "<a|LS,LC><lshft|><b|LC>"},
+        {{{65, "LS"}, {160, ""}, {66, "LS"}},
+         "{a}>{s5}{x1}{-lshft}{a}{+lshft}{lshft}{-lshft}{b}{+lshft}\n",
+         "<a|LS><lshft|><b|LS>"},
+    };
+    for (const Case& c : cases) {
+        Parse("");
+        for (const auto& [code, modifiers] : c.keystrokes)
+            Add(Top(54), code, modifiers);
+        EXPECT_EQ(WriteAndRead(), c.text);
+        EXPECT_EQ(Describe(Top(54)->FMacro1), c.readBack) << c.text;
+    }
+}
+
 TEST_F(LayoutReadBack, SharedTokensReadBackAsTheFirstKey)
 {
     service.SetKeyRemap(*Top(53), 10052); // the second Num Lock
@@ -359,6 +392,7 @@ TEST_F(LayoutReadBack, BlankKeyIsAMarkerOnlyInTheWritersForm)
         {"{a}>{b}{-lshft}{ }{+lshft}\n", "<b|>< |LS>"},
         {"{a}>{-lctrl}{b}{-lshft}{ }{+lshft}{+lctrl}\n", "<b|LC>< |LC,LS>"},
         {"{a}>{-lshft}{-b}{ }{+b}{+lshft}\n", "<b|LS*>"},
+        {"{a}>{-lshft}{-b}{ }{+b}{ }{+lshft}\n", "<b|LS*>< |LS>"}, // the marker is taken
     };
     for (const auto& [line, keystrokes] : cases) {
         EXPECT_EQ(RoundTrip(line), line);
