@@ -6,17 +6,6 @@ namespace {
 
 constexpr TKeyCode SpaceMarkerCode = 10011; // the key whose token is a single blank: "{ }"
 
-// Lower-cased, without blanks and control characters at its end.
-std::string PrepareLine(const std::string& line)
-{
-    std::string prepared = LowerCase(line);
-    size_t end = prepared.size();
-    while (end > 0 && static_cast<unsigned char>(prepared[end - 1]) <= ' ')
-        --end;
-    prepared.resize(end);
-    return prepared;
-}
-
 // Splits off the fn-layer prefix; returns the layer index of the line.
 int TakeLayerPrefix(std::string& line)
 {
@@ -72,7 +61,7 @@ bool FirstToken(std::string_view part, char open, char close, std::string_view& 
 bool TBaseKeyService::IsLayoutText(const TStringList& lines)
 {
     for (const std::string& line : lines) {
-        std::string prepared = PrepareLine(line);
+        std::string prepared = TrimRight(LowerCase(line));
         TakeLayerPrefix(prepared);
         if (IsUsableLine(prepared))
             return true;
@@ -86,7 +75,7 @@ void TBaseKeyService::ParseLayoutText(const TStringList& lines)
     TKeyCode previousCode = 0;
     for (const std::string& source : lines) {
         ClearHeldModifiers();
-        std::string line = PrepareLine(source);
+        std::string line = TrimRight(LowerCase(source));
         const int layerIndex = TakeLayerPrefix(line);
         if (!IsUsableLine(line))
             continue;

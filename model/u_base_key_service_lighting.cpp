@@ -13,16 +13,6 @@ constexpr std::pair<TKeyCode, TKeyCode> FnLedAliases[] = {
     {45, 19}, {145, 46}, {173, 112}, {174, 113}, {175, 114}, {179, 115}, {177, 116}, {176, 117},
 };
 
-std::string PrepareLine(const std::string& line)
-{
-    std::string prepared = LowerCase(line);
-    size_t end = prepared.size();
-    while (end > 0 && static_cast<unsigned char>(prepared[end - 1]) <= ' ')
-        --end;
-    prepared.resize(end);
-    return prepared;
-}
-
 bool Contains(const std::string& text, const char* token)
 {
     return text.find(token) != std::string::npos;
@@ -219,7 +209,7 @@ void TBaseKeyService::ParseLightingText(const TStringList& lines)
     ResetLighting();
     TStringList groups[2];
     for (const std::string& line : lines) {
-        std::string prepared = PrepareLine(line);
+        std::string prepared = TrimRight(LowerCase(line));
         if (Contains(prepared, "fn ")) {
             prepared.erase(0, 3);
             groups[1].push_back(std::move(prepared));

@@ -19,6 +19,11 @@ bool IsAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
 int HexDigitValue(char c)
 {
     if (IsAsciiDigit(c))
@@ -197,8 +202,17 @@ bool VersionBelow(int major, int minor, int patch, int otherMajor, int otherMino
 bool IsModifierKey(int keyCode)
 {
     switch (static_cast<TKeyCode>(keyCode)) {
-    case 16: case 17: case 18: case 91: case 92:
-    case 160: case 161: case 162: case 163: case 164: case 165:
+    case 16:
+    case 17:
+    case 18:
+    case 91:
+    case 92:
+    case 160:
+    case 161:
+    case 162:
+    case 163:
+    case 164:
+    case 165:
         return true;
     default:
         return false;
@@ -208,18 +222,30 @@ bool IsModifierKey(int keyCode)
 std::string ModifierToken(int keyCode)
 {
     switch (static_cast<TKeyCode>(keyCode)) {
-    case 16: return "S ";
-    case 17: return "C ";
-    case 18: return "A ";
-    case 91: return "LW";
-    case 92: return "RW";
-    case 160: return "LS";
-    case 161: return "RS";
-    case 162: return "LC";
-    case 163: return "RC";
-    case 164: return "LA";
-    case 165: return "RA";
-    default: return "";
+    case 16:
+        return "S ";
+    case 17:
+        return "C ";
+    case 18:
+        return "A ";
+    case 91:
+        return "LW";
+    case 92:
+        return "RW";
+    case 160:
+        return "LS";
+    case 161:
+        return "RS";
+    case 162:
+        return "LC";
+    case 163:
+        return "RC";
+    case 164:
+        return "LA";
+    case 165:
+        return "RA";
+    default:
+        return "";
     }
 }
 
@@ -235,7 +261,8 @@ std::string TextCopy(const std::string& text, int index, int count)
     const int size = static_cast<int>(text.size());
     if (count <= 0 || index > size)
         return {};
-    return text.substr(static_cast<size_t>(index - 1), static_cast<size_t>(std::min(count, size - index + 1)));
+    return text.substr(static_cast<size_t>(index - 1),
+                       static_cast<size_t>(std::min(count, size - index + 1)));
 }
 
 void TextDelete(std::string& text, int index, int count)
@@ -264,14 +291,17 @@ std::string LowerCase(std::string text)
 
 std::string Trim(const std::string& text)
 {
-    const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    size_t first = 0;
+    const std::string right = TrimRight(text);
+    const auto first = std::find_if_not(right.begin(), right.end(), IsBlankOrControl);
+    return std::string(first, right.end());
+}
+
+std::string TrimRight(const std::string& text)
+{
     size_t last = text.size();
-    while (first < last && isSpace(text[first]))
-        ++first;
-    while (last > first && isSpace(text[last - 1]))
+    while (last > 0 && IsBlankOrControl(text[last - 1]))
         --last;
-    return text.substr(first, last - first);
+    return text.substr(0, last);
 }
 
 int UTF16Length(const std::string& text)

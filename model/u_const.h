@@ -22,7 +22,16 @@ using TKeyCode = std::uint16_t;
 
 using TStringList = std::vector<std::string>;
 
-enum TMsgDlgTypeApp { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom, mtQVNyxa, mtQVPro };
+enum TMsgDlgTypeApp
+{
+    mtWarning,
+    mtError,
+    mtInformation,
+    mtConfirmation,
+    mtCustom,
+    mtQVNyxa,
+    mtQVPro
+};
 
 // Modal results of the message box and the windows; mrNone means still open.
 constexpr int mrNone = 0;
@@ -82,10 +91,34 @@ enum TLedMode
     lmDisabled
 };
 
-enum TZoneType { ztAll, ztNumber, ztWASD, ztFunction, ztGame, ztArrow, ztLeftModule, ztRightModule };
-enum TProfileMode { pmNone, pmSelect, pmSaveAs };
-enum TCusWinState { cwNormal, cwMaximized };
-enum TRestoreType { rtAll, rtKey, rtMacro };
+enum TZoneType
+{
+    ztAll,
+    ztNumber,
+    ztWASD,
+    ztFunction,
+    ztGame,
+    ztArrow,
+    ztLeftModule,
+    ztRightModule
+};
+enum TProfileMode
+{
+    pmNone,
+    pmSelect,
+    pmSaveAs
+};
+enum TCusWinState
+{
+    cwNormal,
+    cwMaximized
+};
+enum TRestoreType
+{
+    rtAll,
+    rtKey,
+    rtMacro
+};
 
 // The character range of one braced item in the macro editor's text, in UTF-16 units; EndPos is
 // exclusive.
@@ -124,6 +157,7 @@ void TextDelete(std::string& text, int index, int count);
 int TextPos(const std::string& sub, const std::string& text); // 0 when not found
 std::string LowerCase(std::string text);                      // ASCII letters only
 std::string Trim(const std::string& text);                    // blanks and control characters
+std::string TrimRight(const std::string& text);               // the same, at the end only
 int UTF16Length(const std::string& text);
 int IndexOfLineContaining(const std::string& key, const TStringList* lines);
 int FirstDigitPos(const std::string& text);

@@ -81,11 +81,24 @@ TEST(Numbers, StrToIntDefault)
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"12", 12},           {" 12", 12},          {"\t-7", -7},         {"+5", 5},
-        {"12 ", 99},          {"", 99},             {" ", 99},            {"-", 99},
-        {"1x", 99},           {"2147483647", 2147483647}, {"2147483648", 99}, {"-2147483648", INT32_MIN},
-        {"-2147483649", 99},  {"99999999999999999999", 99}, {"0x10", 99},  {"\n1", 99},
-        {std::string(255, '0'), 0}, {std::string(256, '0'), 99},
+        {"12", 12},
+        {" 12", 12},
+        {"\t-7", -7},
+        {"+5", 5},
+        {"12 ", 99},
+        {"", 99},
+        {" ", 99},
+        {"-", 99},
+        {"1x", 99},
+        {"2147483647", 2147483647},
+        {"2147483648", 99},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", 99},
+        {"99999999999999999999", 99},
+        {"0x10", 99},
+        {"\n1", 99},
+        {std::string(255, '0'), 0},
+        {std::string(256, '0'), 99},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StrToIntDefault(c.text, 99), c.expected) << '"' << c.text << '"';
@@ -99,9 +112,8 @@ TEST(Numbers, ParseVersion)
         int major, minor, patch;
     };
     const Case cases[] = {
-        {"1.0.44", 1, 0, 44}, {"2.1", 2, 1, 0}, {"1.2.3.4", 1, 2, 3},
-        {"x1.2", 0, 2, 0},    {"", 0, 0, 0},    {"..", 0, 0, 0},
-        {"7", 7, 0, 0},       {"1..3", 1, 0, 3},
+        {"1.0.44", 1, 0, 44}, {"2.1", 2, 1, 0}, {"1.2.3.4", 1, 2, 3}, {"x1.2", 0, 2, 0},
+        {"", 0, 0, 0},        {"..", 0, 0, 0},  {"7", 7, 0, 0},       {"1..3", 1, 0, 3},
     };
     for (const Case& c : cases) {
         int major = -1, minor = -1, patch = -1;
@@ -129,7 +141,7 @@ TEST(Numbers, VersionComparison)
 TEST(Keys, ModifierTokens)
 {
     const std::pair<int, std::string> tokens[] = {
-        {16, "S "}, {17, "C "}, {18, "A "}, {91, "LW"},  {92, "RW"},  {160, "LS"},
+        {16, "S "},  {17, "C "},  {18, "A "},  {91, "LW"},  {92, "RW"},  {160, "LS"},
         {161, "RS"}, {162, "LC"}, {163, "RC"}, {164, "LA"}, {165, "RA"},
     };
     for (const auto& [code, token] : tokens) {
@@ -172,10 +184,12 @@ TEST(Text, LowerCaseTrimAndUtf16)
     EXPECT_EQ(LowerCase("AbC[LCTRL]\xC3\x84"), "abc[lctrl]\xC3\x84");
     EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
     EXPECT_EQ(Trim(""), "");
+    EXPECT_EQ(TrimRight(" [caps]>[esc] \t\r"), " [caps]>[esc]");
+    EXPECT_EQ(TrimRight("\x01 "), "");
     EXPECT_EQ(UTF16Length(""), 0);
     EXPECT_EQ(UTF16Length("abc"), 3);
-    EXPECT_EQ(UTF16Length("\xC3\xA4"), 1);         // U+00E4
-    EXPECT_EQ(UTF16Length("\xE2\x86\x92"), 1);     // U+2192
+    EXPECT_EQ(UTF16Length("\xC3\xA4"), 1);          // U+00E4
+    EXPECT_EQ(UTF16Length("\xE2\x86\x92"), 1);      // U+2192
     EXPECT_EQ(UTF16Length("\xF0\x9F\x98\x80x"), 3); // U+1F600 then x
 }
 
