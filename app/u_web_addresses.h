@@ -1,4 +1,5 @@
 #pragma once
 
 // The maker's web pages that the windows open in the default browser.
-inline constexpr const char* TroubleshootingTipsUrl = "https://www.quorvalen.com/support/troubleshooting-tips/";
+inline constexpr const char* TroubleshootingTipsUrl =
+    "https://www.quorvalen.com/support/troubleshooting-tips/";
