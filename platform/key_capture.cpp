@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include <span>
+#include <string_view>
 
 namespace platform {
 
@@ -109,6 +110,54 @@ constexpr std::uint32_t kLowerASymbol = 'a';
 constexpr std::uint32_t kIsoExtraKeyScanCode = 94;
 constexpr std::uint16_t kIsoExtraKeyCode = 226;
 
+// When the symbol names no catalogue key (AltGr levels, Compose or a group switch laid on a
+// modifier, Ctrl+Alt server keys on F1-F12 and the keypad operators, F13-F24, which X maps to
+// launcher keys or leaves without a symbol), the X keycode (evdev code + 8) still tells which
+// physical key was pressed.
+struct TKeycodeRow
+{
+    std::uint32_t FirstKeycode;
+    const char* Characters; // unshifted, on a US keyboard
+};
+
+constexpr TKeycodeRow kKeycodeRows[] = {
+    {10, "1234567890-="},
+    {24, "qwertyuiop[]"},
+    {38, "asdfghjkl;'`"},
+    {51, "\\zxcvbnm,./"},
+};
+
+struct TKeycodeRun
+{
+    std::uint32_t FirstKeycode;
+    std::uint32_t Count;
+    std::uint16_t FirstCode;
+};
+
+constexpr TKeycodeRun kFunctionKeycodes[] = {
+    {67, 10, 112},  // F1 .. F10
+    {95, 2, 122},   // F11, F12
+    {191, 12, 124}, // F13 .. F24
+};
+
+constexpr TKeyMapping kKeycodes[] = {
+    {65, 32},   // space
+    {50, 160},  // left Shift
+    {62, 161},  // right Shift
+    {37, 162},  // left Ctrl
+    {105, 163}, // right Ctrl
+    {64, 164},  // left Alt
+    {108, 165}, // right Alt
+    {133, 91},  // left Super
+    {134, 92},  // right Super
+    {135, 93},  // Menu
+    {66, 20},   // Caps Lock
+    {106, 111}, // keypad /
+    {63, 106},  // keypad *
+    {82, 109},  // keypad -
+    {86, 107},  // keypad +
+};
+
 constexpr std::uint16_t kKeypadDigit0Code = 96;
 constexpr std::uint16_t kF1Code = 112;
 constexpr int kFunctionKeyCount = 24;
@@ -171,6 +220,20 @@ std::uint16_t CodeOfNativeSymbol(std::uint32_t symbol, std::uint32_t scanCode)
     return Find(kNativeSymbols, symbol);
 }
 
+std::uint16_t CodeOfKeycode(std::uint32_t keycode)
+{
+    for (const TKeycodeRow& row : kKeycodeRows) {
+        const std::string_view characters(row.Characters);
+        if (keycode >= row.FirstKeycode && keycode < row.FirstKeycode + characters.size())
+            return CodeOfCharacter(static_cast<unsigned char>(characters[keycode - row.FirstKeycode]));
+    }
+    for (const TKeycodeRun& run : kFunctionKeycodes) {
+        if (keycode >= run.FirstKeycode && keycode < run.FirstKeycode + run.Count)
+            return static_cast<std::uint16_t>(run.FirstCode + (keycode - run.FirstKeycode));
+    }
+    return Find(kKeycodes, keycode);
+}
+
 std::uint16_t CodeOfQtKey(int key, Qt::KeyboardModifiers modifiers)
 {
     const auto from = static_cast<std::uint32_t>(key);
@@ -195,6 +258,8 @@ std::uint16_t CapturedKeyCode(const QKeyEvent& event)
         if (const std::uint16_t code = CodeOfNativeSymbol(event.nativeVirtualKey(), event.nativeScanCode()))
             return code;
     }
+    if (const std::uint16_t code = CodeOfKeycode(event.nativeScanCode()))
+        return code;
     return CodeOfQtKey(event.key(), event.modifiers());
 }
 

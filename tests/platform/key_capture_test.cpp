@@ -129,6 +129,18 @@ const KeyCase kNativeCases[] = {
     {"MediaPause", Qt::Key_MediaPause, Qt::NoModifier, 209, 0x1008ff31, 179},
     {"Calculator", Qt::Key_Calculator, Qt::NoModifier, 148, 0x1008ff1d, 10009},
     {"MicMute", Qt::Key_MicMute, Qt::NoModifier, 206, 0x1008ffb2, 10023},
+    // Symbols without a catalogue key: the keycode names the physical key.
+    {"AltGrLetterNamesItsKey", Qt::Key_Adiaeresis, Qt::NoModifier, 24, 0xe4, 81},
+    {"AltGrShiftDeadKeyNamesItsKey", Qt::Key_Dead_Doubleacute, Qt::ShiftModifier, 11, 0xfe59, 50},
+    {"ComposeOnRightAlt", Qt::Key_Multi_key, Qt::NoModifier, 108, 0xff20, 165},
+    {"GroupSwitchOnCapsLock", Qt::Key_unknown, Qt::NoModifier, 66, 0xfe08, 20},
+    {"CyrillicLetterNamesItsKey", 0x0424, Qt::NoModifier, 38, 0x6c6, 65},
+    {"F13SentAsTools", Qt::Key_Tools, Qt::NoModifier, 191, 0x1008ff81, 124},
+    {"F19WithoutSymbol", 0, Qt::NoModifier, 197, 0, 130},
+    {"F2WithControlAltSwitchingConsole", Qt::Key_unknown, Qt::ControlModifier | Qt::AltModifier, 68,
+     0x1008fe02, 113},
+    {"KeypadAddWithControlAltNextVideoMode", Qt::Key_unknown, Qt::ControlModifier | Qt::AltModifier, 86,
+     0x1008fe22, 107},
 };
 
 INSTANTIATE_TEST_SUITE_P(X11, NativeSymbolTest, ::testing::ValuesIn(kNativeCases),
@@ -192,7 +204,7 @@ TEST(CapturedKeyCodeTest, EveryCodeNamesAKeyOfTheCatalogue)
 
 TEST(CapturedKeyCodeTest, KeysOutsideTheCatalogueGiveZero)
 {
-    const QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier, 34, 0xfc, 0);
+    const QKeyEvent umlaut(QEvent::KeyPress, Qt::Key_Udiaeresis, Qt::NoModifier, 0, 0xfc, 0);
     const QKeyEvent stop(QEvent::KeyPress, Qt::Key_MediaStop, Qt::NoModifier, 174, 0x1008ff15, 0);
     const QKeyEvent launcher(QEvent::KeyPress, Qt::Key_Launch0, Qt::NoModifier, 0, 0, 0);
     const QKeyEvent unknown(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, 0, 0, 0);
