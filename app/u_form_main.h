@@ -168,6 +168,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The given lines, or else the file's, read into `loaded` with any error text in `error`.
+    const TStringList& LinesOrFile(const std::string& path, const TStringList* lines, TStringList& loaded,
+                                   std::string& error);
+
     struct TAnchoredComponent
     {
         QWidget* Widget;

@@ -136,16 +136,22 @@ bool TFormMain::LoadStateSettings()
     return true;
 }
 
+const TStringList& TFormMain::LinesOrFile(const std::string& path, const TStringList* lines,
+                                          TStringList& loaded, std::string& error)
+{
+    if (lines)
+        return *lines;
+    FFileService->LoadTextFile(error, path, loaded);
+    return loaded;
+}
+
 bool TFormMain::LoadLayoutFile(const std::string& path, const TStringList* lines)
 {
     if (Config().DemoMode)
         return false;
     TStringList loaded;
     std::string error;
-    if (!lines) {
-        FFileService->LoadTextFile(error, path, loaded);
-        lines = &loaded;
-    }
+    const TStringList& text = LinesOrFile(path, lines, loaded, error);
     bool result = false;
     if (!error.empty()) {
         SetControlImage(imgProfile, imgListProfileDefault.get(), 0);
@@ -153,7 +159,7 @@ bool TFormMain::LoadLayoutFile(const std::string& path, const TStringList* lines
     } else {
         FKeyService->FCurrentLayer = nullptr;
         ShowLayer(0);
-        FKeyService->ParseLayoutText(*lines);
+        FKeyService->ParseLayoutText(text);
         SetControlImage(imgProfile, imgListProfileDefault.get(), FProfile);
         result = true;
     }
@@ -169,16 +175,13 @@ bool TFormMain::LoadLedFile(const std::string& path, const TStringList* lines)
         return false;
     TStringList loaded;
     std::string error;
-    if (!lines) {
-        FFileService->LoadTextFile(error, path, loaded);
-        lines = &loaded;
-    }
+    const TStringList& text = LinesOrFile(path, lines, loaded, error);
     bool result = false;
     if (!error.empty()) {
         ShowUserDialog("Load Led File", error, mtError, mbOK);
     } else {
         TFlagGuard loading(FLoading);
-        FKeyService->ParseLightingText(*lines);
+        FKeyService->ParseLightingText(text);
         result = true;
     }
     // The lighting editor shows the new effect once it exists; until then nothing shows lighting.
