@@ -36,13 +36,6 @@ constexpr QRect CustomDelayRect(258, 88, 60, 28);
 constexpr QRect CancelRect(118, 124, 46, 46);
 constexpr QRect AcceptRect(188, 124, 46, 46);
 
-QFont TahomaFont(int pixelSize)
-{
-    QFont font("Tahoma");
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 THSSpeedButton* PictureButton(QWidget* parent, const char* name, QRect place)
 {
     auto* button = new THSSpeedButton(parent);
@@ -68,7 +61,9 @@ TFormTimingDelays::TFormTimingDelays(QWidget* parent)
     : TBaseForm(parent), imgListTiming(std::make_unique<pictures::TImageList>(pictures::ImageListTiming()))
 {
     setObjectName("FormTimingDelays");
-    setFont(TahomaFont(FontPixelSize));
+    QFont font("Tahoma");
+    font.setPixelSize(FontPixelSize);
+    setFont(font);
 
     rbRandom = new QRadioButton(this);
     rbRandom->setObjectName("rbRandom");
