@@ -24,6 +24,7 @@ class THSSpeedButton;
 class TKBKey;
 class TKBLayer;
 class TLabelBox;
+class TMacroEditor;
 
 namespace pictures {
 class TImageList;
@@ -155,7 +156,17 @@ public:
     void CancelMacro();
     bool CheckMacroCapacity();
     void UpdateMacroStats();
+
+    // Macro editor
     bool IsMacroEditorOpen() const;
+    void OpenMacroEditor();
+    void CloseMacroEditor();
+    void SetMacroMode(bool on);
+    void HideMacroMenu();
+    bool MacroModified() const { return FMacroModified; }
+    void SetMacroModified(bool value) { FMacroModified = value; }
+    // Forgets the held modifiers and the last and held keys of the key capture.
+    void ClearHeldModifiers();
 
     TBaseKeyService* KeyService() const { return FKeyService.get(); }
     TFileService* FileService() const { return FFileService.get(); }
@@ -189,7 +200,6 @@ private:
     void FormActivate();
     void FirstActivate();
     void ApplyAppSettings();
-    void ClearHeldModifiers();
     void HookKeyCaps(QWidget* container);
     void KeyCapClick(TLabelBox* cap);
     void ComponentClicked(QWidget* widget);
@@ -280,6 +290,10 @@ private:
     std::unique_ptr<pictures::TImageList> imgListMiniIcons;
     std::unique_ptr<pictures::TImageList> imgListProfileDefault;
     std::unique_ptr<pictures::TImageList> imgListProfileHover;
+    std::unique_ptr<pictures::TImageList> imgListMacroActions;
+    std::unique_ptr<pictures::TImageList> imgListMacro;
+    std::unique_ptr<pictures::TImageList> imgListTriggers;
+    std::unique_ptr<TMacroEditor> FMacroEditor;
     std::vector<TAnchoredComponent> FAnchored;
 
     // State

@@ -9,6 +9,7 @@
 #include "ec_switch.h"
 #include "label_text_geometry.h"
 #include "u_image.h"
+#include "u_macro_editor.h"
 
 #include <QListWidget>
 #include <QPainter>
@@ -188,6 +189,14 @@ constexpr THoverRow HoverRows[] = {
     {"btnSave", "imgListSave", 0, 1}, {"btnSaveAs", "imgListSave", 2, 3},
     {"btnDone", "imgListMiniIcons", 0, 1}, {"btnCancel", "imgListMiniIcons", 2, 3},
     {"btnResetKey", "imgListMiniIcons", 4, 5}, {"btnResetAll", "imgListMiniIcons", 6, 7},
+    {"btnBackspaceMacro", "imgListMacroActions", 0, 1}, {"btnMouseClicksMacro", "imgListMacroActions", 2, 3},
+    {"btnClearMacro", "imgListMacroActions", 4, 5}, {"btnCommonShortcuts", "imgListMacroActions", 6, 7},
+    {"btnCopy", "imgListMacroActions", 8, 9}, {"btnTimingDelays", "imgListMacroActions", 10, 11},
+    {"btnPaste", "imgListMacroActions", 12, 13}, {"btnWindowsCombos", "imgListMacroActions", 14, 15},
+    {"btnCancelMacro", "imgListMacro", 0, 1}, {"btnDoneMacro", "imgListMacro", 2, 3},
+    {"btnLeftCtrl", "imgListTriggers", 12, 13}, {"btnLeftAlt", "imgListTriggers", 14, 15},
+    {"btnLeftShift", "imgListTriggers", 4, 5}, {"btnRightCtrl", "imgListTriggers", 16, 17},
+    {"btnRightAlt", "imgListTriggers", 18, 19}, {"btnRightShift", "imgListTriggers", 10, 11},
 };
 // clang-format on
 
@@ -398,20 +407,24 @@ void TFormMain::CreateComponents()
     imgListSave = std::make_unique<pictures::TImageList>(pictures::ImageListSave());
     imgListMiniIcons = std::make_unique<pictures::TImageList>(pictures::ImageListMiniIcons());
     imgListProfileDefault = std::make_unique<pictures::TImageList>(pictures::ImageListProfileDefault());
+    imgListMacroActions = std::make_unique<pictures::TImageList>(pictures::ImageListMacroActions());
+    imgListMacro = std::make_unique<pictures::TImageList>(pictures::ImageListMacro());
+    imgListTriggers = std::make_unique<pictures::TImageList>(pictures::ImageListTriggers());
 
     btnMinimize->SetGlyph(pictures::RenderPicture(pictures::GlyphMinimize));
     btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose));
     SetControlImage(btnMaximize, imgListMenu.get(), 0);
     CreateSideMenu();
+    FMacroEditor = std::make_unique<TMacroEditor>(*this, *this);
 }
 
 void TFormMain::BuildHoverList()
 {
     FHoveredObjs.clear();
     const std::map<std::string, const pictures::TImageList*> lists = {
-        {"imgListSettings", imgListSettings.get()},
-        {"imgListSave", imgListSave.get()},
-        {"imgListMiniIcons", imgListMiniIcons.get()},
+        {"imgListSettings", imgListSettings.get()},   {"imgListSave", imgListSave.get()},
+        {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListMacroActions", imgListMacroActions.get()},
+        {"imgListMacro", imgListMacro.get()},         {"imgListTriggers", imgListTriggers.get()},
     };
     for (const THoverRow& row : HoverRows) {
         QWidget* control = Component(row.Control);
@@ -442,6 +455,14 @@ void TFormMain::ConnectControls()
     btnCancel->OnClick = [this] { btnCancelClick(); };
     btnResetKey->OnClick = [this] { btnResetKeyClick(); };
     btnResetAll->OnClick = [this] { btnResetAllClick(); };
+    FMacroEditor->btnDoneMacro->OnClick = [this] {
+        DoneKeyEdit();
+        UpdateButtonImage(FMacroEditor->btnDoneMacro, false, true);
+    };
+    FMacroEditor->btnCancelMacro->OnClick = [this] {
+        CancelMacro();
+        UpdateButtonImage(FMacroEditor->btnCancelMacro, false, true);
+    };
     connect(swLayerSwitch, &TECSwitch::toggled, this, [this] { swLayerSwitchClick(); });
     connect(CheckVDriveTmr, &QTimer::timeout, this, [this] { CheckVDriveTmrTimer(); });
     connect(lbProfile, &QListWidget::itemClicked, this, [this] { lbProfileClick(); });
@@ -522,6 +543,7 @@ void TFormMain::ApplyAnchors()
         item.Widget->setGeometry(place);
     }
     PlaceKeyPictures();
+    FMacroEditor->PlacePanel();
 }
 
 // The pictures of the programming key lie over the blanks the bottom line leaves for them, where

@@ -10,6 +10,7 @@
 #include "key_capture.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
+#include "u_macro_editor.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -90,12 +91,15 @@ void TFormMain::SelectKey(TLabelBox* cap)
         FKeyService->SaveKeySnapshot(newKey);
     if (refused)
         ShowUserDialog("Select key", "You cannot edit this key", mtInformation, mbOK);
+    FMacroEditor->KeySelectionChanged();
     const bool selected = IsKeySelected();
     btnDone->setEnabled(selected);
     btnCancel->setEnabled(selected);
     btnResetKey->setEnabled(selected);
     DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
     UpdateMenuAvailability();
+    if (IsMacroEditorOpen())
+        OpenMacroEditor();
 }
 
 void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint)
@@ -311,15 +315,16 @@ bool TFormMain::HandleKeyEvent(QKeyEvent* event)
     return FormKeyUp(platform::CapturedKeyCode(*event));
 }
 
-void TFormMain::AssignKeyCode(TKeyCode code, [[maybe_unused]] const std::string& modifiers, bool intoMacro,
-                              bool bothLayers)
+void TFormMain::AssignKeyCode(TKeyCode code, const std::string& modifiers, bool intoMacro, bool bothLayers)
 {
     if (FEditorMode != 0 || !IsKeySelected())
         return;
     // With the macro editor open the keystroke and its modifiers go into the macro; a remap ignores
     // the modifiers.
-    if (intoMacro && IsMacroEditorOpen())
+    if (intoMacro && IsMacroEditorOpen()) {
+        FMacroEditor->EnterKeystroke(code, modifiers);
         return;
+    }
     if (FMacroModified)
         return;
     const TKey* current = FSelectedKey->FIsRemapped && FSelectedKey->FRemap ? FSelectedKey->FRemap.get()
@@ -433,6 +438,7 @@ void TFormMain::imgBackgroundClick()
 
 void TFormMain::ClickOutsideKeys()
 {
+    HideMacroMenu();
     if (IsKeySelected())
         SelectKey(nullptr);
 }

@@ -8,11 +8,6 @@
 
 #include <QLabel>
 
-bool TFormMain::IsMacroEditorOpen() const
-{
-    return false;
-}
-
 bool TFormMain::ConfirmMacroChanges()
 {
     if (IsKeySelected() && FKeyEditPending)
