@@ -1,6 +1,7 @@
 #pragma once
 
 #include "u_const.h"
+#include "u_layout_presets.h"
 
 #include <QPoint>
 #include <QString>
@@ -168,6 +169,15 @@ public:
     // Forgets the held modifiers and the last and held keys of the key capture.
     void ClearHeldModifiers();
 
+    // Layout presets
+    void InsertKeypadRight();
+    void InsertKeypadLeft();
+    void InsertHotkeyPreset();
+    void InsertMacModifiers();
+    void ApplyDvorak(int layerIndex, bool bothLayers);
+    void ApplyColemak(int layerIndex, bool bothLayers);
+    void ApplyWorkman(int layerIndex, bool bothLayers);
+
     TBaseKeyService* KeyService() const { return FKeyService.get(); }
     TFileService* FileService() const { return FFileService.get(); }
 
@@ -243,6 +253,10 @@ private:
     void MenuActionHover(QWidget* sender, bool entered);
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;
+    void InsertKeypad(TRemapPreset side);
+    void ApplyAlternateLayout(TRemapPreset layout, int layerIndex, bool bothLayers);
+    // Shows the layer and sets the layer switch to it without running the switch's handler.
+    void ShowSwitchedLayer(int layerIndex);
 
     // Components
     QLabel* imgBackground = nullptr;
