@@ -93,7 +93,7 @@ THSSpeedButton* CreateButton(QWidget* parent, const char* name, int left, int to
 } // namespace
 
 TFormTapAndHold::TFormTapAndHold(QWidget* parent)
-    : TBaseForm(parent), imgListTiming(std::make_unique<pictures::TImageList>(pictures::ImageListMacro()))
+    : TBaseForm(parent), imgListTiming(std::make_unique<pictures::TImageList>(pictures::ImageListTiming()))
 {
     setObjectName("FormTapAndHold");
     CreateComponents();

@@ -80,6 +80,7 @@ constexpr QSize kEditorGlyphSize(24, 24);
 constexpr QSize kTriggerGlyphSize(52, 46);
 constexpr QSize kDialogIconSize(32, 32);
 constexpr QSize kMenuRowSize(355, 45);
+constexpr QSize kDialogButtonGlyphSize(46, 46);
 constexpr int kTriggerPositions = 20;
 constexpr int kProfilePictures = 10;
 
@@ -182,6 +183,11 @@ TImageList ImageListMacroActions()
 TImageList ImageListMacro()
 {
     return GlyphPairs(kEditorGlyphSize, {GlyphCancel, GlyphDone});
+}
+
+TImageList ImageListTiming()
+{
+    return GlyphPairs(kDialogButtonGlyphSize, {GlyphCancel, GlyphDone});
 }
 
 TImageList ImageListTriggers()
