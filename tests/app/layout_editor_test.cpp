@@ -15,6 +15,17 @@ protected:
         ASSERT_FALSE(form->LoadFailed());
     }
 
+    // Ticks "Hide this notification?" on the next box, then clicks the button with the caption.
+    void answerTicked(const QString& button)
+    {
+        modal::AnswerModal([button](QWidget& modal) {
+            modal.findChild<QCheckBox*>("chkCheckBox")->setChecked(true);
+            for (QWidget* child : modal.findChildren<QWidget*>())
+                if (child->accessibleName() == button)
+                    QTest::mouseClick(child, Qt::LeftButton);
+        });
+    }
+
     void save()
     {
         answer("OK");
@@ -188,10 +199,7 @@ TEST_F(LayoutEditor, ResetKeyAsksAndHidingTheQuestionIsRemembered)
               "any stored macros will be lost.");
     EXPECT_EQ(a->text(), "B");
 
-    modal::AnswerModal([](QWidget& modal) {
-        modal.findChild<QCheckBox*>("chkCheckBox")->setChecked(true);
-        QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
-    });
+    answerTicked("Yes");
     click("btnResetKey");
     EXPECT_TRUE(noAnswersLeft());
     EXPECT_EQ(a->text(), "A");
@@ -211,10 +219,7 @@ TEST_F(LayoutEditor, HidingTheResetQuestionWithNoResetsNothingAndLaterResetsDoNo
 {
     TLabelBox* a = capOfCode('A');
     click(a);
-    modal::AnswerModal([](QWidget& modal) {
-        modal.findChild<QCheckBox*>("chkCheckBox")->setChecked(true);
-        QTest::mouseClick(modal.findChild<QWidget*>("btn2"), Qt::LeftButton);
-    });
+    answerTicked("No");
     click("btnResetKey");
     EXPECT_TRUE(noAnswersLeft());
     EXPECT_EQ(a->text(), "B");
