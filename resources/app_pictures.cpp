@@ -79,6 +79,7 @@ constexpr QSize kZoneGlyphSize(64, 22);
 constexpr QSize kEditorGlyphSize(24, 24);
 constexpr QSize kTriggerGlyphSize(52, 46);
 constexpr QSize kDialogIconSize(32, 32);
+constexpr QSize kDialogButtonGlyphSize(46, 46);
 constexpr int kTriggerPositions = 20;
 constexpr int kProfilePictures = 10;
 
@@ -176,6 +177,11 @@ TImageList ImageListMacroActions()
 TImageList ImageListMacro()
 {
     return GlyphPairs(kEditorGlyphSize, {GlyphCancel, GlyphDone});
+}
+
+TImageList ImageListTiming()
+{
+    return GlyphPairs(kDialogButtonGlyphSize, {GlyphCancel, GlyphDone});
 }
 
 TImageList ImageListTriggers()

@@ -129,7 +129,8 @@ TImageList ImageListZone();
 TImageList ImageListDirection();
 // backspace, mouse clicks, clear, common shortcuts, copy, timing delays, paste, Windows combinations
 TImageList ImageListMacroActions();
-TImageList ImageListMacro(); // cancel, done
+TImageList ImageListMacro();  // cancel, done
+TImageList ImageListTiming(); // cancel, accept: the timing delays window's 46 x 46 buttons
 // Co-trigger caps at the positions the macro editor's buttons use: left Shift 4, right Shift 10,
 // left Ctrl 12, left Alt 14, right Ctrl 16, right Alt 18 (hover one further); no button uses the
 // positions between, which stay empty.
