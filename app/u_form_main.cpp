@@ -9,6 +9,7 @@
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_image.h"
+#include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
 
@@ -88,7 +89,6 @@ void TFormMain::FormCreate()
     imgKeyboardLighting->lower();
     imgKeyboardBack->lower();
     imgBackground->lower();
-    BuildMenuActions();
     BuildHoverList();
     ConnectControls();
     LoadAll();
@@ -349,6 +349,7 @@ void TFormMain::SwitchEditor(int mode)
     ShowCaps(false);
     for (TLabelBox* cap : FKeyCaps)
         cap->setText(QString());
+    FSideMenu->UpdateMenuAvailability();
     QCoreApplication::processEvents();
     if (FClosing || !FKeyService || !ConfirmMacroChanges()) {
         if (!FClosing && FKeyService && FEditorMode == 0) {
@@ -358,18 +359,21 @@ void TFormMain::SwitchEditor(int mode)
         FSwitchingEditor = false;
         return;
     }
+    FSideMenu->SelectMenuAction(nullptr, nullptr, nullptr);
     FEditorMode = mode;
     const bool lighting = mode == 1;
     SetPanelColor(pnlLayoutBtn, lighting ? DimColor : DarkColor);
     SetPanelColor(pnlLightingBtn, lighting ? DarkColor : DimColor);
     pnlLayout->setVisible(!lighting);
     pnlLighting->setVisible(lighting);
+    FSideMenu->StackMenuImages();
     imgKeyboardLayout->setVisible(!lighting);
     imgKeyboardLighting->setVisible(lighting);
     btnResetAll->setToolTip(lighting ? "Erase color assignments for all keys" : "Reset layout to default");
     if (!lighting) {
         BringCapsToFront();
         ShowCaps(true);
+        FSideMenu->SelectMenuAction(FSideMenu->FindButton("btnRemap"), nullptr, nullptr);
     }
     swLayerSwitch->setVisible(!lighting || Config().DemoMode || FFileService->LedFirmwareAtLeast(1, 0, 44));
     btnCancel->setVisible(!lighting);
@@ -452,16 +456,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseEnter();
-        else
-            MenuActionHover(widget, true);
         break;
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
         else if (widget == lbProfile->viewport())
             lbProfileMouseLeave();
-        else
-            MenuActionHover(widget, false);
         break;
     default:
         break;
