@@ -6,10 +6,12 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "ec_switch.h"
+#include "modal_runner.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_image.h"
 #include "u_macro_editor.h"
+#include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
 
@@ -33,11 +35,18 @@ namespace {
 constexpr int DesignWidth = 1550;
 constexpr int DesignHeight = 850;
 
+// Wayland lets no window place itself: moving and maximising go through the window system there.
+bool WindowSystemPlacesWindows()
+{
+    return QGuiApplication::platformName() == "wayland";
+}
+
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     FormMain = this;
+    platform::SetMainForm(this);
     FormCreate();
 }
 
@@ -57,6 +66,10 @@ void TFormMain::FormCreate()
     }
     setWindowTitle("Quorvalen Nyxa RGB");
     resize(DesignWidth, DesignHeight);
+    if (const QScreen* holder = screen(); holder && !WindowSystemPlacesWindows()) {
+        const QRect area = holder->availableGeometry();
+        move(area.x() + (area.width() - DesignWidth) / 2, area.y() + (area.height() - DesignHeight) / 2);
+    }
     imgBackground->setGeometry(0, 0, width(), height());
     FWindowState = cwNormal;
     FClosing = false;
@@ -94,7 +107,6 @@ void TFormMain::FormCreate()
     imgKeyboardLighting->lower();
     imgKeyboardBack->lower();
     imgBackground->lower();
-    BuildMenuActions();
     BuildHoverList();
     ConnectControls();
     LoadAll();
@@ -248,16 +260,6 @@ void TFormMain::btnMinimizeClick()
     showMinimized();
 }
 
-namespace {
-
-// Wayland lets no window place itself: moving and maximising go through the window system there.
-bool WindowSystemPlacesWindows()
-{
-    return QGuiApplication::platformName() == "wayland";
-}
-
-} // namespace
-
 void TFormMain::btnMaximizeClick()
 {
     const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, DesignWidth, DesignHeight);
@@ -356,6 +358,7 @@ void TFormMain::SwitchEditor(int mode)
     ShowCaps(false);
     for (TLabelBox* cap : FKeyCaps)
         cap->setText(QString());
+    FSideMenu->UpdateMenuAvailability();
     QCoreApplication::processEvents();
     if (FClosing || !FKeyService || !ConfirmMacroChanges()) {
         if (!FClosing && FKeyService && FEditorMode == 0) {
@@ -365,6 +368,7 @@ void TFormMain::SwitchEditor(int mode)
         FSwitchingEditor = false;
         return;
     }
+    FSideMenu->SelectMenuAction(nullptr, nullptr, nullptr);
     FEditorMode = mode;
     const bool lighting = mode == 1;
     if (lighting)
@@ -373,12 +377,14 @@ void TFormMain::SwitchEditor(int mode)
     SetPanelColor(pnlLightingBtn, lighting ? DarkColor : DimColor);
     pnlLayout->setVisible(!lighting);
     pnlLighting->setVisible(lighting);
+    FSideMenu->StackMenuImages();
     imgKeyboardLayout->setVisible(!lighting);
     imgKeyboardLighting->setVisible(lighting);
     btnResetAll->setToolTip(lighting ? "Erase color assignments for all keys" : "Reset layout to default");
     if (!lighting) {
         BringCapsToFront();
         ShowCaps(true);
+        FSideMenu->SelectMenuAction(FSideMenu->FindButton("btnRemap"), nullptr, nullptr);
     }
     swLayerSwitch->setVisible(!lighting || Config().DemoMode || FFileService->LedFirmwareAtLeast(1, 0, 44));
     btnCancel->setVisible(!lighting);
@@ -461,16 +467,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseEnter();
-        else
-            MenuActionHover(widget, true);
         break;
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
         else if (widget == lbProfile->viewport())
             lbProfileMouseLeave();
-        else
-            MenuActionHover(widget, false);
         break;
     default:
         break;

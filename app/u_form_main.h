@@ -26,6 +26,7 @@ class TKBKey;
 class TKBLayer;
 class TLabelBox;
 class TMacroEditor;
+class TSideMenu;
 
 namespace pictures {
 class TImageList;
@@ -45,24 +46,6 @@ public:
     const pictures::TImageList* FImageList;
     int FNormalIndex;
     int FHoverIndex;
-};
-
-// One row of the side menu: its hidden button, its row picture and its caption.
-class TMenuAction
-{
-public:
-    TMenuAction(THSSpeedButton* button, QLabel* label, QLabel* image, int isLighting, bool hasMenu,
-                bool staysDown, bool needsKey)
-        : FButton(button), FImage(image), FLabel(label), FIsLighting(isLighting), FHasMenu(hasMenu),
-          FStaysDown(staysDown), FNeedsKey(needsKey)
-    {}
-    THSSpeedButton* FButton;
-    QLabel* FImage;
-    QLabel* FLabel;
-    int FIsLighting;
-    bool FHasMenu;
-    bool FStaysDown;
-    bool FNeedsKey;
 };
 
 // The main window: the frame with its own title bar, the toolbar, the profile files and the layout
@@ -144,9 +127,7 @@ public:
     void btnResetKeyClick();
     void btnResetAllClick();
     void ClickOutsideKeys();
-    void SingleKeyLabelClick(QLabel* sender);
-    void SingleKeyMenuClick(QLabel* sender);
-    void DoSingleKeyAction(const TMenuAction* action);
+    void AssignTapAndHold();
     TLabelBox* SelectedCap() const { return FSelectedCap; }
     TKBKey* SelectedKey() const { return FSelectedKey; }
     bool KeyEditPending() const { return FKeyEditPending; }
@@ -178,6 +159,7 @@ public:
     void ApplyColemak(int layerIndex, bool bothLayers);
     void ApplyWorkman(int layerIndex, bool bothLayers);
 
+    TSideMenu* SideMenu() const { return FSideMenu; }
     TBaseKeyService* KeyService() const { return FKeyService.get(); }
     TFileService* FileService() const { return FFileService.get(); }
 
@@ -236,21 +218,20 @@ private:
     void ShowProfileListBelow(QWidget* anchor, bool takeWidth);
     const pictures::TImageList* ProfileHoverPictures();
     bool SaveChecksPass();
+    // Asks before a save would store another profile's layout or lighting over a file that could
+    // not be read.
+    bool ConfirmSaveIntoUnreadProfile();
     void RebuildProfilePaths(int profile);
     bool KeyCaptureBlocked() const;
+    bool KeyCaptureActive() const;
     bool HandleKeyEvent(QKeyEvent* event);
     bool FormKeyDown(TKeyCode code);
     bool FormKeyUp(TKeyCode code);
     void DispatchCapturedKey(TKeyCode code, const std::string& modifiers);
     std::string HeldModifiersText() const;
-    void CreateSideMenu();
-    void BuildMenuActions();
-    TMenuAction* FindMenuActionByLabel(const QString& name) const;
-    TMenuAction* FindMenuActionByImage(const QString& name) const;
-    void UpdateMenuAvailability();
-    bool IsMenuActionUsable(const TMenuAction& action) const;
-    void ResetMenuHover();
-    void MenuActionHover(QWidget* sender, bool entered);
+    void ConnectSideMenu();
+    void ConnectMacroEditor();
+    void MacroRowClick();
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;
     void InsertKeypad(TRemapPreset side);
@@ -296,7 +277,7 @@ private:
     QWidget* pnlSelectProfile = nullptr;
     QListWidget* lbProfile = nullptr;
     QTimer* CheckVDriveTmr = nullptr;
-    QLabel* lblMacroInfo = nullptr;
+    TSideMenu* FSideMenu = nullptr;
 
     std::unique_ptr<pictures::TImageList> imgListMenu;
     std::unique_ptr<pictures::TImageList> imgListSettings;
@@ -326,7 +307,6 @@ private:
     int FMaxMacros = 100;
     int FMaxMacroChars = 7200;
     int FMacroChars = 0;
-    std::vector<std::unique_ptr<TMenuAction>> FMenuActions;
     std::vector<std::unique_ptr<THoveredObj>> FHoveredObjs;
     int FEditorMode = 0;
     bool FAppSettingsLoaded = false;
@@ -338,6 +318,10 @@ private:
     std::string FLayoutPath;
     std::string FLedPath;
     int FProfile = 0;
+    // The profile whose layout or lighting file could not be read, 0 for none: the model still holds
+    // what was there before for that half.
+    int FUnreadLayoutProfile = 0;
+    int FUnreadLedProfile = 0;
     TKBKey* FSelectedKey = nullptr;
     std::unique_ptr<TBaseKeyService> FKeyService;
     std::unique_ptr<TFileService> FFileService;

@@ -5,6 +5,7 @@
 #include "UserDialog.h"
 #include "ec_switch.h"
 #include "u_base_key_service.h"
+#include "u_side_menu.h"
 
 #include <QSignalBlocker>
 
@@ -100,6 +101,7 @@ void TFormMain::ApplyAlternateLayout(TRemapPreset layout, int layerIndex, bool b
     else
         ShowSwitchedLayer(layerIndex);
     UpdateMacroStats();
+    FSideMenu->HideRemapMenu();
 }
 
 void TFormMain::ApplyDvorak(int layerIndex, bool bothLayers)

@@ -8,15 +8,14 @@
 #include "u_flag_guard.h"
 #include "u_form_main.h"
 #include "u_form_timingdelays.h"
+#include "u_menu_list.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -30,10 +29,7 @@ constexpr int MaxDelay = 999;
 
 constexpr QSize PanelSize(1089, 225);
 constexpr int PanelTop = 618;
-constexpr int MenuItemHeight = 19;
 constexpr int MenuWidth = 180;
-constexpr int MenuPixelSize = 16;
-constexpr TColor MenuColor = 0x191919;
 constexpr TColor MemoColor = 0x000000;
 constexpr TColor MemoTextColor = 0xFFFFFF;
 constexpr TColor TagColor = 0x0000FF; // red
@@ -166,26 +162,6 @@ THSSpeedButton* CreateGlyphButton(QWidget* parent, const char* name, QRect place
         (button->*set)(DarkColor);
     return button;
 }
-
-// The items of the pop-up list: the caption at the top-left corner, the item under the mouse in
-// white on the dim colour.
-class TMenuItemDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, ToQColor(selected ? DimColor : MenuColor));
-        painter->setPen(ToQColor(selected ? clWhite : TextColor));
-        painter->setFont(option.font);
-        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), MenuItemHeight);
-    }
-};
 
 std::span<const TMenuEntry> EntriesOf(const QString& buttonName)
 {
@@ -350,25 +326,8 @@ void TMacroEditor::CreateComponents(QWidget& window)
     btnCloseMacro->SetFontColor(TextColor);
     btnCloseMacro->setFont(TahomaFont(16, true));
 
-    pnlMenuMacro = new QWidget(&window);
-    pnlMenuMacro->setObjectName("pnlMenuMacro");
-    pnlMenuMacro->hide();
-    lbMenuMacro = new QListWidget(pnlMenuMacro);
-    lbMenuMacro->setObjectName("lbMenuMacro");
-    lbMenuMacro->setFrameShape(QFrame::NoFrame);
-    lbMenuMacro->setMouseTracking(true);
-    lbMenuMacro->setFocusPolicy(Qt::NoFocus);
-    lbMenuMacro->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbMenuMacro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbMenuMacro->setItemDelegate(new TMenuItemDelegate(lbMenuMacro));
-    lbMenuMacro->setFont(TahomaFont(MenuPixelSize, true));
-    lbMenuMacro->setAutoFillBackground(true);
-    QPalette menuPalette = lbMenuMacro->palette();
-    menuPalette.setColor(QPalette::Base, ToQColor(MenuColor));
-    menuPalette.setColor(QPalette::Window, ToQColor(MenuColor));
-    lbMenuMacro->setPalette(menuPalette);
-    pnlMenuMacro->setPalette(menuPalette);
-    pnlMenuMacro->setAutoFillBackground(true);
+    lbMenuMacro = CreateMenuList(&window, "pnlMenuMacro", "lbMenuMacro");
+    pnlMenuMacro = lbMenuMacro->parentWidget();
     lbMenuMacro->viewport()->installEventFilter(this);
 
     pnlMacro->hide();
@@ -676,7 +635,7 @@ void TMacroEditor::ShowMacroMenu(THSSpeedButton* button)
         auto* item = new QListWidgetItem(entry.Caption, lbMenuMacro);
         item->setData(Qt::UserRole, entry.Code);
     }
-    const int height = lbMenuMacro->count() * MenuItemHeight + 10;
+    const int height = lbMenuMacro->count() * MenuListItemHeight + MenuListPadding;
     pnlMenuMacro->setGeometry(pnlMacro->x() + button->x(), pnlMacro->y() + button->y() - height, MenuWidth,
                               height);
     lbMenuMacro->setGeometry(0, 0, MenuWidth, height);

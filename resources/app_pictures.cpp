@@ -79,6 +79,7 @@ constexpr QSize kZoneGlyphSize(64, 22);
 constexpr QSize kEditorGlyphSize(24, 24);
 constexpr QSize kTriggerGlyphSize(52, 46);
 constexpr QSize kDialogIconSize(32, 32);
+constexpr QSize kMenuRowSize(355, 45);
 constexpr QSize kDialogButtonGlyphSize(46, 46);
 constexpr int kTriggerPositions = 20;
 constexpr int kProfilePictures = 10;
@@ -152,6 +153,11 @@ TImageList ImageListProfileDefault()
 TImageList ImageListProfileHover()
 {
     return ProfilePictures(TInk::Hover);
+}
+
+TImageList ImageListProfileMenu()
+{
+    return TImageList({Picture(MenuSelectedRow, kMenuRowSize)});
 }
 
 TImageList ImageListZone()

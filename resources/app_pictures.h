@@ -25,6 +25,9 @@ inline constexpr const char* LogoMark = ":/pictures/logo_mark.svg";
 // The keyboard's programming key, 23 x 23, shown inside texts that name its shortcuts.
 inline constexpr const char* PlixmodeKey = ":/pictures/plixmode_key.svg";
 
+// The side menu's selected row, 355 x 45.
+inline constexpr const char* MenuSelectedRow = ":/pictures/menu_selected_row.svg";
+
 // Glyphs, drawn in the normal ink (TextColor). Toolbar 32 x 32, key-edit buttons 20 x 20,
 // window buttons 16 x 16; the window's close glyph in white is the dialogs' close cross.
 inline constexpr const char* GlyphSettings = ":/pictures/glyphs/settings.svg";
@@ -123,6 +126,7 @@ TImageList ImageListMiniIcons();      // done, cancel, reset key, reset all
 TImageList ImageListMenu();           // maximise, restore (no hover)
 TImageList ImageListProfileDefault(); // profile pictures 0 (none loaded) to 9
 TImageList ImageListProfileHover();
+TImageList ImageListProfileMenu(); // the side menu's selected row
 // all, game, left module, right module, number, function, WASD, arrow
 TImageList ImageListZone();
 // up, down, left, right, horizontal, vertical
