@@ -294,7 +294,7 @@ void TMacroEditor::CreateComponents(QWidget& window)
                                         15, true, *row.Hint);
         auto* slider = new TECSlider(pnlMacro);
         slider->setObjectName(row.SliderName);
-        slider->setGeometry(858, row.Top, 120, 22);
+        slider->setGeometry(852, row.Top, 126, 22);
         slider->SetRange(1, 9);
         slider->setToolTip(*row.Hint);
         *row.Slider = slider;
