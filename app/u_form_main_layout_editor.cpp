@@ -2,6 +2,8 @@
 // Cancel and the resets.
 #include "u_form_main.h"
 
+#include "u_lighting_editor.h"
+
 #include "HSButtons.h"
 #include "HSSpeedButton.h"
 #include "LabelBox.h"
@@ -159,8 +161,9 @@ void TFormMain::RefreshLayerView(TKBLayer* layer)
 {
     if (!layer)
         return;
-    // The lighting editor redraws the caps with the layer's effect; it has no view of its own yet.
-    if (FEditorMode != 1)
+    if (FEditorMode == 1)
+        FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
+    else
         RefreshLayoutView();
 }
 
@@ -241,9 +244,8 @@ void TFormMain::ShowCaps(bool visible)
 
 bool TFormMain::KeyCaptureBlocked() const
 {
-    // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing; until
-    // those windows exist, only an open dialog blocks key capture.
-    return DialogOpen;
+    // The lighting editor's colour edits take typing; the tap-and-hold window's delay edit will too.
+    return DialogOpen || FLightingEditor->ColorEditHasFocus();
 }
 
 bool TFormMain::FormKeyDown(TKeyCode code)
@@ -402,7 +404,8 @@ void TFormMain::btnResetKeyClick()
 
 void TFormMain::btnResetAllClick()
 {
-    // The lighting editor asks its own question and erases the layer's colours.
+    if (FEditorMode == 1)
+        FLightingEditor->ResetLightingClick();
     if (FEditorMode == 0) {
         const int answer = ShowUserDialog("Reset layout",
                                           "Do you want to reset the current Layout?\nAll remapped keys and "
