@@ -11,6 +11,7 @@
 #include "u_flag_guard.h"
 #include "u_image.h"
 #include "u_lighting_editor.h"
+#include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
 
@@ -90,7 +91,6 @@ void TFormMain::FormCreate()
     imgKeyboardLighting->lower();
     imgKeyboardBack->lower();
     imgBackground->lower();
-    BuildMenuActions();
     BuildHoverList();
     ConnectControls();
     LoadAll();
@@ -358,6 +358,7 @@ void TFormMain::SwitchEditor(int mode)
     FLightingEditor->RefreshLightingView(true, false);
     for (TLabelBox* cap : FKeyCaps)
         cap->setText(QString());
+    FSideMenu->UpdateMenuAvailability();
     QCoreApplication::processEvents();
     if (FClosing || !FKeyService || !ConfirmMacroChanges()) {
         if (!FClosing && FKeyService && FEditorMode == 0) {
@@ -367,18 +368,21 @@ void TFormMain::SwitchEditor(int mode)
         FSwitchingEditor = false;
         return;
     }
+    FSideMenu->SelectMenuAction(nullptr, nullptr, nullptr);
     FEditorMode = mode;
     const bool lighting = mode == 1;
     SetPanelColor(pnlLayoutBtn, lighting ? DimColor : DarkColor);
     SetPanelColor(pnlLightingBtn, lighting ? DarkColor : DimColor);
     pnlLayout->setVisible(!lighting);
     pnlLighting->setVisible(lighting);
+    FSideMenu->StackMenuImages();
     imgKeyboardLayout->setVisible(!lighting);
     imgKeyboardLighting->setVisible(lighting);
     btnResetAll->setToolTip(lighting ? "Erase color assignments for all keys" : "Reset layout to default");
     if (!lighting) {
         BringCapsToFront();
         ShowCaps(true);
+        FSideMenu->SelectMenuAction(FSideMenu->FindButton("btnRemap"), nullptr, nullptr);
     }
     swLayerSwitch->setVisible(!lighting || Config().DemoMode || FFileService->LedFirmwareAtLeast(1, 0, 44));
     btnCancel->setVisible(!lighting);
@@ -469,16 +473,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseEnter();
-        else
-            MenuActionHover(widget, true);
         break;
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
         else if (widget == lbProfile->viewport())
             lbProfileMouseLeave();
-        else
-            MenuActionHover(widget, false);
         break;
     default:
         break;

@@ -25,6 +25,7 @@ class TKBKey;
 class TKBLayer;
 class TLabelBox;
 class TLightingEditor;
+class TSideMenu;
 
 namespace pictures {
 class TImageList;
@@ -44,24 +45,6 @@ public:
     const pictures::TImageList* FImageList;
     int FNormalIndex;
     int FHoverIndex;
-};
-
-// One row of the side menu: its hidden button, its row picture and its caption.
-class TMenuAction
-{
-public:
-    TMenuAction(THSSpeedButton* button, QLabel* label, QLabel* image, int isLighting, bool hasMenu,
-                bool staysDown, bool needsKey)
-        : FButton(button), FImage(image), FLabel(label), FIsLighting(isLighting), FHasMenu(hasMenu),
-          FStaysDown(staysDown), FNeedsKey(needsKey)
-    {}
-    THSSpeedButton* FButton;
-    QLabel* FImage;
-    QLabel* FLabel;
-    int FIsLighting;
-    bool FHasMenu;
-    bool FStaysDown;
-    bool FNeedsKey;
 };
 
 // The main window: the frame with its own title bar, the toolbar, the profile files and the layout
@@ -147,9 +130,7 @@ public:
     void btnResetKeyClick();
     void btnResetAllClick();
     void ClickOutsideKeys();
-    void SingleKeyLabelClick(QLabel* sender);
-    void SingleKeyMenuClick(QLabel* sender);
-    void DoSingleKeyAction(const TMenuAction* action);
+    void AssignTapAndHold();
     TLabelBox* SelectedCap() const { return FSelectedCap; }
     TKBKey* SelectedKey() const { return FSelectedKey; }
     bool KeyEditPending() const { return FKeyEditPending; }
@@ -162,6 +143,7 @@ public:
     void UpdateMacroStats();
     bool IsMacroEditorOpen() const;
 
+    TSideMenu* SideMenu() const { return FSideMenu; }
     TBaseKeyService* KeyService() const { return FKeyService.get(); }
     TFileService* FileService() const { return FFileService.get(); }
 
@@ -223,19 +205,13 @@ private:
     bool SaveChecksPass();
     void RebuildProfilePaths(int profile);
     bool KeyCaptureBlocked() const;
+    bool KeyCaptureActive() const;
     bool HandleKeyEvent(QKeyEvent* event);
     bool FormKeyDown(TKeyCode code);
     bool FormKeyUp(TKeyCode code);
     void DispatchCapturedKey(TKeyCode code, const std::string& modifiers);
     std::string HeldModifiersText() const;
-    void CreateSideMenu();
-    void BuildMenuActions();
-    TMenuAction* FindMenuActionByLabel(const QString& name) const;
-    TMenuAction* FindMenuActionByImage(const QString& name) const;
-    void UpdateMenuAvailability();
-    bool IsMenuActionUsable(const TMenuAction& action) const;
-    void ResetMenuHover();
-    void MenuActionHover(QWidget* sender, bool entered);
+    void ConnectSideMenu();
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;
 
@@ -277,7 +253,7 @@ private:
     QWidget* pnlSelectProfile = nullptr;
     QListWidget* lbProfile = nullptr;
     QTimer* CheckVDriveTmr = nullptr;
-    QLabel* lblMacroInfo = nullptr;
+    TSideMenu* FSideMenu = nullptr;
 
     std::unique_ptr<pictures::TImageList> imgListMenu;
     std::unique_ptr<pictures::TImageList> imgListSettings;
@@ -305,7 +281,6 @@ private:
     int FMaxMacros = 100;
     int FMaxMacroChars = 7200;
     int FMacroChars = 0;
-    std::vector<std::unique_ptr<TMenuAction>> FMenuActions;
     std::vector<std::unique_ptr<THoveredObj>> FHoveredObjs;
     int FEditorMode = 0;
     bool FAppSettingsLoaded = false;

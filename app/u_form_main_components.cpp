@@ -8,9 +8,11 @@
 #include "app_pictures.h"
 #include "ec_switch.h"
 #include "label_text_geometry.h"
+#include "u_file_service.h"
 #include "u_image.h"
 #include "u_key_caps.h"
 #include "u_lighting_editor.h"
+#include "u_side_menu.h"
 
 #include <QListWidget>
 #include <QPainter>
@@ -367,7 +369,7 @@ void TFormMain::CreateComponents()
     btnMinimize->SetGlyph(pictures::RenderPicture(pictures::GlyphMinimize));
     btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose));
     SetControlImage(btnMaximize, imgListMenu.get(), 0);
-    CreateSideMenu();
+    FSideMenu = new TSideMenu(this, pnlProfile, pnlLayout, pnlLighting);
     FLightingEditor = new TLightingEditor(*this);
 }
 
@@ -420,6 +422,24 @@ void TFormMain::ConnectControls()
     connect(lbProfile, &QListWidget::itemClicked, this, [this] { lbProfileClick(); });
     connect(lbProfile, &QListWidget::itemEntered, this,
             [this](QListWidgetItem* item) { lbProfileMouseMove(item); });
+    ConnectSideMenu();
+}
+
+void TFormMain::ConnectSideMenu()
+{
+    FSideMenu->IsKeySelected = [this] { return IsKeySelected(); };
+    FSideMenu->IsMacroEditorOpen = [this] { return IsMacroEditorOpen(); };
+    FSideMenu->EditorMode = [this] { return FEditorMode; };
+    FSideMenu->KbdFirmwareAtLeast = [this](int major, int minor, int patch) {
+        return FFileService && FFileService->KbdFirmwareAtLeast(major, minor, patch);
+    };
+    connect(FSideMenu, &TSideMenu::KeyCodeChosen, this, [this](TKeyCode code, bool bothLayers) {
+        AssignKeyCode(code, std::string(), false, bothLayers);
+    });
+    connect(FSideMenu, &TSideMenu::TapHoldRowClicked, this, [this] { AssignTapAndHold(); });
+    connect(FSideMenu, &TSideMenu::EffectChosen, this,
+            [this] { FLightingEditor->ApplyLightingEffect(FLightingEditor->GetSelectedEffect()); });
+    connect(FSideMenu, &TSideMenu::LightingModified, this, [this] { SetModified(FLayoutModified, 1); });
 }
 
 bool TFormMain::IsDragArea(const QWidget* widget) const
@@ -433,8 +453,6 @@ bool TFormMain::IsClickTarget(const QWidget* widget) const
 {
     if (auto* cap = qobject_cast<const TLabelBox*>(widget))
         return std::find(FKeyCaps.begin(), FKeyCaps.end(), cap) != FKeyCaps.end();
-    if (FindMenuActionByLabel(widget->objectName()) || FindMenuActionByImage(widget->objectName()))
-        return true;
     return widget == imgKeyboardLayout || widget == imgKeyboardLighting || widget == imgKeyboardBack ||
            widget == imgProfile || widget == pnlLayoutBtn || widget == pnlLightingBtn;
 }
@@ -452,10 +470,6 @@ void TFormMain::ComponentClicked(QWidget* widget)
             imgProfileClick();
     } else if (widget == pnlLayoutBtn || widget == pnlLightingBtn) {
         TopMenuClick(widget);
-    } else if (FindMenuActionByLabel(widget->objectName())) {
-        SingleKeyLabelClick(static_cast<QLabel*>(widget));
-    } else if (FindMenuActionByImage(widget->objectName())) {
-        SingleKeyMenuClick(static_cast<QLabel*>(widget));
     }
 }
 

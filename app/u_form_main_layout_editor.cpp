@@ -12,9 +12,12 @@
 #include "key_capture.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
+#include "u_form_tapandhold.h"
+#include "u_side_menu.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -93,11 +96,13 @@ void TFormMain::SelectKey(TLabelBox* cap)
     if (refused)
         ShowUserDialog("Select key", "You cannot edit this key", mtInformation, mbOK);
     const bool selected = IsKeySelected();
+    if (!selected)
+        FSideMenu->HideRemapMenu();
     btnDone->setEnabled(selected);
     btnCancel->setEnabled(selected);
     btnResetKey->setEnabled(selected);
     DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
-    UpdateMenuAvailability();
+    FSideMenu->UpdateMenuAvailability();
 }
 
 void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint)
@@ -244,13 +249,29 @@ void TFormMain::ShowCaps(bool visible)
 
 bool TFormMain::KeyCaptureBlocked() const
 {
-    // The lighting editor's colour edits take typing; the tap-and-hold window's delay edit will too.
-    return DialogOpen || FLightingEditor->ColorEditHasFocus();
+    // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing.
+    return DialogOpen || FLightingEditor->ColorEditHasFocus() ||
+           (FormTapAndHold && FormTapAndHold->focusWidget() == FormTapAndHold->eTimingDelay);
+}
+
+// Keys are captured for the main window itself only while it is active and no modal window is
+// open, whatever DialogOpen says: a box opened from another window clears it while that window
+// is still open. The tap-and-hold window takes its tap and hold keys through the capture.
+bool TFormMain::KeyCaptureActive() const
+{
+    if (KeyCaptureBlocked())
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return QApplication::activeWindow() == this;
+    const QWidget* focused = FormTapAndHold ? FormTapAndHold->focusWidget() : nullptr;
+    return modal == FormTapAndHold && FormTapAndHold->isActiveWindow() &&
+           (focused == FormTapAndHold->eTapAction || focused == FormTapAndHold->eHoldAction);
 }
 
 bool TFormMain::FormKeyDown(TKeyCode code)
 {
-    if (KeyCaptureBlocked() || QApplication::activeWindow() != this)
+    if (!KeyCaptureActive())
         return false;
     bool swallowed = false;
     if (IsModifierKey(code)) {
@@ -272,7 +293,7 @@ bool TFormMain::FormKeyUp(TKeyCode code)
     bool swallowed = false;
     if (FHeldKey == code)
         FHeldKey = 0;
-    if (FLastKey == code && IsModifierKey(code)) {
+    if (FLastKey == code && IsModifierKey(code) && KeyCaptureActive()) {
         // A modifier pressed and released alone is a key of its own.
         FLastKey = 0;
         DispatchCapturedKey(code, HeldModifiersText());
@@ -290,7 +311,10 @@ std::string TFormMain::HeldModifiersText() const
 
 void TFormMain::DispatchCapturedKey(TKeyCode code, const std::string& modifiers)
 {
-    AssignKeyCode(code, modifiers, IsMacroEditorOpen(), false);
+    if (FormTapAndHold && FormTapAndHold->isVisible())
+        FormTapAndHold->SetActionKey(code, nullptr);
+    else
+        AssignKeyCode(code, modifiers, IsMacroEditorOpen(), false);
 }
 
 void TFormMain::ClearHeldModifiers()
@@ -305,7 +329,7 @@ bool TFormMain::HandleKeyEvent(QKeyEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         if (event->isAutoRepeat())
-            return !KeyCaptureBlocked() && QApplication::activeWindow() == this;
+            return KeyCaptureActive();
         return FormKeyDown(platform::CapturedKeyCode(*event));
     }
     if (event->isAutoRepeat())
@@ -436,6 +460,7 @@ void TFormMain::imgBackgroundClick()
 
 void TFormMain::ClickOutsideKeys()
 {
+    FSideMenu->HideRemapMenu();
     if (IsKeySelected())
         SelectKey(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "u_form_main.h"
 #include "u_gif.h"
 #include "u_preview_animations.h"
+#include "u_side_menu.h"
 
 #include <QAction>
 #include <QMenu>
@@ -414,7 +415,7 @@ void TLightingEditor::ApplyLightingEffect(TLedMode mode)
     FForm.findChild<QWidget*>("btnResetAll")->setVisible(PaintsKeys(mode));
     SetHandPointer(false);
 
-    if (const char* button = EffectButtonOf(mode); button && mode != lmRipple && SelectEffectEntry)
+    if (const char* button = EffectButtonOf(mode); button && mode != lmRipple)
         SelectEffectEntry(button);
     switch (mode) {
     case lmIndividual:
@@ -445,8 +446,7 @@ void TLightingEditor::ApplyLightingEffect(TLedMode mode)
         break;
     case lmRipple:
         // Ripple has no entry of its own: asking for its button leaves every entry unselected.
-        if (SelectEffectEntry)
-            SelectEffectEntry("btnRipple");
+        SelectEffectEntry("btnRipple");
         LayeringB();
         SetKnobPosition(service.GetLedSpeed());
         SetEffectColor(service.GetRippleColor());
@@ -589,12 +589,17 @@ void TLightingEditor::ShowLightingPanel(int kind, TLedMode mode, bool visible)
     }
 }
 
+void TLightingEditor::SelectEffectEntry(const char* button)
+{
+    TSideMenu& menu = *FForm.SideMenu();
+    menu.SelectMenuAction(menu.FindButton(button), nullptr, nullptr);
+}
+
 TLedMode TLightingEditor::GetSelectedEffect() const
 {
-    if (!IsEffectEntryDown)
-        return lmNone;
+    const TSideMenu& menu = *FForm.SideMenu();
     for (const TEffectButton& entry : EffectButtons)
-        if (IsEffectEntryDown(entry.Button))
+        if (const THSSpeedButton* button = menu.FindButton(entry.Button); button && button->Down())
             return entry.Mode;
     return lmNone;
 }

@@ -6,7 +6,6 @@
 #include <QPoint>
 
 #include <array>
-#include <functional>
 #include <string>
 
 class QLabel;
@@ -35,11 +34,6 @@ public:
     // Creates the editor's panels, player and timers as children of the window.
     explicit TLightingEditor(TFormMain& form);
     ~TLightingEditor() override;
-
-    // The side menu's effect entries, reached through the window: select an entry by its button's
-    // name, and tell whether an entry's button is down.
-    std::function<void(const char*)> SelectEffectEntry;
-    std::function<bool(const char*)> IsEffectEntryDown;
 
     void ApplyLightingEffect(TLedMode mode);
     void RefreshLightingView(bool blank, bool repaint);
@@ -78,6 +72,8 @@ public:
 
 private:
     void CreatePanels();
+    // Selects the side menu's entry of an effect button; a button of no entry deselects them all.
+    void SelectEffectEntry(const char* button);
     void ConnectControls();
     TLedMode CurrentMode() const;
     void MarkModified();

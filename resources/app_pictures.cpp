@@ -79,6 +79,8 @@ constexpr QSize kZoneGlyphSize(64, 22);
 constexpr QSize kEditorGlyphSize(24, 24);
 constexpr QSize kTriggerGlyphSize(52, 46);
 constexpr QSize kDialogIconSize(32, 32);
+constexpr QSize kMenuRowSize(355, 45);
+constexpr QSize kDialogButtonGlyphSize(46, 46);
 constexpr int kTriggerPositions = 20;
 constexpr int kProfilePictures = 10;
 
@@ -153,6 +155,11 @@ TImageList ImageListProfileHover()
     return ProfilePictures(TInk::Hover);
 }
 
+TImageList ImageListProfileMenu()
+{
+    return TImageList({Picture(MenuSelectedRow, kMenuRowSize)});
+}
+
 TImageList ImageListZone()
 {
     return GlyphPairs(kZoneGlyphSize, {GlyphZoneAll, GlyphZoneGame, GlyphZoneLeftModule, GlyphZoneRightModule,
@@ -176,6 +183,11 @@ TImageList ImageListMacroActions()
 TImageList ImageListMacro()
 {
     return GlyphPairs(kEditorGlyphSize, {GlyphCancel, GlyphDone});
+}
+
+TImageList ImageListTiming()
+{
+    return GlyphPairs(kDialogButtonGlyphSize, {GlyphCancel, GlyphDone});
 }
 
 TImageList ImageListTriggers()

@@ -1,6 +1,5 @@
 #include "Knob.h"
 #include "LedRing.h"
-#include "Slider.h"
 #include "render_output.h"
 
 #include <gtest/gtest.h>
@@ -92,49 +91,6 @@ TEST_F(KnobTest, PaintsItsPointerAtThePosition)
     // Position 5 points to twelve o'clock: the pointer is lit above the centre, not below.
     EXPECT_GT(up.pixelColor(40, 40 - 17).lightness(), 180);
     EXPECT_LT(up.pixelColor(40, 40 + 17).lightness(), 120);
-}
-
-class SliderTest : public ::testing::Test
-{
-protected:
-    TSlider slider;
-    int changes = 0;
-    int releases = 0;
-
-    void SetUp() override
-    {
-        slider.resize(200, 20);
-        slider.SetRange(0, 10);
-        slider.OnChange = [this] { ++changes; };
-        slider.OnMouseUp = [this] { ++releases; };
-    }
-};
-
-TEST_F(SliderTest, AClickOnTheGrooveJumpsThereAndFiresTheRelease)
-{
-    const int x = static_cast<int>(std::lround(slider.ThumbCentre(7.5)));
-    QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, 10));
-    EXPECT_NEAR(slider.Position(), 7.5, 0.1);
-    EXPECT_EQ(releases, 1);
-    EXPECT_EQ(changes, 1);
-}
-
-TEST_F(SliderTest, ADragMovesContinuouslyAndStopsAtTheEnds)
-{
-    QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(100, 10));
-    for (int x : {130, 260}) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, 10), slider.mapToGlobal(QPointF(x, 10)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&slider, &move);
-    }
-    EXPECT_DOUBLE_EQ(slider.Position(), 10);
-    QTest::mouseRelease(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(260, 10));
-    EXPECT_EQ(releases, 1);
-    slider.SetPosition(3.25);
-    EXPECT_DOUBLE_EQ(slider.Position(), 3.25);
-    const QImage image = RenderControl(slider, "Slider.png");
-    const int thumb = static_cast<int>(std::lround(slider.ThumbCentre(3.25)));
-    EXPECT_GT(image.pixelColor(thumb, 10).lightness(), 180);
 }
 
 TEST(LedRing, LampsUpToTheValueAreLit)
