@@ -6,6 +6,7 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "ec_switch.h"
+#include "modal_runner.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_image.h"
@@ -33,11 +34,18 @@ namespace {
 constexpr int DesignWidth = 1550;
 constexpr int DesignHeight = 850;
 
+// Wayland lets no window place itself: moving and maximising go through the window system there.
+bool WindowSystemPlacesWindows()
+{
+    return QGuiApplication::platformName() == "wayland";
+}
+
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     FormMain = this;
+    platform::SetMainForm(this);
     FormCreate();
 }
 
@@ -57,6 +65,10 @@ void TFormMain::FormCreate()
     }
     setWindowTitle("Quorvalen Nyxa RGB");
     resize(DesignWidth, DesignHeight);
+    if (const QScreen* holder = screen(); holder && !WindowSystemPlacesWindows()) {
+        const QRect area = holder->availableGeometry();
+        move(area.x() + (area.width() - DesignWidth) / 2, area.y() + (area.height() - DesignHeight) / 2);
+    }
     imgBackground->setGeometry(0, 0, width(), height());
     FWindowState = cwNormal;
     FClosing = false;
@@ -242,16 +254,6 @@ void TFormMain::btnMinimizeClick()
 {
     showMinimized();
 }
-
-namespace {
-
-// Wayland lets no window place itself: moving and maximising go through the window system there.
-bool WindowSystemPlacesWindows()
-{
-    return QGuiApplication::platformName() == "wayland";
-}
-
-} // namespace
 
 void TFormMain::btnMaximizeClick()
 {

@@ -198,6 +198,9 @@ private:
     void ShowProfileListBelow(QWidget* anchor, bool takeWidth);
     const pictures::TImageList* ProfileHoverPictures();
     bool SaveChecksPass();
+    // Asks before a save would store another profile's layout or lighting over a file that could
+    // not be read.
+    bool ConfirmSaveIntoUnreadProfile();
     void RebuildProfilePaths(int profile);
     bool KeyCaptureBlocked() const;
     bool KeyCaptureActive() const;
@@ -285,6 +288,10 @@ private:
     std::string FLayoutPath;
     std::string FLedPath;
     int FProfile = 0;
+    // The profile whose layout or lighting file could not be read, 0 for none: the model still holds
+    // what was there before for that half.
+    int FUnreadLayoutProfile = 0;
+    int FUnreadLedProfile = 0;
     TKBKey* FSelectedKey = nullptr;
     std::unique_ptr<TBaseKeyService> FKeyService;
     std::unique_ptr<TFileService> FFileService;

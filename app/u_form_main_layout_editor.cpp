@@ -69,6 +69,9 @@ bool TFormMain::IsKeySelected() const
 
 void TFormMain::SelectKey(TLabelBox* cap)
 {
+    // Settling a pending edit deselects on its way, so whether the click is on the selected cap
+    // is known only before.
+    const bool clickOnSelected = cap && cap == FSelectedCap;
     if (!ConfirmMacroChanges())
         return;
     FMacroModified = false;
@@ -78,7 +81,7 @@ void TFormMain::SelectKey(TLabelBox* cap)
     TLabelBox* newCap = nullptr;
     TKBKey* newKey = nullptr;
     bool refused = false;
-    if (cap && cap != FSelectedCap && FEditorMode != 1) {
+    if (cap && !clickOnSelected && FEditorMode != 1) {
         TKBKey* key = FKeyService->FindLayerKeyByIndex(FKeyService->FCurrentLayer, cap->Index);
         if (key && key->FCanRemap) {
             newCap = cap;
