@@ -366,7 +366,8 @@ TEST_F(StartUp, EditorTabsSwitchOnlyToTheOtherEditor)
     EXPECT_FALSE(component("imgKeyboardLayout")->isVisible());
     EXPECT_TRUE(component("imgKeyboardLighting")->isVisible());
     EXPECT_FALSE(component("btnDone")->isVisible());
-    EXPECT_TRUE(component("btnResetAll")->isVisible());
+    // The lighting file is empty: the layer has no effect, and only the painting effects offer the reset.
+    EXPECT_FALSE(component("btnResetAll")->isVisible());
     EXPECT_EQ(component("btnResetAll")->toolTip(), "Erase color assignments for all keys");
     EXPECT_TRUE(component("swLayerSwitch")->isVisible());
     EXPECT_FALSE(capOfCode('A')->isVisible());
