@@ -139,6 +139,7 @@ void TFormMain::LoadAll()
             SelectKey(nullptr);
             SwitchEditor(0);
         } else {
+            FFileService->RemoveStaleTempFiles();
             ShowDebugMessage("LoadStateSettings-start");
             if (!LoadStateSettings()) {
                 found = false;
