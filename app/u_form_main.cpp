@@ -6,9 +6,12 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "ec_switch.h"
+#include "modal_runner.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
+#include "u_flag_guard.h"
 #include "u_image.h"
+#include "u_lighting_editor.h"
 #include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
@@ -33,11 +36,18 @@ namespace {
 constexpr int DesignWidth = 1550;
 constexpr int DesignHeight = 850;
 
+// Wayland lets no window place itself: moving and maximising go through the window system there.
+bool WindowSystemPlacesWindows()
+{
+    return QGuiApplication::platformName() == "wayland";
+}
+
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     FormMain = this;
+    platform::SetMainForm(this);
     FormCreate();
 }
 
@@ -57,6 +67,10 @@ void TFormMain::FormCreate()
     }
     setWindowTitle("Quorvalen Nyxa RGB");
     resize(DesignWidth, DesignHeight);
+    if (const QScreen* holder = screen(); holder && !WindowSystemPlacesWindows()) {
+        const QRect area = holder->availableGeometry();
+        move(area.x() + (area.width() - DesignWidth) / 2, area.y() + (area.height() - DesignHeight) / 2);
+    }
     imgBackground->setGeometry(0, 0, width(), height());
     FWindowState = cwNormal;
     FClosing = false;
@@ -165,11 +179,15 @@ void TFormMain::LoadAll()
 
 void TFormMain::ApplyAppSettings()
 {
-    // The colour pickers take the custom colours from here; until they exist only the notices'
-    // flags are read.
+    // Nothing shown here is stored in the model or saved again.
+    TFlagGuard loading(FLoading);
+    FLightingEditor->SetEffectColor(0x0000FF);
+    FLightingEditor->SetBaseColor(0x0000FF);
     std::string error;
     FFileService->LoadAppSettings(error);
     FAppSettingsLoaded = error.empty();
+    if (FAppSettingsLoaded)
+        FLightingEditor->LoadCustomColors(FFileService->AppSettings());
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -207,6 +225,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     }
     FClosing = true;
     CheckVDriveTmr->stop();
+    FLightingEditor->StopPreviews();
     qApp->removeEventFilter(this);
     disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
     FSelectedCap = nullptr;
@@ -242,16 +261,6 @@ void TFormMain::btnMinimizeClick()
 {
     showMinimized();
 }
-
-namespace {
-
-// Wayland lets no window place itself: moving and maximising go through the window system there.
-bool WindowSystemPlacesWindows()
-{
-    return QGuiApplication::platformName() == "wayland";
-}
-
-} // namespace
 
 void TFormMain::btnMaximizeClick()
 {
@@ -347,7 +356,9 @@ void TFormMain::SwitchEditor(int mode)
     if (FSwitchingEditor || FClosing || !FKeyService)
         return;
     FSwitchingEditor = true;
+    FLightingEditor->StopPreviews();
     ShowCaps(false);
+    FLightingEditor->RefreshLightingView(true, false);
     for (TLabelBox* cap : FKeyCaps)
         cap->setText(QString());
     FSideMenu->UpdateMenuAvailability();
@@ -381,9 +392,15 @@ void TFormMain::SwitchEditor(int mode)
     btnDone->setVisible(!lighting);
     btnResetKey->setVisible(!lighting);
     btnResetAll->setVisible(true);
+    if (!lighting)
+        FLightingEditor->Leave();
     QCoreApplication::processEvents();
-    if (!FClosing && FKeyService && !lighting)
-        RefreshLayoutView();
+    if (!FClosing && FKeyService) {
+        if (lighting)
+            FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
+        else
+            RefreshLayoutView();
+    }
     FSwitchingEditor = false;
 }
 
@@ -434,6 +451,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && IsDragArea(widget))
             TopMouseDown(mouse->position().toPoint());
+        if (widget == imgKeyboardLighting && FEditorMode == 1)
+            FLightingEditor->imgKeyboardLightingMouseDown(widget->mapTo(this, mouse->position().toPoint()));
         return IsDragArea(widget) || IsClickTarget(widget);
     }
     case QEvent::MouseMove: {

@@ -24,6 +24,7 @@ class THSSpeedButton;
 class TKBKey;
 class TKBLayer;
 class TLabelBox;
+class TLightingEditor;
 class TSideMenu;
 
 namespace pictures {
@@ -71,6 +72,10 @@ public:
     void MoveMouseTo(int x, int y);
     void SwitchEditor(int mode);
     int EditorMode() const { return FEditorMode; }
+    bool Loading() const { return FLoading; }
+    // Keeps a component at its distance from the window's right edge, as the keyboard picture.
+    void AnchorRight(QWidget* widget);
+    TLightingEditor* LightingEditor() const { return FLightingEditor; }
     void TroubleshootingTipsClick();
 
     // Connection
@@ -204,6 +209,9 @@ private:
     void ShowProfileListBelow(QWidget* anchor, bool takeWidth);
     const pictures::TImageList* ProfileHoverPictures();
     bool SaveChecksPass();
+    // Asks before a save would store another profile's layout or lighting over a file that could
+    // not be read.
+    bool ConfirmSaveIntoUnreadProfile();
     void RebuildProfilePaths(int profile);
     bool KeyCaptureBlocked() const;
     bool KeyCaptureActive() const;
@@ -262,6 +270,8 @@ private:
     std::unique_ptr<pictures::TImageList> imgListMiniIcons;
     std::unique_ptr<pictures::TImageList> imgListProfileDefault;
     std::unique_ptr<pictures::TImageList> imgListProfileHover;
+    std::unique_ptr<pictures::TImageList> imgListZone;
+    std::unique_ptr<pictures::TImageList> imgListDirection;
     std::vector<TAnchoredComponent> FAnchored;
 
     // State
@@ -291,9 +301,15 @@ private:
     std::string FLayoutPath;
     std::string FLedPath;
     int FProfile = 0;
+    // The profile whose layout or lighting file could not be read, 0 for none: the model still holds
+    // what was there before for that half.
+    int FUnreadLayoutProfile = 0;
+    int FUnreadLedProfile = 0;
     TKBKey* FSelectedKey = nullptr;
     std::unique_ptr<TBaseKeyService> FKeyService;
     std::unique_ptr<TFileService> FFileService;
+    // Owned by the window as its child object.
+    TLightingEditor* FLightingEditor = nullptr;
     TKeyCode FLastKey = 0;
     TKeyCode FHeldKey = 0;
     TColor FHighlightFontColor = HighlightColor;
