@@ -47,15 +47,22 @@ protected:
         QTest::keyClick(edit, key);
     }
 
+    // Ten tap-and-hold actions on letters of the fn layer, with the given delay.
+    static std::string tenFnActions(const std::string& delay)
+    {
+        std::string layout;
+        for (char letter : std::string("abcdefghij"))
+            layout += std::string("fn [") + letter + "]>[x][t&h" + delay + "][y]\n";
+        return layout;
+    }
+
     static void accept(TFormTapAndHold& window) { QTest::mouseClick(window.btnAccept, Qt::LeftButton); }
 };
 
 // Each rule refuses with its message before the window opens, and changes nothing.
 TEST_F(TapAndHold, RulesRefuseBeforeTheWindowOpens)
 {
-    std::string tenActions;
-    for (char letter : std::string("abcdefghij"))
-        tenActions += std::string("fn [") + letter + "]>[x][t&h250][y]\n";
+    const std::string tenActions = tenFnActions("250");
     struct Case
     {
         const char* Name;
@@ -106,9 +113,7 @@ TEST_F(TapAndHold, RulesRefuseBeforeTheWindowOpens)
 // Where the rules allow it, the window opens with the key's action and its delay, 250 for none.
 TEST_F(TapAndHold, AllowedKeysOpenTheWindowWithTheirAction)
 {
-    std::string tenActions;
-    for (char letter : std::string("abcdefghij"))
-        tenActions += std::string("fn [") + letter + "]>[x][t&h300][y]\n";
+    const std::string tenActions = tenFnActions("300");
     struct Case
     {
         const char* Name;
