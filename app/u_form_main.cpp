@@ -140,6 +140,7 @@ void TFormMain::LoadAll()
             SelectKey(nullptr);
             SwitchEditor(0);
         } else {
+            FFileService->RemoveStaleTempFiles();
             ShowDebugMessage("LoadStateSettings-start");
             if (!LoadStateSettings()) {
                 found = false;
