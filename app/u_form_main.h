@@ -26,6 +26,7 @@ class TKBKey;
 class TKBLayer;
 class TLabelBox;
 class TMacroEditor;
+class TLightingEditor;
 class TSideMenu;
 
 namespace pictures {
@@ -73,6 +74,10 @@ public:
     void MoveMouseTo(int x, int y);
     void SwitchEditor(int mode);
     int EditorMode() const { return FEditorMode; }
+    bool Loading() const { return FLoading; }
+    // Keeps a component at its distance from the window's right edge, as the keyboard picture.
+    void AnchorRight(QWidget* widget);
+    TLightingEditor* LightingEditor() const { return FLightingEditor; }
     void TroubleshootingTipsClick();
 
     // Connection
@@ -135,7 +140,13 @@ public:
     // Seams of the macro editor and the macro limits
     bool ConfirmMacroChanges();
     bool ApplyMacro();
+    bool DoneMacro();
     void CancelMacro();
+    // Takes the macro snapshot that Cancel restores, of the selected key, and remembers the key.
+    // The macro editor runs it when it opens for a key.
+    void TakeMacroSnapshot();
+    bool MacroModified() const { return FMacroModified; }
+    void SetMacroModified(bool modified) { FMacroModified = modified; }
     bool CheckMacroCapacity();
     void UpdateMacroStats();
 
@@ -145,8 +156,6 @@ public:
     void CloseMacroEditor();
     void SetMacroMode(bool on);
     void HideMacroMenu();
-    bool MacroModified() const { return FMacroModified; }
-    void SetMacroModified(bool value) { FMacroModified = value; }
     // Forgets the held modifiers and the last and held keys of the key capture.
     void ClearHeldModifiers();
 
@@ -289,6 +298,8 @@ private:
     std::unique_ptr<pictures::TImageList> imgListMacro;
     std::unique_ptr<pictures::TImageList> imgListTriggers;
     std::unique_ptr<TMacroEditor> FMacroEditor;
+    std::unique_ptr<pictures::TImageList> imgListZone;
+    std::unique_ptr<pictures::TImageList> imgListDirection;
     std::vector<TAnchoredComponent> FAnchored;
 
     // State
@@ -325,9 +336,13 @@ private:
     TKBKey* FSelectedKey = nullptr;
     std::unique_ptr<TBaseKeyService> FKeyService;
     std::unique_ptr<TFileService> FFileService;
+    // Owned by the window as its child object.
+    TLightingEditor* FLightingEditor = nullptr;
     TKeyCode FLastKey = 0;
     TKeyCode FHeldKey = 0;
     TColor FHighlightFontColor = HighlightColor;
     bool FMacroModified = false;
+    // The key the macro snapshot was taken of during the current selection, or nullptr.
+    const TKBKey* FMacroSnapshotKey = nullptr;
     QPoint DragOrigin;
 };

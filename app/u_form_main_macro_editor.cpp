@@ -64,7 +64,7 @@ void TFormMain::MacroRowClick()
 void TFormMain::ConnectMacroEditor()
 {
     FMacroEditor->btnDoneMacro->OnClick = [this] {
-        DoneKeyEdit();
+        DoneMacro();
         UpdateButtonImage(FMacroEditor->btnDoneMacro, false, true);
     };
     FMacroEditor->btnCancelMacro->OnClick = [this] {

@@ -428,7 +428,7 @@ void TMacroEditor::Open()
         if (key && !key->FIsTapAndHold)
             memoMacro->setFocus();
     }
-    FForm.KeyService()->SaveMacroSnapshot(key);
+    FForm.TakeMacroSnapshot();
     rgMacro1->setChecked(true);
     memoMacro->clear();
     LoadMacroIntoEditor();
