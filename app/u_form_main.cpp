@@ -9,7 +9,9 @@
 #include "modal_runner.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
+#include "u_flag_guard.h"
 #include "u_image.h"
+#include "u_lighting_editor.h"
 #include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
@@ -137,6 +139,7 @@ void TFormMain::LoadAll()
             SelectKey(nullptr);
             SwitchEditor(0);
         } else {
+            FFileService->RemoveStaleTempFiles();
             ShowDebugMessage("LoadStateSettings-start");
             if (!LoadStateSettings()) {
                 found = false;
@@ -176,11 +179,15 @@ void TFormMain::LoadAll()
 
 void TFormMain::ApplyAppSettings()
 {
-    // The colour pickers take the custom colours from here; until they exist only the notices'
-    // flags are read.
+    // Nothing shown here is stored in the model or saved again.
+    TFlagGuard loading(FLoading);
+    FLightingEditor->SetEffectColor(0x0000FF);
+    FLightingEditor->SetBaseColor(0x0000FF);
     std::string error;
     FFileService->LoadAppSettings(error);
     FAppSettingsLoaded = error.empty();
+    if (FAppSettingsLoaded)
+        FLightingEditor->LoadCustomColors(FFileService->AppSettings());
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -218,6 +225,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     }
     FClosing = true;
     CheckVDriveTmr->stop();
+    FLightingEditor->StopPreviews();
     qApp->removeEventFilter(this);
     disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
     FSelectedCap = nullptr;
@@ -348,7 +356,9 @@ void TFormMain::SwitchEditor(int mode)
     if (FSwitchingEditor || FClosing || !FKeyService)
         return;
     FSwitchingEditor = true;
+    FLightingEditor->StopPreviews();
     ShowCaps(false);
+    FLightingEditor->RefreshLightingView(true, false);
     for (TLabelBox* cap : FKeyCaps)
         cap->setText(QString());
     FSideMenu->UpdateMenuAvailability();
@@ -382,9 +392,15 @@ void TFormMain::SwitchEditor(int mode)
     btnDone->setVisible(!lighting);
     btnResetKey->setVisible(!lighting);
     btnResetAll->setVisible(true);
+    if (!lighting)
+        FLightingEditor->Leave();
     QCoreApplication::processEvents();
-    if (!FClosing && FKeyService && !lighting)
-        RefreshLayoutView();
+    if (!FClosing && FKeyService) {
+        if (lighting)
+            FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
+        else
+            RefreshLayoutView();
+    }
     FSwitchingEditor = false;
 }
 
@@ -435,6 +451,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && IsDragArea(widget))
             TopMouseDown(mouse->position().toPoint());
+        if (widget == imgKeyboardLighting && FEditorMode == 1)
+            FLightingEditor->imgKeyboardLightingMouseDown(widget->mapTo(this, mouse->position().toPoint()));
         return IsDragArea(widget) || IsClickTarget(widget);
     }
     case QEvent::MouseMove: {

@@ -24,6 +24,7 @@ class THSSpeedButton;
 class TKBKey;
 class TKBLayer;
 class TLabelBox;
+class TLightingEditor;
 class TSideMenu;
 
 namespace pictures {
@@ -71,6 +72,10 @@ public:
     void MoveMouseTo(int x, int y);
     void SwitchEditor(int mode);
     int EditorMode() const { return FEditorMode; }
+    bool Loading() const { return FLoading; }
+    // Keeps a component at its distance from the window's right edge, as the keyboard picture.
+    void AnchorRight(QWidget* widget);
+    TLightingEditor* LightingEditor() const { return FLightingEditor; }
     void TroubleshootingTipsClick();
 
     // Connection
@@ -259,6 +264,8 @@ private:
     std::unique_ptr<pictures::TImageList> imgListMiniIcons;
     std::unique_ptr<pictures::TImageList> imgListProfileDefault;
     std::unique_ptr<pictures::TImageList> imgListProfileHover;
+    std::unique_ptr<pictures::TImageList> imgListZone;
+    std::unique_ptr<pictures::TImageList> imgListDirection;
     std::vector<TAnchoredComponent> FAnchored;
 
     // State
@@ -295,6 +302,8 @@ private:
     TKBKey* FSelectedKey = nullptr;
     std::unique_ptr<TBaseKeyService> FKeyService;
     std::unique_ptr<TFileService> FFileService;
+    // Owned by the window as its child object.
+    TLightingEditor* FLightingEditor = nullptr;
     TKeyCode FLastKey = 0;
     TKeyCode FHeldKey = 0;
     TColor FHighlightFontColor = HighlightColor;

@@ -2,6 +2,8 @@
 // Cancel and the resets.
 #include "u_form_main.h"
 
+#include "u_lighting_editor.h"
+
 #include "HSButtons.h"
 #include "HSSpeedButton.h"
 #include "LabelBox.h"
@@ -167,8 +169,9 @@ void TFormMain::RefreshLayerView(TKBLayer* layer)
 {
     if (!layer)
         return;
-    // The lighting editor redraws the caps with the layer's effect; it has no view of its own yet.
-    if (FEditorMode != 1)
+    if (FEditorMode == 1)
+        FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
+    else
         RefreshLayoutView();
 }
 
@@ -249,8 +252,9 @@ void TFormMain::ShowCaps(bool visible)
 
 bool TFormMain::KeyCaptureBlocked() const
 {
-    // The tap-and-hold window's delay edit takes typing.
-    return DialogOpen || (FormTapAndHold && FormTapAndHold->focusWidget() == FormTapAndHold->eTimingDelay);
+    // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing.
+    return DialogOpen || FLightingEditor->ColorEditHasFocus() ||
+           (FormTapAndHold && FormTapAndHold->focusWidget() == FormTapAndHold->eTimingDelay);
 }
 
 // Keys are captured for the main window itself only while it is active and no modal window is
@@ -427,7 +431,8 @@ void TFormMain::btnResetKeyClick()
 
 void TFormMain::btnResetAllClick()
 {
-    // The lighting editor asks its own question and erases the layer's colours.
+    if (FEditorMode == 1)
+        FLightingEditor->ResetLightingClick();
     if (FEditorMode == 0) {
         const int answer = ShowUserDialog("Reset layout",
                                           "Do you want to reset the current Layout?\nAll remapped keys and "

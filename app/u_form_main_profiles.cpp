@@ -2,6 +2,8 @@
 // save, save as, the profile list and the import.
 #include "u_form_main.h"
 
+#include "u_lighting_editor.h"
+
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
@@ -196,7 +198,8 @@ bool TFormMain::LoadLedFile(const std::string& path, const TStringList* lines)
         FKeyService->ParseLightingText(text);
         result = true;
     }
-    // The lighting editor shows the new effect once it exists; until then nothing shows lighting.
+    if (result && FEditorMode == 1)
+        FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
     return result;
 }
 
