@@ -128,6 +128,7 @@ void TFormMain::LoadAll()
         // The selection pointed into the layers just replaced.
         FSelectedCap = nullptr;
         FSelectedKey = nullptr;
+        FMacroSnapshotKey = nullptr;
         FKeyEditPending = false;
         FMacroModified = false;
         if (Config().DemoMode) {
