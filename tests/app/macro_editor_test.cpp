@@ -607,4 +607,107 @@ TEST_F(MacroEditor, MacroModeOpensTheEditorForTheKeyAndLeavingItDeselects)
     form->SetMacroMode(false);
     EXPECT_EQ(form->SelectedKey(), nullptr);
 }
+
+// Copy keeps the macro with its co-trigger, speed and repeat across key changes; Paste puts it on
+// another key. The notice can be hidden for good.
+TEST_F(MacroEditor, CopyAndPasteBetweenKeys)
+{
+    startWithLayout("{lctrl}{q}>{s7}{x2}{a}{-lshft}{b}{+lshft}\n");
+    openOn('Q');
+    modal::AnswerModal([this](QWidget& box) {
+        auto& dialog = static_cast<TFormUserDialog&>(box);
+        shown.push_back(dialog.lblTitle->text().toStdString() + ": " +
+                        dialog.lblMessage->text().toStdString());
+        dialog.chkCheckBox->setChecked(true);
+        QTest::mouseClick(dialog.Buttons().front(), Qt::LeftButton);
+    });
+    click("btnCopy");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Copy: Macro copied. Now select a new trigger key or load a new "
+                                       "layout, then hit Paste."});
+    EXPECT_NE(readFile(drive() + "settings/app_settings.txt").find("copy_macro_msg=on"), std::string::npos);
+
+    click(capOfCode('W'));
+    click("btnPaste");
+    EXPECT_EQ(memoText(), "aB");
+    EXPECT_EQ(component<THSSpeedButton>("btnLeftCtrl")->HelpKeyword(), "DOWN");
+    EXPECT_EQ(component<QLabel>("lblPlaybackSpeed")->text(), "7");
+    EXPECT_TRUE(form->MacroModified());
+    applyAndSave();
+    EXPECT_EQ(readFile(layoutFile(3)),
+              "{lctrl}{q}>{s7}{x2}{a}{-lshft}{b}{+lshft}\n{lctrl}{w}>{s7}{x2}{a}{-lshft}{b}{+lshft}\n");
+
+    // Hidden now, the notice does not come again; an empty macro is copied too.
+    openOn('E');
+    click("btnCopy");
+    click(capOfCode('R'));
+    click("btnPaste");
+    EXPECT_EQ(memoText(), "");
+    EXPECT_TRUE(form->SelectedKey()->FHasMacro);
+    click("btnDoneMacro");
+    EXPECT_FALSE(form->KeyService()->FindLayerKeyByCode('R', 0)->FHasMacro);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& box) { return box.starts_with("Copy"); }),
+              1);
+}
+
+// Paste meets the checks of recording and says why it refuses; the key keeps its macro.
+TEST_F(MacroEditor, PasteRefusesWhereRecordingWould)
+{
+    std::string longLine = "{w}>{s5}{x1}";
+    for (int i = 0; i < 101; ++i)
+        longLine += "{-lctrl}{a}{+lctrl}"; // 101 keystrokes of 3: 303
+    startWithLayout("{q}>{s5}{x1}{a}\n" + longLine + "\n");
+    TKBKey* tapAndHold = form->KeyService()->FindLayerKeyByCode('R', 0);
+    form->KeyService()->SetTapAndHold(*tapAndHold, 'A', 'B', 250);
+
+    struct TCase
+    {
+        TKeyCode From;
+        TKeyCode To;
+        std::vector<std::string> Shown;
+    };
+    const TCase cases[] = {
+        {'Q', 160, {"Macro: You cannot assign a macro to this key."}},
+        {'Q',
+         'R',
+         {"Tap and Hold: You cannot assign a macro to a Tap and Hold action key.",
+          "Macro: You cannot assign a macro to a Tap and Hold action key."}},
+        {'W', 'E', {"Maximum Length Reached: Macros are limited to approximately 300 characters."}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.To);
+        openOn(test.From);
+        answer("OK");
+        click("btnCopy");
+        shown.clear();
+        for (size_t i = 0; i < test.Shown.size(); ++i)
+            answer("OK");
+        click(capOfCode(test.To));
+        click("btnPaste");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown, test.Shown);
+        EXPECT_EQ(form->SelectedKey()->MacroCount(), 0);
+        EXPECT_FALSE(form->MacroModified());
+        click("btnCancelMacro");
+        modal::DiscardModalAnswers();
+    }
+}
+
+// Macros that reached the key past the editor's checks are refused when applied.
+TEST_F(MacroEditor, DoneChecksTheKeysMacrosAgain)
+{
+    startWithLayout("");
+    openOn('Q');
+    pressKey(Qt::Key_A, XK_a, "a");
+    form->SelectedKey()->FIsTapAndHold = true;
+    answer("OK");
+    click("btnDoneMacro");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Macro: You cannot assign a macro to a Tap and Hold action key."});
+    EXPECT_NE(form->SelectedKey(), nullptr);
+    EXPECT_TRUE(form->MacroModified());
+}
 } // namespace
