@@ -178,6 +178,11 @@ TImageList ImageListMacro()
     return GlyphPairs(kEditorGlyphSize, {GlyphCancel, GlyphDone});
 }
 
+TImageList ImageListTiming()
+{
+    return GlyphPairs(kMiniGlyphSize, {GlyphCancel, GlyphDone});
+}
+
 TImageList ImageListTriggers()
 {
     struct TTrigger

@@ -130,6 +130,8 @@ TImageList ImageListDirection();
 // backspace, mouse clicks, clear, common shortcuts, copy, timing delays, paste, Windows combinations
 TImageList ImageListMacroActions();
 TImageList ImageListMacro(); // cancel, done
+// The dialogs' large buttons (46 x 46): cancel, accept.
+TImageList ImageListTiming();
 // Co-trigger caps at the positions the macro editor's buttons use: left Shift 4, right Shift 10,
 // left Ctrl 12, left Alt 14, right Ctrl 16, right Alt 18 (hover one further); no button uses the
 // positions between, which stay empty.
