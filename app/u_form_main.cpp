@@ -6,8 +6,10 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "ec_switch.h"
+#include "modal_runner.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
+#include "u_flag_guard.h"
 #include "u_form_about.h"
 #include "u_form_diagnostics.h"
 #include "u_form_export.h"
@@ -15,6 +17,8 @@
 #include "u_form_intro.h"
 #include "u_form_settings.h"
 #include "u_image.h"
+#include "u_lighting_editor.h"
+#include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
 
@@ -38,11 +42,18 @@ namespace {
 constexpr int DesignWidth = 1550;
 constexpr int DesignHeight = 850;
 
+// Wayland lets no window place itself: moving and maximising go through the window system there.
+bool WindowSystemPlacesWindows()
+{
+    return QGuiApplication::platformName() == "wayland";
+}
+
 } // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     FormMain = this;
+    platform::SetMainForm(this);
     FormCreate();
 }
 
@@ -62,6 +73,10 @@ void TFormMain::FormCreate()
     }
     setWindowTitle("Quorvalen Nyxa RGB");
     resize(DesignWidth, DesignHeight);
+    if (const QScreen* holder = screen(); holder && !WindowSystemPlacesWindows()) {
+        const QRect area = holder->availableGeometry();
+        move(area.x() + (area.width() - DesignWidth) / 2, area.y() + (area.height() - DesignHeight) / 2);
+    }
     imgBackground->setGeometry(0, 0, width(), height());
     FWindowState = cwNormal;
     FClosing = false;
@@ -94,7 +109,6 @@ void TFormMain::FormCreate()
     imgKeyboardLighting->lower();
     imgKeyboardBack->lower();
     imgBackground->lower();
-    BuildMenuActions();
     BuildHoverList();
     ConnectControls();
     LoadAll();
@@ -170,11 +184,15 @@ void TFormMain::LoadAll()
 
 void TFormMain::ApplyAppSettings()
 {
-    // The colour pickers take the custom colours from here; until they exist only the notices'
-    // flags are read.
+    // Nothing shown here is stored in the model or saved again.
+    TFlagGuard loading(FLoading);
+    FLightingEditor->SetEffectColor(0x0000FF);
+    FLightingEditor->SetBaseColor(0x0000FF);
     std::string error;
     FFileService->LoadAppSettings(error);
     FAppSettingsLoaded = error.empty();
+    if (FAppSettingsLoaded)
+        FLightingEditor->LoadCustomColors(FFileService->AppSettings());
 }
 
 void TFormMain::showEvent(QShowEvent* event)
@@ -220,6 +238,7 @@ void TFormMain::closeEvent(QCloseEvent* event)
     }
     FClosing = true;
     CheckVDriveTmr->stop();
+    FLightingEditor->StopPreviews();
     qApp->removeEventFilter(this);
     disconnect(qApp, &QGuiApplication::applicationStateChanged, this, nullptr);
     FSelectedCap = nullptr;
@@ -255,16 +274,6 @@ void TFormMain::btnMinimizeClick()
 {
     showMinimized();
 }
-
-namespace {
-
-// Wayland lets no window place itself: moving and maximising go through the window system there.
-bool WindowSystemPlacesWindows()
-{
-    return QGuiApplication::platformName() == "wayland";
-}
-
-} // namespace
 
 void TFormMain::btnMaximizeClick()
 {
@@ -360,9 +369,12 @@ void TFormMain::SwitchEditor(int mode)
     if (FSwitchingEditor || FClosing || !FKeyService)
         return;
     FSwitchingEditor = true;
+    FLightingEditor->StopPreviews();
     ShowCaps(false);
+    FLightingEditor->RefreshLightingView(true, false);
     for (TLabelBox* cap : FKeyCaps)
         cap->setText(QString());
+    FSideMenu->UpdateMenuAvailability();
     QCoreApplication::processEvents();
     if (FClosing || !FKeyService || !ConfirmMacroChanges()) {
         if (!FClosing && FKeyService && FEditorMode == 0) {
@@ -372,27 +384,36 @@ void TFormMain::SwitchEditor(int mode)
         FSwitchingEditor = false;
         return;
     }
+    FSideMenu->SelectMenuAction(nullptr, nullptr, nullptr);
     FEditorMode = mode;
     const bool lighting = mode == 1;
     SetPanelColor(pnlLayoutBtn, lighting ? DimColor : DarkColor);
     SetPanelColor(pnlLightingBtn, lighting ? DarkColor : DimColor);
     pnlLayout->setVisible(!lighting);
     pnlLighting->setVisible(lighting);
+    FSideMenu->StackMenuImages();
     imgKeyboardLayout->setVisible(!lighting);
     imgKeyboardLighting->setVisible(lighting);
     btnResetAll->setToolTip(lighting ? "Erase color assignments for all keys" : "Reset layout to default");
     if (!lighting) {
         BringCapsToFront();
         ShowCaps(true);
+        FSideMenu->SelectMenuAction(FSideMenu->FindButton("btnRemap"), nullptr, nullptr);
     }
     swLayerSwitch->setVisible(!lighting || Config().DemoMode || FFileService->LedFirmwareAtLeast(1, 0, 44));
     btnCancel->setVisible(!lighting);
     btnDone->setVisible(!lighting);
     btnResetKey->setVisible(!lighting);
     btnResetAll->setVisible(true);
+    if (!lighting)
+        FLightingEditor->Leave();
     QCoreApplication::processEvents();
-    if (!FClosing && FKeyService && !lighting)
-        RefreshLayoutView();
+    if (!FClosing && FKeyService) {
+        if (lighting)
+            FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
+        else
+            RefreshLayoutView();
+    }
     FSwitchingEditor = false;
 }
 
@@ -443,6 +464,8 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && IsDragArea(widget))
             TopMouseDown(mouse->position().toPoint());
+        if (widget == imgKeyboardLighting && FEditorMode == 1)
+            FLightingEditor->imgKeyboardLightingMouseDown(widget->mapTo(this, mouse->position().toPoint()));
         return IsDragArea(widget) || IsClickTarget(widget);
     }
     case QEvent::MouseMove: {
@@ -466,16 +489,12 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseEnter();
-        else
-            MenuActionHover(widget, true);
         break;
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
         else if (widget == lbProfile->viewport())
             lbProfileMouseLeave();
-        else
-            MenuActionHover(widget, false);
         break;
     default:
         break;

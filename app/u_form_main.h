@@ -24,6 +24,8 @@ class THSSpeedButton;
 class TKBKey;
 class TKBLayer;
 class TLabelBox;
+class TLightingEditor;
+class TSideMenu;
 
 namespace pictures {
 class TImageList;
@@ -43,24 +45,6 @@ public:
     const pictures::TImageList* FImageList;
     int FNormalIndex;
     int FHoverIndex;
-};
-
-// One row of the side menu: its hidden button, its row picture and its caption.
-class TMenuAction
-{
-public:
-    TMenuAction(THSSpeedButton* button, QLabel* label, QLabel* image, int isLighting, bool hasMenu,
-                bool staysDown, bool needsKey)
-        : FButton(button), FImage(image), FLabel(label), FIsLighting(isLighting), FHasMenu(hasMenu),
-          FStaysDown(staysDown), FNeedsKey(needsKey)
-    {}
-    THSSpeedButton* FButton;
-    QLabel* FImage;
-    QLabel* FLabel;
-    int FIsLighting;
-    bool FHasMenu;
-    bool FStaysDown;
-    bool FNeedsKey;
 };
 
 // The main window: the frame with its own title bar, the toolbar, the profile files and the layout
@@ -88,6 +72,10 @@ public:
     void MoveMouseTo(int x, int y);
     void SwitchEditor(int mode);
     int EditorMode() const { return FEditorMode; }
+    bool Loading() const { return FLoading; }
+    // Keeps a component at its distance from the window's right edge, as the keyboard picture.
+    void AnchorRight(QWidget* widget);
+    TLightingEditor* LightingEditor() const { return FLightingEditor; }
     void TroubleshootingTipsClick();
 
     // Connection
@@ -142,9 +130,7 @@ public:
     void btnResetKeyClick();
     void btnResetAllClick();
     void ClickOutsideKeys();
-    void SingleKeyLabelClick(QLabel* sender);
-    void SingleKeyMenuClick(QLabel* sender);
-    void DoSingleKeyAction(const TMenuAction* action);
+    void AssignTapAndHold();
     TLabelBox* SelectedCap() const { return FSelectedCap; }
     TKBKey* SelectedKey() const { return FSelectedKey; }
     bool KeyEditPending() const { return FKeyEditPending; }
@@ -157,6 +143,7 @@ public:
     void UpdateMacroStats();
     bool IsMacroEditorOpen() const;
 
+    TSideMenu* SideMenu() const { return FSideMenu; }
     TBaseKeyService* KeyService() const { return FKeyService.get(); }
     TFileService* FileService() const { return FFileService.get(); }
 
@@ -216,21 +203,18 @@ private:
     void ShowProfileListBelow(QWidget* anchor, bool takeWidth);
     const pictures::TImageList* ProfileHoverPictures();
     bool SaveChecksPass();
+    // Asks before a save would store another profile's layout or lighting over a file that could
+    // not be read.
+    bool ConfirmSaveIntoUnreadProfile();
     void RebuildProfilePaths(int profile);
     bool KeyCaptureBlocked() const;
+    bool KeyCaptureActive() const;
     bool HandleKeyEvent(QKeyEvent* event);
     bool FormKeyDown(TKeyCode code);
     bool FormKeyUp(TKeyCode code);
     void DispatchCapturedKey(TKeyCode code, const std::string& modifiers);
     std::string HeldModifiersText() const;
-    void CreateSideMenu();
-    void BuildMenuActions();
-    TMenuAction* FindMenuActionByLabel(const QString& name) const;
-    TMenuAction* FindMenuActionByImage(const QString& name) const;
-    void UpdateMenuAvailability();
-    bool IsMenuActionUsable(const TMenuAction& action) const;
-    void ResetMenuHover();
-    void MenuActionHover(QWidget* sender, bool entered);
+    void ConnectSideMenu();
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;
 
@@ -272,7 +256,7 @@ private:
     QWidget* pnlSelectProfile = nullptr;
     QListWidget* lbProfile = nullptr;
     QTimer* CheckVDriveTmr = nullptr;
-    QLabel* lblMacroInfo = nullptr;
+    TSideMenu* FSideMenu = nullptr;
 
     std::unique_ptr<pictures::TImageList> imgListMenu;
     std::unique_ptr<pictures::TImageList> imgListSettings;
@@ -280,6 +264,8 @@ private:
     std::unique_ptr<pictures::TImageList> imgListMiniIcons;
     std::unique_ptr<pictures::TImageList> imgListProfileDefault;
     std::unique_ptr<pictures::TImageList> imgListProfileHover;
+    std::unique_ptr<pictures::TImageList> imgListZone;
+    std::unique_ptr<pictures::TImageList> imgListDirection;
     std::vector<TAnchoredComponent> FAnchored;
 
     // State
@@ -298,7 +284,6 @@ private:
     int FMaxMacros = 100;
     int FMaxMacroChars = 7200;
     int FMacroChars = 0;
-    std::vector<std::unique_ptr<TMenuAction>> FMenuActions;
     std::vector<std::unique_ptr<THoveredObj>> FHoveredObjs;
     int FEditorMode = 0;
     bool FAppSettingsLoaded = false;
@@ -310,9 +295,15 @@ private:
     std::string FLayoutPath;
     std::string FLedPath;
     int FProfile = 0;
+    // The profile whose layout or lighting file could not be read, 0 for none: the model still holds
+    // what was there before for that half.
+    int FUnreadLayoutProfile = 0;
+    int FUnreadLedProfile = 0;
     TKBKey* FSelectedKey = nullptr;
     std::unique_ptr<TBaseKeyService> FKeyService;
     std::unique_ptr<TFileService> FFileService;
+    // Owned by the window as its child object.
+    TLightingEditor* FLightingEditor = nullptr;
     TKeyCode FLastKey = 0;
     TKeyCode FHeldKey = 0;
     TColor FHighlightFontColor = HighlightColor;

@@ -8,7 +8,11 @@
 #include "app_pictures.h"
 #include "ec_switch.h"
 #include "label_text_geometry.h"
+#include "u_file_service.h"
 #include "u_image.h"
+#include "u_key_caps.h"
+#include "u_lighting_editor.h"
+#include "u_side_menu.h"
 
 #include <QListWidget>
 #include <QPainter>
@@ -117,56 +121,10 @@ constexpr TComponentRow FrameComponents[] = {
     {"lineBorderLeftTop", TKind::Line, nullptr, 0, 2, 2, 47, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::Left, nullptr},
     {"lineBorderRightTop", TKind::Line, nullptr, 1548, 2, 2, 47, "", "", BorderLineColor, TextColor, 19, false, true, TAnchor::Right, nullptr},
 };
-
-// The key caps: position index, name, left, top and width (height 46 for all).
-struct TKeyCapRow
-{
-    int Index;
-    const char* Name;
-    int Left, Top, Width;
-};
-
-constexpr TKeyCapRow KeyCaps[] = {
-    {0, "lbRow1_1", 416, 237, 105}, {1, "lbRow3_1", 536, 237, 52}, {2, "lbRow4_1", 589, 237, 52},
-    {3, "lbRow4_2", 642, 237, 52}, {4, "lbRow5_1", 695, 237, 52}, {5, "lbRow6_1", 748, 237, 52},
-    {6, "lbRow6_2", 801, 237, 52}, {7, "lbRow7_1", 854, 237, 52}, {8, "lbRow8_1", 998, 237, 52},
-    {9, "lbRow9_1", 1051, 237, 52}, {10, "lbRow9_2", 1104, 237, 52}, {11, "lbRow10_1", 1157, 237, 52},
-    {12, "lbRow11_1", 1210, 237, 52}, {13, "lbRow12_1", 1263, 237, 52}, {14, "lbRow13_1", 1316, 237, 52},
-    {15, "lbRow13_2", 1369, 237, 52}, {16, "lbRow14_1", 1422, 237, 52},
-    {17, "lbRow1_2", 416, 307, 52}, {18, "lbRow2_1", 469, 307, 52}, {19, "lbRow3_2", 536, 307, 52},
-    {20, "lbRow4_3", 589, 307, 52}, {21, "lbRow4_4", 642, 307, 52}, {22, "lbRow5_2", 695, 307, 52},
-    {23, "lbRow6_3", 748, 307, 52}, {24, "lbRow6_4", 801, 307, 52}, {25, "lbRow7_2", 854, 307, 52},
-    {26, "lbRow8_2", 998, 307, 52}, {27, "lbRow9_3", 1051, 307, 52}, {28, "lbRow9_4", 1104, 307, 52},
-    {29, "lbRow10_2", 1157, 307, 52}, {30, "lbRow11_2", 1210, 307, 52}, {31, "lbRow12_2", 1263, 307, 52},
-    {32, "lbRow13_3", 1316, 307, 104}, {33, "lbRow14_2", 1422, 307, 52},
-    {34, "lbRow1_3", 416, 360, 52}, {35, "lbRow2_2", 469, 360, 52}, {36, "lbRow3_3", 536, 360, 78},
-    {37, "lbRow4_5", 615, 360, 52}, {38, "lbRow5_3", 668, 360, 52}, {39, "lbRow6_5", 721, 360, 52},
-    {40, "lbRow6_6", 774, 360, 52}, {41, "lbRow7_3", 827, 360, 52}, {42, "lbRow8_3", 972, 360, 52},
-    {43, "lbRow8_4", 1025, 360, 52}, {44, "lbRow9_5", 1078, 360, 52}, {45, "lbRow9_6", 1131, 360, 52},
-    {46, "lbRow10_3", 1184, 360, 52}, {47, "lbRow11_3", 1237, 360, 52}, {48, "lbRow12_3", 1291, 360, 52},
-    {49, "lbRow13_4", 1344, 360, 77}, {50, "lbRow14_3", 1422, 360, 52},
-    {51, "lbRow1_4", 416, 412, 52}, {52, "lbRow2_3", 469, 412, 52}, {53, "lbRow3_4", 536, 412, 91},
-    {54, "lbRow4_6", 629, 412, 52}, {55, "lbRow5_4", 682, 412, 52}, {56, "lbRow6_7", 735, 412, 52},
-    {57, "lbRow6_8", 787, 412, 52}, {58, "lbRow7_4", 841, 412, 52}, {59, "lbRow8_5", 985, 412, 52},
-    {60, "lbRow9_7", 1038, 412, 52}, {61, "lbRow9_8", 1091, 412, 52}, {62, "lbRow10_4", 1144, 412, 52},
-    {63, "lbRow11_4", 1197, 412, 52}, {64, "lbRow11_5", 1250, 412, 52}, {65, "lbRow12_4", 1303, 412, 118},
-    {66, "lbRow14_4", 1422, 412, 52},
-    {67, "lbRow1_5", 416, 466, 52}, {68, "lbRow2_4", 469, 466, 52}, {69, "lbRow3_5", 536, 466, 117},
-    {70, "lbRow4_7", 654, 466, 52}, {71, "lbRow5_5", 707, 466, 52}, {72, "lbRow6_9", 760, 466, 52},
-    {73, "lbRow6_10", 813, 466, 52}, {74, "lbRow7_5", 866, 466, 52},
-    {75, "lbRow8_6", 1012, 464, 52}, {76, "lbRow9_9", 1065, 464, 52}, {77, "lbRow9_10", 1118, 464, 52},
-    {78, "lbRow10_5", 1171, 464, 52}, {79, "lbRow11_6", 1224, 464, 52}, {80, "lbRow12_5", 1277, 464, 90},
-    {81, "lbRow13_5", 1368, 464, 52}, {82, "lbRow14_5", 1422, 464, 52},
-    {83, "lbRow1_6", 416, 519, 52}, {84, "lbRow2_5", 469, 519, 52}, {85, "lbRow3_6", 536, 519, 78},
-    {86, "lbRow4_8", 615, 519, 52}, {87, "lbRow5_6", 669, 519, 63}, {88, "lbRow6_11", 735, 519, 185},
-    {89, "lbRow8_7", 972, 519, 185}, {90, "lbRow10_6", 1158, 519, 65}, {91, "lbRow11_7", 1224, 519, 90},
-    {92, "lbRow12_6", 1315, 519, 52}, {93, "lbRow13_6", 1368, 519, 53}, {94, "lbRow14_6", 1422, 519, 52},
-};
 // clang-format on
 
 constexpr int DesignWidth = 1550;
 constexpr int DesignHeight = 850;
-constexpr int KeyCapHeight = 46;
 constexpr int CheckVDriveInterval = 30000;
 // The blank the bottom line leaves for each picture of the programming key.
 const QString KeyGap = QStringLiteral("      ");
@@ -188,6 +146,13 @@ constexpr THoverRow HoverRows[] = {
     {"btnSave", "imgListSave", 0, 1}, {"btnSaveAs", "imgListSave", 2, 3},
     {"btnDone", "imgListMiniIcons", 0, 1}, {"btnCancel", "imgListMiniIcons", 2, 3},
     {"btnResetKey", "imgListMiniIcons", 4, 5}, {"btnResetAll", "imgListMiniIcons", 6, 7},
+    {"btnAllZone", "imgListZone", 0, 1}, {"btnGameZone", "imgListZone", 2, 3},
+    {"btnLeftModule", "imgListZone", 4, 5}, {"btnRightModule", "imgListZone", 6, 7},
+    {"btnNumberZone", "imgListZone", 8, 9}, {"btnFunctionZone", "imgListZone", 10, 11},
+    {"btnWASDZone", "imgListZone", 12, 13}, {"btnArrowZone", "imgListZone", 14, 15},
+    {"btnDirUp", "imgListDirection", 0, 1}, {"btnDirDown", "imgListDirection", 2, 3},
+    {"btnDirLeft", "imgListDirection", 4, 5}, {"btnDirRight", "imgListDirection", 6, 7},
+    {"btnDirHorizontal", "imgListDirection", 8, 9}, {"btnDirVertical", "imgListDirection", 10, 11},
 };
 // clang-format on
 
@@ -309,10 +274,10 @@ void TFormMain::CreateComponents()
         widget->setVisible(row.Visible);
         FAnchored.push_back({widget, row.Left, row.Top, row.Width, row.Height, static_cast<int>(row.Anchor)});
     }
-    for (const TKeyCapRow& row : KeyCaps) {
+    for (const keycaps::TKeyCapRow& row : keycaps::KeyCaps) {
         auto* cap = new TLabelBox(this);
         cap->setObjectName(row.Name);
-        cap->setGeometry(row.Left, row.Top, row.Width, KeyCapHeight);
+        cap->setGeometry(row.Left, row.Top, row.Width, keycaps::KeyCapHeight);
         cap->Index = row.Index;
         cap->BorderStyle = bsSingle;
         cap->BorderColor = 0xFFFFFF;
@@ -325,7 +290,7 @@ void TFormMain::CreateComponents()
         SetTextStyle(cap, 0xFFFFFF, 11, true);
         cap->setFont(QFont("Arial Narrow", -1, QFont::Bold));
         FAnchored.push_back(
-            {cap, row.Left, row.Top, row.Width, KeyCapHeight, static_cast<int>(TAnchor::Right)});
+            {cap, row.Left, row.Top, row.Width, keycaps::KeyCapHeight, static_cast<int>(TAnchor::Right)});
     }
 
     swLayerSwitch = new TECSwitch(this);
@@ -398,20 +363,30 @@ void TFormMain::CreateComponents()
     imgListSave = std::make_unique<pictures::TImageList>(pictures::ImageListSave());
     imgListMiniIcons = std::make_unique<pictures::TImageList>(pictures::ImageListMiniIcons());
     imgListProfileDefault = std::make_unique<pictures::TImageList>(pictures::ImageListProfileDefault());
+    imgListZone = std::make_unique<pictures::TImageList>(pictures::ImageListZone());
+    imgListDirection = std::make_unique<pictures::TImageList>(pictures::ImageListDirection());
 
     btnMinimize->SetGlyph(pictures::RenderPicture(pictures::GlyphMinimize));
     btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose));
     SetControlImage(btnMaximize, imgListMenu.get(), 0);
-    CreateSideMenu();
+    FSideMenu = new TSideMenu(this, pnlProfile, pnlLayout, pnlLighting);
+    FLightingEditor = new TLightingEditor(*this);
+}
+
+void TFormMain::AnchorRight(QWidget* widget)
+{
+    const QRect place = widget->geometry();
+    FAnchored.push_back(
+        {widget, place.left(), place.top(), place.width(), place.height(), static_cast<int>(TAnchor::Right)});
 }
 
 void TFormMain::BuildHoverList()
 {
     FHoveredObjs.clear();
     const std::map<std::string, const pictures::TImageList*> lists = {
-        {"imgListSettings", imgListSettings.get()},
-        {"imgListSave", imgListSave.get()},
-        {"imgListMiniIcons", imgListMiniIcons.get()},
+        {"imgListSettings", imgListSettings.get()},   {"imgListSave", imgListSave.get()},
+        {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListZone", imgListZone.get()},
+        {"imgListDirection", imgListDirection.get()},
     };
     for (const THoverRow& row : HoverRows) {
         QWidget* control = Component(row.Control);
@@ -447,6 +422,24 @@ void TFormMain::ConnectControls()
     connect(lbProfile, &QListWidget::itemClicked, this, [this] { lbProfileClick(); });
     connect(lbProfile, &QListWidget::itemEntered, this,
             [this](QListWidgetItem* item) { lbProfileMouseMove(item); });
+    ConnectSideMenu();
+}
+
+void TFormMain::ConnectSideMenu()
+{
+    FSideMenu->IsKeySelected = [this] { return IsKeySelected(); };
+    FSideMenu->IsMacroEditorOpen = [this] { return IsMacroEditorOpen(); };
+    FSideMenu->EditorMode = [this] { return FEditorMode; };
+    FSideMenu->KbdFirmwareAtLeast = [this](int major, int minor, int patch) {
+        return FFileService && FFileService->KbdFirmwareAtLeast(major, minor, patch);
+    };
+    connect(FSideMenu, &TSideMenu::KeyCodeChosen, this, [this](TKeyCode code, bool bothLayers) {
+        AssignKeyCode(code, std::string(), false, bothLayers);
+    });
+    connect(FSideMenu, &TSideMenu::TapHoldRowClicked, this, [this] { AssignTapAndHold(); });
+    connect(FSideMenu, &TSideMenu::EffectChosen, this,
+            [this] { FLightingEditor->ApplyLightingEffect(FLightingEditor->GetSelectedEffect()); });
+    connect(FSideMenu, &TSideMenu::LightingModified, this, [this] { SetModified(FLayoutModified, 1); });
 }
 
 bool TFormMain::IsDragArea(const QWidget* widget) const
@@ -460,8 +453,6 @@ bool TFormMain::IsClickTarget(const QWidget* widget) const
 {
     if (auto* cap = qobject_cast<const TLabelBox*>(widget))
         return std::find(FKeyCaps.begin(), FKeyCaps.end(), cap) != FKeyCaps.end();
-    if (FindMenuActionByLabel(widget->objectName()) || FindMenuActionByImage(widget->objectName()))
-        return true;
     return widget == imgKeyboardLayout || widget == imgKeyboardLighting || widget == imgKeyboardBack ||
            widget == imgProfile || widget == pnlLayoutBtn || widget == pnlLightingBtn;
 }
@@ -479,10 +470,6 @@ void TFormMain::ComponentClicked(QWidget* widget)
             imgProfileClick();
     } else if (widget == pnlLayoutBtn || widget == pnlLightingBtn) {
         TopMenuClick(widget);
-    } else if (FindMenuActionByLabel(widget->objectName())) {
-        SingleKeyLabelClick(static_cast<QLabel*>(widget));
-    } else if (FindMenuActionByImage(widget->objectName())) {
-        SingleKeyMenuClick(static_cast<QLabel*>(widget));
     }
 }
 

@@ -2,6 +2,8 @@
 // Cancel and the resets.
 #include "u_form_main.h"
 
+#include "u_lighting_editor.h"
+
 #include "HSButtons.h"
 #include "HSSpeedButton.h"
 #include "LabelBox.h"
@@ -10,9 +12,12 @@
 #include "key_capture.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
+#include "u_form_tapandhold.h"
+#include "u_side_menu.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -66,6 +71,9 @@ bool TFormMain::IsKeySelected() const
 
 void TFormMain::SelectKey(TLabelBox* cap)
 {
+    // Settling a pending edit deselects on its way, so whether the click is on the selected cap
+    // is known only before.
+    const bool clickOnSelected = cap && cap == FSelectedCap;
     if (!ConfirmMacroChanges())
         return;
     FMacroModified = false;
@@ -75,7 +83,7 @@ void TFormMain::SelectKey(TLabelBox* cap)
     TLabelBox* newCap = nullptr;
     TKBKey* newKey = nullptr;
     bool refused = false;
-    if (cap && cap != FSelectedCap && FEditorMode != 1) {
+    if (cap && !clickOnSelected && FEditorMode != 1) {
         TKBKey* key = FKeyService->FindLayerKeyByIndex(FKeyService->FCurrentLayer, cap->Index);
         if (key && key->FCanRemap) {
             newCap = cap;
@@ -91,11 +99,13 @@ void TFormMain::SelectKey(TLabelBox* cap)
     if (refused)
         ShowUserDialog("Select key", "You cannot edit this key", mtInformation, mbOK);
     const bool selected = IsKeySelected();
+    if (!selected)
+        FSideMenu->HideRemapMenu();
     btnDone->setEnabled(selected);
     btnCancel->setEnabled(selected);
     btnResetKey->setEnabled(selected);
     DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
-    UpdateMenuAvailability();
+    FSideMenu->UpdateMenuAvailability();
 }
 
 void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint)
@@ -159,8 +169,9 @@ void TFormMain::RefreshLayerView(TKBLayer* layer)
 {
     if (!layer)
         return;
-    // The lighting editor redraws the caps with the layer's effect; it has no view of its own yet.
-    if (FEditorMode != 1)
+    if (FEditorMode == 1)
+        FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
+    else
         RefreshLayoutView();
 }
 
@@ -241,14 +252,29 @@ void TFormMain::ShowCaps(bool visible)
 
 bool TFormMain::KeyCaptureBlocked() const
 {
-    // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing; until
-    // those windows exist, only an open dialog blocks key capture.
-    return DialogOpen;
+    // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing.
+    return DialogOpen || FLightingEditor->ColorEditHasFocus() ||
+           (FormTapAndHold && FormTapAndHold->focusWidget() == FormTapAndHold->eTimingDelay);
+}
+
+// Keys are captured for the main window itself only while it is active and no modal window is
+// open, whatever DialogOpen says: a box opened from another window clears it while that window
+// is still open. The tap-and-hold window takes its tap and hold keys through the capture.
+bool TFormMain::KeyCaptureActive() const
+{
+    if (KeyCaptureBlocked())
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return QApplication::activeWindow() == this;
+    const QWidget* focused = FormTapAndHold ? FormTapAndHold->focusWidget() : nullptr;
+    return modal == FormTapAndHold && FormTapAndHold->isActiveWindow() &&
+           (focused == FormTapAndHold->eTapAction || focused == FormTapAndHold->eHoldAction);
 }
 
 bool TFormMain::FormKeyDown(TKeyCode code)
 {
-    if (KeyCaptureBlocked() || QApplication::activeWindow() != this)
+    if (!KeyCaptureActive())
         return false;
     bool swallowed = false;
     if (IsModifierKey(code)) {
@@ -270,7 +296,7 @@ bool TFormMain::FormKeyUp(TKeyCode code)
     bool swallowed = false;
     if (FHeldKey == code)
         FHeldKey = 0;
-    if (FLastKey == code && IsModifierKey(code)) {
+    if (FLastKey == code && IsModifierKey(code) && KeyCaptureActive()) {
         // A modifier pressed and released alone is a key of its own.
         FLastKey = 0;
         DispatchCapturedKey(code, HeldModifiersText());
@@ -288,7 +314,10 @@ std::string TFormMain::HeldModifiersText() const
 
 void TFormMain::DispatchCapturedKey(TKeyCode code, const std::string& modifiers)
 {
-    AssignKeyCode(code, modifiers, IsMacroEditorOpen(), false);
+    if (FormTapAndHold && FormTapAndHold->isVisible())
+        FormTapAndHold->SetActionKey(code, nullptr);
+    else
+        AssignKeyCode(code, modifiers, IsMacroEditorOpen(), false);
 }
 
 void TFormMain::ClearHeldModifiers()
@@ -303,7 +332,7 @@ bool TFormMain::HandleKeyEvent(QKeyEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         if (event->isAutoRepeat())
-            return !KeyCaptureBlocked() && QApplication::activeWindow() == this;
+            return KeyCaptureActive();
         return FormKeyDown(platform::CapturedKeyCode(*event));
     }
     if (event->isAutoRepeat())
@@ -402,7 +431,8 @@ void TFormMain::btnResetKeyClick()
 
 void TFormMain::btnResetAllClick()
 {
-    // The lighting editor asks its own question and erases the layer's colours.
+    if (FEditorMode == 1)
+        FLightingEditor->ResetLightingClick();
     if (FEditorMode == 0) {
         const int answer = ShowUserDialog("Reset layout",
                                           "Do you want to reset the current Layout?\nAll remapped keys and "
@@ -433,6 +463,7 @@ void TFormMain::imgBackgroundClick()
 
 void TFormMain::ClickOutsideKeys()
 {
+    FSideMenu->HideRemapMenu();
     if (IsKeySelected())
         SelectKey(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "UserDialog.h"
 #include "u_base_key_service.h"
+#include "u_side_menu.h"
 
 #include <QLabel>
 
@@ -78,6 +79,7 @@ void TFormMain::UpdateMacroStats()
     }
     FMacroChars = FKeyService->CountMacroChars();
     const int percentFull = static_cast<int>(static_cast<double>(FMacroChars) / FMaxMacroChars * 100.0);
-    lblMacroInfo->setText(QString("%1/%2  (%3% Full)").arg(FMacroCount).arg(FMaxMacros).arg(percentFull));
-    lblMacroInfo->adjustSize();
+    QLabel* counter = FSideMenu->MacroInfo();
+    counter->setText(QString("%1/%2  (%3% Full)").arg(FMacroCount).arg(FMaxMacros).arg(percentFull));
+    counter->adjustSize();
 }

@@ -2,6 +2,8 @@
 // save, save as, the profile list and the import.
 #include "u_form_main.h"
 
+#include "u_lighting_editor.h"
+
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
@@ -127,9 +129,19 @@ bool TFormMain::LoadStateSettings()
     if (!error.empty())
         return false;
     const TStateSettings& settings = FFileService->StateSettings();
-    // A profile the keyboard never reads would be saved as "layout0.txt" or "layout12.txt".
-    if (!IsProfileNumber(settings.ActiveProfile))
-        return false;
+    if (!IsProfileNumber(settings.ActiveProfile)) {
+        // The keyboard is there, but a profile outside 1 to 9 has no files the keyboard reads:
+        // open profile 1 and leave the keyboard's settings as they are.
+        FProfile = 1;
+        RebuildProfilePaths(FProfile);
+        ShowUserDialog("Load Keyboard Settings",
+                       "The keyboard's settings name an active profile the Plixmode App does not know "
+                       "(startup_file=" +
+                           settings.StartupFile +
+                           "). Profile 1 is opened instead; nothing on the v-drive changes until you save.",
+                       mtWarning, mbOK);
+        return true;
+    }
     FLayoutPath = Config().LayoutsDir + settings.LayoutFile;
     FProfile = settings.ActiveProfile;
     FLedPath = Config().LightingDir + settings.LedFile;
@@ -153,6 +165,7 @@ bool TFormMain::LoadLayoutFile(const std::string& path, const TStringList* lines
     std::string error;
     const TStringList& text = LinesOrFile(path, lines, loaded, error);
     bool result = false;
+    FUnreadLayoutProfile = error.empty() ? 0 : TFileService::ProfileFromFileName(path);
     if (!error.empty()) {
         SetControlImage(imgProfile, imgListProfileDefault.get(), 0);
         ShowUserDialog("Load Layout File", error, mtError, mbOK);
@@ -177,6 +190,7 @@ bool TFormMain::LoadLedFile(const std::string& path, const TStringList* lines)
     std::string error;
     const TStringList& text = LinesOrFile(path, lines, loaded, error);
     bool result = false;
+    FUnreadLedProfile = error.empty() ? 0 : TFileService::ProfileFromFileName(path);
     if (!error.empty()) {
         ShowUserDialog("Load Led File", error, mtError, mbOK);
     } else {
@@ -184,7 +198,8 @@ bool TFormMain::LoadLedFile(const std::string& path, const TStringList* lines)
         FKeyService->ParseLightingText(text);
         result = true;
     }
-    // The lighting editor shows the new effect once it exists; until then nothing shows lighting.
+    if (result && FEditorMode == 1)
+        FLightingEditor->ApplyLightingEffect(static_cast<TLedMode>(FKeyService->GetLedMode()));
     return result;
 }
 
@@ -215,9 +230,26 @@ bool TFormMain::SaveChecksPass()
     return ConfirmMacroChanges() && CheckMacroCapacity();
 }
 
+bool TFormMain::ConfirmSaveIntoUnreadProfile()
+{
+    const int target = TFileService::ProfileFromFileName(FLayoutPath);
+    const bool layout = FUnreadLayoutProfile != 0 && FUnreadLayoutProfile == target;
+    const bool led = FUnreadLedProfile != 0 && FUnreadLedProfile == target;
+    if (!layout && !led)
+        return true;
+    const bool both = layout && led;
+    const std::string n = std::to_string(target);
+    const std::string what = both ? "layout and lighting" : layout ? "layout" : "lighting";
+    const std::string text = "The " + what + (both ? " files" : " file") + " of Profile " + n +
+                             " could not be read, so the " + what + (both ? " shown are" : " shown is") +
+                             " not Profile " + n + "'s. Do you want to save " + (both ? "them" : "it") +
+                             " to Profile " + n + " anyway?";
+    return ShowUserDialog("Save Profile", text, mtWarning, mbYes | mbNo) == mrYes;
+}
+
 bool TFormMain::SaveProfile(bool showNotice)
 {
-    if (!SaveChecksPass())
+    if (!SaveChecksPass() || !ConfirmSaveIntoUnreadProfile())
         return false;
     std::string error;
     const TStringList layoutLines = FKeyService->BuildLayoutText();
@@ -235,6 +267,8 @@ bool TFormMain::SaveProfile(bool showNotice)
     const int number = TFileService::ProfileFromFileName(FLayoutPath);
     FProfile = number;
     SetModified(0, 0);
+    FUnreadLayoutProfile = 0;
+    FUnreadLedProfile = 0;
     if (showNotice && !FFileService->AppSettings().SaveMsg) {
         const std::string n = std::to_string(number);
         const std::string text = number == FFileService->StateSettings().ActiveProfile

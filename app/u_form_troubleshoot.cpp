@@ -21,6 +21,7 @@ constexpr int FormHeight = 172;
 constexpr int FontPixelSize = 19;
 constexpr int ButtonPixelSize = 16;
 constexpr TColor ButtonColor = 0x3D382F;
+constexpr TColor ButtonHotTrackColor = 0x5D584F;
 constexpr int KeyPictureSize = 23;
 
 // The blank run in each message is where the programming key's picture goes.
@@ -103,7 +104,11 @@ void TFormTroubleshoot::CreateComponents()
         auto* button = new THSSpeedButton(this);
         button->setObjectName(Buttons[i].Name);
         button->SetCaption(Buttons[i].Caption);
+        button->SetStyle(bsModern);
         button->SetColor(ButtonColor);
+        button->SetLightColor(ButtonColor);
+        button->SetShadowColor(ButtonColor);
+        button->SetHotTrackColor(ButtonHotTrackColor);
         button->SetFontColor(clWhite);
         button->setFont(TahomaFont(ButtonPixelSize, true));
         button->setGeometry(QRect(QPoint(Buttons[i].Left, ButtonTop), ButtonSize));

@@ -4,6 +4,7 @@
 #include "leak_report.h"
 #include "u_const.h"
 #include "u_exception_log.h"
+#include "u_preview_animations.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,6 +23,7 @@ void InitializeApplication()
         QMessageBox::critical(nullptr, QString::fromStdString(Config().AppTitle),
                               QString::fromStdString(message));
     });
+    RegisterPreviewAnimations();
     ShowDebugMessage("App Start");
     if (Config().DevModeOn)
         platform::StartLeakReport("trace.log");

@@ -12,8 +12,12 @@ enum TPosition
     poScreenCenter
 };
 
-// Moves the window to the centre of the application's active window (poMainFormCenter) or of
-// the screen; a window with nothing active behind it is centred on the screen.
+// The application's main window, over which poMainFormCenter places windows; none clears it.
+void SetMainForm(QWidget* window);
+
+// Moves the window to the centre of the application's main window (poMainFormCenter) or of the
+// screen. Without a main window poMainFormCenter takes the active window, and without one of those
+// the screen.
 void PlaceWindow(QWidget& window, TPosition position);
 
 // Places the dialog, runs it modally and returns the modal result it ended with.

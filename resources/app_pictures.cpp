@@ -79,6 +79,8 @@ constexpr QSize kZoneGlyphSize(64, 22);
 constexpr QSize kEditorGlyphSize(24, 24);
 constexpr QSize kTriggerGlyphSize(52, 46);
 constexpr QSize kDialogIconSize(32, 32);
+constexpr QSize kMenuRowSize(355, 45);
+constexpr QSize kDialogButtonGlyphSize(46, 46);
 constexpr int kTriggerPositions = 20;
 constexpr int kProfilePictures = 10;
 
@@ -153,6 +155,11 @@ TImageList ImageListProfileHover()
     return ProfilePictures(TInk::Hover);
 }
 
+TImageList ImageListProfileMenu()
+{
+    return TImageList({Picture(MenuSelectedRow, kMenuRowSize)});
+}
+
 TImageList ImageListZone()
 {
     return GlyphPairs(kZoneGlyphSize, {GlyphZoneAll, GlyphZoneGame, GlyphZoneLeftModule, GlyphZoneRightModule,
@@ -180,7 +187,7 @@ TImageList ImageListMacro()
 
 TImageList ImageListTiming()
 {
-    return GlyphPairs(kMiniGlyphSize, {GlyphCancel, GlyphDone});
+    return GlyphPairs(kDialogButtonGlyphSize, {GlyphCancel, GlyphDone});
 }
 
 TImageList ImageListTriggers()

@@ -25,6 +25,9 @@ inline constexpr const char* LogoMark = ":/pictures/logo_mark.svg";
 // The keyboard's programming key, 23 x 23, shown inside texts that name its shortcuts.
 inline constexpr const char* PlixmodeKey = ":/pictures/plixmode_key.svg";
 
+// The side menu's selected row, 355 x 45.
+inline constexpr const char* MenuSelectedRow = ":/pictures/menu_selected_row.svg";
+
 // Glyphs, drawn in the normal ink (TextColor). Toolbar 32 x 32, key-edit buttons 20 x 20,
 // window buttons 16 x 16; the window's close glyph in white is the dialogs' close cross.
 inline constexpr const char* GlyphSettings = ":/pictures/glyphs/settings.svg";
@@ -123,15 +126,15 @@ TImageList ImageListMiniIcons();      // done, cancel, reset key, reset all
 TImageList ImageListMenu();           // maximise, restore (no hover)
 TImageList ImageListProfileDefault(); // profile pictures 0 (none loaded) to 9
 TImageList ImageListProfileHover();
+TImageList ImageListProfileMenu(); // the side menu's selected row
 // all, game, left module, right module, number, function, WASD, arrow
 TImageList ImageListZone();
 // up, down, left, right, horizontal, vertical
 TImageList ImageListDirection();
 // backspace, mouse clicks, clear, common shortcuts, copy, timing delays, paste, Windows combinations
 TImageList ImageListMacroActions();
-TImageList ImageListMacro(); // cancel, done
-// The dialogs' large buttons (46 x 46): cancel, accept.
-TImageList ImageListTiming();
+TImageList ImageListMacro();  // cancel, done
+TImageList ImageListTiming(); // cancel, accept: the timing delays window's 46 x 46 buttons
 // Co-trigger caps at the positions the macro editor's buttons use: left Shift 4, right Shift 10,
 // left Ctrl 12, left Alt 14, right Ctrl 16, right Alt 18 (hover one further); no button uses the
 // positions between, which stay empty.

@@ -15,6 +15,17 @@ protected:
         ASSERT_FALSE(form->LoadFailed());
     }
 
+    // Ticks "Hide this notification?" on the next box, then clicks the button with the caption.
+    void answerTicked(const QString& button)
+    {
+        modal::AnswerModal([button](QWidget& modal) {
+            modal.findChild<QCheckBox*>("chkCheckBox")->setChecked(true);
+            for (QWidget* child : modal.findChildren<QWidget*>())
+                if (child->accessibleName() == button)
+                    QTest::mouseClick(child, Qt::LeftButton);
+        });
+    }
+
     void save()
     {
         answer("OK");
@@ -136,6 +147,24 @@ TEST_F(LayoutEditor, ClickingAnotherCapSettlesThePendingEditAndTheSameCapDeselec
     EXPECT_EQ(e->BorderStyle, bsNone);
 }
 
+// Finishing the pending edit deselects first; the click on the cap that was selected must still
+// count as a click on the selected cap, so the next key press remaps nothing.
+TEST_F(LayoutEditor, ClickingTheSelectedCapAfterARemapKeepsTheRemapAndDeselects)
+{
+    TLabelBox* w = capOfCode('W');
+    click(w);
+    pressKey(Qt::Key_B, 0, "b");
+    click(w);
+    EXPECT_EQ(form->SelectedCap(), nullptr);
+    EXPECT_EQ(w->BorderStyle, bsNone);
+    EXPECT_FALSE(form->KeyEditPending());
+    EXPECT_FALSE(component("btnDone")->isEnabled());
+    pressKey(Qt::Key_C, 0, "c");
+    EXPECT_EQ(w->text(), "B");
+    save();
+    EXPECT_EQ(readFile(layoutFile(3)), "[w]>[b]\n[a]>[b]\n");
+}
+
 TEST_F(LayoutEditor, AKeyThatMayNotBeRemappedIsRefused)
 {
     TLabelBox* q = capOfCode('Q');
@@ -170,10 +199,7 @@ TEST_F(LayoutEditor, ResetKeyAsksAndHidingTheQuestionIsRemembered)
               "any stored macros will be lost.");
     EXPECT_EQ(a->text(), "B");
 
-    modal::AnswerModal([](QWidget& modal) {
-        modal.findChild<QCheckBox*>("chkCheckBox")->setChecked(true);
-        QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
-    });
+    answerTicked("Yes");
     click("btnResetKey");
     EXPECT_TRUE(noAnswersLeft());
     EXPECT_EQ(a->text(), "A");
@@ -187,6 +213,24 @@ TEST_F(LayoutEditor, ResetKeyAsksAndHidingTheQuestionIsRemembered)
     click("btnResetKey");
     EXPECT_EQ(shown.size(), boxes);
     EXPECT_EQ(a->text(), "A");
+}
+
+TEST_F(LayoutEditor, HidingTheResetQuestionWithNoResetsNothingAndLaterResetsDoNotAsk)
+{
+    TLabelBox* a = capOfCode('A');
+    click(a);
+    answerTicked("No");
+    click("btnResetKey");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(a->text(), "B");
+    EXPECT_EQ(form->SelectedCap(), a);
+    EXPECT_EQ(form->LayoutModified(), 0);
+    EXPECT_NE(readFile(drive() + "settings/app_settings.txt").find("reset_key_msg=on"), std::string::npos);
+
+    click("btnResetKey");
+    EXPECT_EQ(a->text(), "A");
+    EXPECT_EQ(form->SelectedCap(), nullptr);
+    EXPECT_EQ(form->LayoutModified(), 1);
 }
 
 TEST_F(LayoutEditor, ResetAllClearsBothLayersOnYes)

@@ -9,6 +9,7 @@
 #include "u_const.h"
 #include "u_exception_log.h"
 #include "u_form_main.h"
+#include "u_preview_animations.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ protected:
         InitializeModule(appDir(), {mounts()});
         Config().KeyboardModel = 4;
         Config().AppTitle = "Plixmode App";
+        RegisterPreviewAnimations();
         form = std::make_unique<TFormMain>();
         if (form->LoadFailed())
             return;

@@ -252,6 +252,144 @@ TEST_F(Profiles, SwitchingProfileAsksToSaveWithYesNoAndCancel)
     EXPECT_EQ(form->LayoutModified(), 0);
 }
 
+TEST_F(Profiles, YesToTheSaveQuestionWithAFailedSaveRefusesTheCloseAndTheSwitch)
+{
+    tmp.write("media/QV NYXA RGB/layouts/layout4.txt", "[z]>[x]\n");
+    remapQToW();
+    fs::remove(layoutFile(3));
+    fs::create_directories(layoutFile(3) + "/keep");
+
+    answer("Yes");
+    answer("OK");
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_FALSE(form->Closing());
+    ASSERT_NE(form->KeyService(), nullptr);
+
+    answer("Yes");
+    answer("OK");
+    click("imgProfile");
+    clickProfileItem(4);
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(form->Profile(), 3);
+    EXPECT_EQ(form->LayoutPath(), layoutFile(3));
+    EXPECT_EQ(capOfCode('Q')->text(), "W");
+    EXPECT_EQ(form->LayoutModified(), 1);
+    ASSERT_EQ(shown.size(), 4u);
+    for (const size_t i : {0u, 2u})
+        EXPECT_EQ(shown[i], "Save: Do you want to save changes to Profile 3?");
+    for (const size_t i : {1u, 3u})
+        EXPECT_EQ(shown[i].rfind("Save Profile: Error saving file: ", 0), 0u) << shown[i];
+}
+
+TEST_F(Profiles, CancellingTheConnectionLostBoxOfAProfileSwitchKeepsTheProfile)
+{
+    tmp.write("media/QV NYXA RGB/layouts/layout4.txt", "[z]>[x]\n");
+    remapQToW();
+    fs::rename(drive(), mounts() + "away");
+    answer("Escape");
+    click("imgProfile");
+    clickProfileItem(4);
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Keyboard Connection Lost: ", 0), 0u);
+    EXPECT_EQ(form->Profile(), 3);
+    EXPECT_EQ(form->LayoutPath(), layoutFile(3));
+    EXPECT_EQ(capOfCode('Q')->text(), "W");
+    EXPECT_EQ(form->LayoutModified(), 1);
+    EXPECT_FALSE(component("pnlSelectProfile")->isVisible());
+    fs::rename(mounts() + "away", drive());
+    EXPECT_FALSE(fs::exists(ledFile(4)));
+}
+
+// A profile whose file cannot be read leaves the previous profile's half in the window; a save
+// into that profile would store the other profile's content, so it asks first.
+TEST_F(Profiles, SavingIntoAProfileWhoseFileCouldNotBeReadAsksFirst)
+{
+    struct Case
+    {
+        std::string unreadable;
+        std::string loadBox;
+        std::string question;
+    };
+    const Case cases[] = {
+        {layoutFile(4),
+         "Load Layout File: Error loading file: " + layoutFile(4) + ", No such file or directory",
+         "Save Profile: The layout file of Profile 4 could not be read, so the layout shown is not "
+         "Profile 4's. Do you want to save it to Profile 4 anyway?"},
+        {ledFile(4), "Load Led File: Error loading file: " + ledFile(4) + ", No such file or directory",
+         "Save Profile: The lighting file of Profile 4 could not be read, so the lighting shown is not "
+         "Profile 4's. Do you want to save it to Profile 4 anyway?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unreadable);
+        fs::remove(layoutFile(4));
+        fs::remove(ledFile(4));
+        tmp.write("media/QV NYXA RGB/layouts/layout4.txt", "[z]>[x]\n");
+        tmp.write("media/QV NYXA RGB/lighting/led4.txt", "");
+        fs::remove(c.unreadable);
+        const std::string dangling = c.unreadable + ".gone";
+        fs::create_symlink(dangling, c.unreadable);
+        shown.clear();
+        answer("OK");
+        click("imgProfile");
+        clickProfileItem(4);
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown, std::vector<std::string>{c.loadBox});
+        EXPECT_EQ(form->Profile(), 4);
+        EXPECT_FALSE(errorDialogs.empty());
+
+        answer("No");
+        EXPECT_FALSE(form->SaveProfile(true));
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown.back(), c.question);
+        EXPECT_TRUE(fs::is_symlink(c.unreadable));
+        EXPECT_FALSE(fs::exists(dangling));
+        if (c.unreadable == ledFile(4)) {
+            EXPECT_EQ(readFile(layoutFile(4)), "[z]>[x]\n");
+        }
+
+        answer("Yes");
+        answer("OK");
+        EXPECT_TRUE(form->SaveProfile(true));
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(fs::exists(c.unreadable));
+        if (c.unreadable == layoutFile(4)) {
+            EXPECT_EQ(readFile(layoutFile(4)), "[a]>[b]\n");
+        }
+        // Saved once, the profile holds what the window shows: no further question.
+        answer("OK");
+        EXPECT_TRUE(form->SaveProfile(true));
+        EXPECT_TRUE(noAnswersLeft());
+
+        click("imgProfile");
+        clickProfileItem(3);
+        EXPECT_EQ(form->Profile(), 3);
+    }
+}
+
+// Boxes opened right after another window closed, with no window active, still stand over the
+// main window.
+TEST_F(Profiles, TheBoxAfterImportsFileDialogIsCentredOnTheMainWindow)
+{
+    form->move(60, 40);
+    tmp.write("import/large.txt", std::string(51 * 1024, 'x'));
+    modal::AnswerModal([this](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(QString::fromStdString(tmp.dir() + "import/large.txt"));
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QPoint boxCentre;
+    modal::AnswerModal([&boxCentre](QWidget& modal) {
+        boxCentre = modal.frameGeometry().center();
+        QTest::keyClick(&modal, Qt::Key_Escape);
+    });
+    click("btnImport");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(boxCentre, form->frameGeometry().center());
+}
+
 TEST_F(Profiles, ImportOfALayoutFileReplacesTheLayoutInMemory)
 {
     tmp.write("import/layout.txt", "[e]>[r]\n");

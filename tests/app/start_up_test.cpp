@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <map>
+
 namespace {
 
 using StartUp = MainWindowTest;
@@ -188,16 +190,62 @@ TEST_F(StartUp, RunningFromAFolderWithFirmwareButNoFilesShowsTheFileError)
     EXPECT_TRUE(form->LoadFailed());
 }
 
-TEST_F(StartUp, AProfileNumberTheKeyboardNeverReadsCountsAsAFailedLoad)
+// Every file below the folder with its content.
+std::map<std::string, std::string> FolderContents(const std::string& folder)
 {
-    writeDrive();
-    tmp.write("media/QV NYXA RGB/settings/kbd_settings.txt", "startup_file=layout12.txt\n");
-    answer("Escape");
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) {
+            contents[entry.path().string()] = "(folder)";
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        contents[entry.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return contents;
+}
+
+// The keyboard is there, only its settings name a profile the application has no files for: the
+// window opens on profile 1, says so, and writes nothing until the user saves.
+TEST_F(StartUp, AnActiveProfileTheApplicationDoesNotKnowOpensProfileOne)
+{
+    writeDrive("QV NYXA RGB", 12);
+    tmp.write("media/QV NYXA RGB/layouts/layout1.txt", "[e]>[r]\n");
+    tmp.write("media/QV NYXA RGB/lighting/led1.txt", "");
+    const auto before = FolderContents(drive());
+    answer("OK");
     start();
     EXPECT_TRUE(noAnswersLeft());
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Keyboard not detected: ");
-    EXPECT_TRUE(form->LoadFailed());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{
+                  "Load Keyboard Settings: The keyboard's settings name an active profile the Plixmode "
+                  "App does not know (startup_file=layout12.txt). Profile 1 is opened instead; "
+                  "nothing on the v-drive changes until you save."});
+    ASSERT_FALSE(form->LoadFailed());
+    EXPECT_EQ(form->Profile(), 1);
+    EXPECT_EQ(form->LayoutPath(), layoutFile(1));
+    EXPECT_EQ(form->LedPath(), ledFile(1));
+    EXPECT_EQ(capOfCode('E')->text(), "R");
+    EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+    EXPECT_TRUE(component<QTimer>("CheckVDriveTmr")->isActive());
+    EXPECT_EQ(FolderContents(drive()), before);
+
+    form->SetModified(1, 0);
+    answer("OK");
+    EXPECT_TRUE(form->SaveProfile(true));
+    EXPECT_EQ(shown.back(),
+              "Profile 1 Saved: To load Profile 1 to the keyboard, hold the Plixmode key and tap the 1 key.");
+    EXPECT_EQ(readFile(drive() + "settings/kbd_settings.txt"),
+              before.at(drive() + "settings/kbd_settings.txt"));
+}
+
+TEST_F(StartUp, TheMainWindowOpensCentredOnItsScreen)
+{
+    writeDrive();
+    start();
+    const QRect area = form->screen()->availableGeometry();
+    EXPECT_EQ(form->pos(),
+              QPoint(area.x() + (area.width() - 1550) / 2, area.y() + (area.height() - 850) / 2));
 }
 
 TEST_F(StartUp, ClosingWithoutChangesAsksNothing)
@@ -295,7 +343,8 @@ TEST_F(StartUp, EditorTabsSwitchOnlyToTheOtherEditor)
     EXPECT_FALSE(component("imgKeyboardLayout")->isVisible());
     EXPECT_TRUE(component("imgKeyboardLighting")->isVisible());
     EXPECT_FALSE(component("btnDone")->isVisible());
-    EXPECT_TRUE(component("btnResetAll")->isVisible());
+    // The lighting file is empty: the layer has no effect, and only the painting effects offer the reset.
+    EXPECT_FALSE(component("btnResetAll")->isVisible());
     EXPECT_EQ(component("btnResetAll")->toolTip(), "Erase color assignments for all keys");
     EXPECT_TRUE(component("swLayerSwitch")->isVisible());
     EXPECT_FALSE(capOfCode('A')->isVisible());

@@ -6,7 +6,9 @@
 #include "u_web_addresses.h"
 #include "url_catcher.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -136,6 +138,53 @@ TEST(TroubleshootLayout, KeyPicturesCoverTheBlankBeforePlusF8)
             rightText = rightText || inkedColumn(x);
         EXPECT_TRUE(leftText);
         EXPECT_TRUE(rightText);
+    }
+}
+
+// The three caption buttons have the rounded, opaque face of the modern style in the button colour,
+// with no light or dark bevel, and light up in the hot-track colour under the mouse.
+TEST(TroubleshootLook, CaptionButtonsHaveTheModernOpaqueFace)
+{
+    constexpr TColor ButtonColor = 0x3D382F;
+    constexpr TColor HotTrack = 0x5D584F;
+    TFormTroubleshoot window;
+    window.show();
+    const auto rgb = [](const QImage& image, int x, int y) { return FromQColor(image.pixelColor(x, y)); };
+    for (THSSpeedButton* button : {window.btnScan, window.btnTroubleshootingTips, window.btnDemoMode}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        TButtonFace face;
+        face.Width = button->width();
+        face.Height = button->height();
+        face.Style = bsModern;
+        face.Color = ButtonColor;
+        face.LightColor = ButtonColor;
+        face.ShadowColor = ButtonColor;
+        face.HotTrackColor = HotTrack;
+        face.Font = button->font();
+        face.FontColor = clWhite;
+        face.Caption = button->Caption();
+        const auto expected = [&face](int fadeStep) {
+            QImage image(face.Width, face.Height, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            face.FadeStep = fadeStep;
+            face.MouseInside = fadeStep > 0;
+            DrawButtonFace(image, face);
+            return image;
+        };
+
+        const QImage plain = button->RenderFace();
+        EXPECT_TRUE(plain == expected(0));
+        EXPECT_EQ(rgb(plain, 0, face.Height / 2), ButtonColor);
+        EXPECT_EQ(rgb(plain, face.Width - 1, face.Height / 2), ButtonColor);
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button, &enter);
+        const QImage hot = button->RenderFace();
+        EXPECT_TRUE(hot == expected(8));
+        EXPECT_EQ(rgb(hot, 2, 0), HotTrack);
+        EXPECT_EQ(rgb(hot, 2, face.Height - 1), HotTrack);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
     }
 }
 

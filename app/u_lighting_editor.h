@@ -1,0 +1,135 @@
+#pragma once
+
+#include "u_const.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <array>
+#include <string>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QTimer;
+class QWidget;
+class TColorPanel;
+class TColorSwatch;
+class TFormMain;
+class TGIFViewer;
+class THSSpeedButton;
+class TKnob;
+class TLabelBox;
+class TLedRing;
+struct TAppSettings;
+
+// The lighting half of the main window: the effect of the current layer with its colours, speed
+// and direction, per-key colours painted by click or by zone, the colour panels with their
+// swatches, and the live preview on the keyboard picture (coloured caps, stepped frame lists, a
+// breathing fade or an animation played over the picture). Every change goes into the key
+// service's lighting model and marks the lighting modified.
+class TLightingEditor final : public QObject
+{
+public:
+    // Creates the editor's panels, player and timers as children of the window.
+    explicit TLightingEditor(TFormMain& form);
+    ~TLightingEditor() override;
+
+    void ApplyLightingEffect(TLedMode mode);
+    void RefreshLightingView(bool blank, bool repaint);
+    void ShowLightingPanel(int kind, TLedMode mode, bool visible);
+    TLedMode GetSelectedEffect() const;
+    void SetKeyColor(TLabelBox* cap, TColor color);
+    void ApplyZoneColor(TZoneType zone);
+    void SetDirection(int direction, TLedMode mode);
+    void ResetDirectionButtons();
+    void PlayEffectGif(int speed, int direction);
+    void ResetBreathePreview();
+    void ResetFramePreview();
+
+    // Leaving the lighting mode: the previews stop, the player hides and so does every panel.
+    void Leave();
+    // Closing the window: every preview timer and the player stop.
+    void StopPreviews();
+    // The lighting branch of the reset button.
+    void ResetLightingClick();
+    // A mouse press on the keyboard picture, at a point of the window.
+    void imgKeyboardLightingMouseDown(QPoint windowPoint);
+
+    void SetEffectColor(TColor color);
+    void SetBaseColor(TColor color);
+    void ApplyEffectColor();
+    // Start-up: the custom swatches take the loaded colours (the window's FLoading is set).
+    void LoadCustomColors(const TAppSettings& settings);
+    bool ColorEditHasFocus() const;
+
+    // What the preview shows, for the window's owner and its tests.
+    int BreatheLevel() const { return FBreatheLevel; }
+    TColor BreatheColor() const { return FBreatheColor; }
+    int FrameIndex() const { return FFrameIndex; }
+    const std::string& CurrentGifName() const { return FCurrentGifName; }
+    TGIFViewer* GifViewer() const { return gifViewer; }
+
+private:
+    void CreatePanels();
+    // Selects the side menu's entry of an effect button; a button of no entry deselects them all.
+    void SelectEffectEntry(const char* button);
+    void ConnectControls();
+    TLedMode CurrentMode() const;
+    void MarkModified();
+    bool Loading() const;
+    void LayeringA();
+    void LayeringB();
+    void SetHandPointer(bool hand);
+    void SetKnobPosition(int speed);
+    TColor CapColor(TLedMode mode, int index) const;
+    void StoreEffectColor(TColor color);
+    void StoreBaseColor(TColor color);
+
+    void BreatheTimerTimer();
+    void NewGifTimerTimer();
+    void LoadGifTimerTimer();
+    void MonochromeTimerTimer();
+    void btnDirectionClick(THSSpeedButton* sender);
+    void knobSpeedChange();
+    void knobSpeedMouseUp();
+    void custColorChange();
+    void ShowPreviewMenu(TColorSwatch* preview, QPoint globalPos);
+    void miAddCustColorClick();
+
+    TFormMain& FForm;
+    QWidget* imgBackground = nullptr;
+    QWidget* imgKeyboardBack = nullptr;
+    QWidget* imgKeyboardLighting = nullptr;
+    TGIFViewer* gifViewer = nullptr;
+    TColorPanel* pnlEffectColor = nullptr;
+    TColorPanel* pnlBaseColor = nullptr;
+    QLabel* pnlZone = nullptr;
+    QLabel* pnlDirection = nullptr;
+    QLabel* pnlSpeed = nullptr;
+    TKnob* knobSpeed = nullptr;
+    TLedRing* ledSpeed = nullptr;
+    QLabel* lblSpeedText = nullptr;
+    std::array<THSSpeedButton*, 8> FZoneButtons{};
+    THSSpeedButton* btnDirUp = nullptr;
+    THSSpeedButton* btnDirDown = nullptr;
+    THSSpeedButton* btnDirLeft = nullptr;
+    THSSpeedButton* btnDirRight = nullptr;
+    THSSpeedButton* btnDirHorizontal = nullptr;
+    THSSpeedButton* btnDirVertical = nullptr;
+    QMenu* pmColorPreview = nullptr;
+    QAction* miAddCustColor = nullptr;
+    TColorSwatch* FPopupPreview = nullptr;
+    QTimer* BreatheTimer = nullptr;
+    QTimer* NewGifTimer = nullptr;
+    QTimer* LoadGifTimer = nullptr;
+    QTimer* MonochromeTimer = nullptr;
+
+    bool FApplyingEffect = false;
+    int FBreatheLevel = 0;
+    int FBreatheFalling = 0;
+    int FBreatheColorIndex = 1;
+    TColor FBreatheColor = clNone;
+    int FFrameIndex = 0;
+    std::string FCurrentGifName;
+};
