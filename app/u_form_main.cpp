@@ -134,6 +134,7 @@ void TFormMain::LoadAll()
         // The selection pointed into the layers just replaced.
         FSelectedCap = nullptr;
         FSelectedKey = nullptr;
+        FMacroSnapshotKey = nullptr;
         FKeyEditPending = false;
         FMacroModified = false;
         if (Config().DemoMode) {
@@ -145,6 +146,7 @@ void TFormMain::LoadAll()
             SelectKey(nullptr);
             SwitchEditor(0);
         } else {
+            FFileService->RemoveStaleTempFiles();
             ShowDebugMessage("LoadStateSettings-start");
             if (!LoadStateSettings()) {
                 found = false;

@@ -138,7 +138,13 @@ public:
     // Seams of the macro editor and the macro limits
     bool ConfirmMacroChanges();
     bool ApplyMacro();
+    bool DoneMacro();
     void CancelMacro();
+    // Takes the macro snapshot that Cancel restores, of the selected key, and remembers the key.
+    // The macro editor runs it when it opens for a key.
+    void TakeMacroSnapshot();
+    bool MacroModified() const { return FMacroModified; }
+    void SetMacroModified(bool modified) { FMacroModified = modified; }
     bool CheckMacroCapacity();
     void UpdateMacroStats();
     bool IsMacroEditorOpen() const;
@@ -308,5 +314,7 @@ private:
     TKeyCode FHeldKey = 0;
     TColor FHighlightFontColor = HighlightColor;
     bool FMacroModified = false;
+    // The key the macro snapshot was taken of during the current selection, or nullptr.
+    const TKBKey* FMacroSnapshotKey = nullptr;
     QPoint DragOrigin;
 };

@@ -94,6 +94,7 @@ void TFormMain::SelectKey(TLabelBox* cap)
     }
     FSelectedCap = newCap;
     FSelectedKey = newKey;
+    FMacroSnapshotKey = nullptr;
     if (newKey)
         FKeyService->SaveKeySnapshot(newKey);
     if (refused)
@@ -389,8 +390,8 @@ void TFormMain::btnCancelClick()
     if (IsKeySelected()) {
         FKeyEditPending = false;
         FMacroModified = false;
-        // The macro snapshot is taken only when the macro editor opens for the key, which it cannot
-        // yet: the key's macros stay as they are.
+        if (FMacroSnapshotKey == FSelectedKey)
+            FKeyService->RestoreMacroSnapshot(FSelectedKey);
         FKeyService->RestoreKeySnapshot(FSelectedKey);
         SelectKey(nullptr);
         UpdateMacroStats();

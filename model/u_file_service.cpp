@@ -1,13 +1,11 @@
 #include "u_file_service.h"
 
 #include "u_exception_log.h"
+#include "u_file_io.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <ctime>
@@ -110,125 +108,9 @@ void SplitLines(const std::string& data, TStringList& lines)
     }
 }
 
-class TFileDescriptor
-{
-public:
-    explicit TFileDescriptor(int fd) : m_fd(fd) {}
-    ~TFileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now, so that a failing close is reported: it is the last chance to learn of a failed
-    // write on some file systems.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 std::system_error SystemError(int code, const std::string& what)
 {
     return std::system_error(code, std::generic_category(), what);
-}
-
-// Reads the whole file; on failure returns the error with what was read so far in data.
-int ReadAll(const std::string& path, std::string& data)
-{
-    const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
-        return errno;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count == 0)
-            return 0;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data.append(buffer, static_cast<size_t>(count));
-    }
-}
-
-int WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t count = ::write(fd, data.data() + done, data.size() - done);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<size_t>(count);
-    }
-    return 0;
-}
-
-// Creates a new file beside the target that no one else uses, with the target's permissions when
-// it exists.
-int CreateTempFile(const std::string& folder, const std::string& name, std::string& tempPath)
-{
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath =
-            folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter) + ".tmp";
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
-void SyncFolder(const std::string& folder)
-{
-    const TFileDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-}
-
-// Writes data to a temporary file beside path and renames it over path; 0 or the error number.
-int ReplaceFile(const std::string& path, const std::string& data)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = path.substr(folder.size());
-    // Writing in place would fail on a write-protected file; a rename would quietly replace it.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        return errno;
-    std::string tempPath;
-    TFileDescriptor file(CreateTempFile(folder, name, tempPath));
-    if (file.get() < 0)
-        return errno;
-    struct stat target
-    {};
-    if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode))
-        ::fchmod(file.get(), target.st_mode & 07777);
-    int error = WriteAll(file.get(), data);
-    if (!error && ::fsync(file.get()) != 0)
-        error = errno;
-    if (file.close() != 0 && !error)
-        error = errno;
-    if (!error && ::rename(tempPath.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(tempPath.c_str());
-        return error;
-    }
-    SyncFolder(folder);
-    return 0;
 }
 
 std::string AppVersionText()
@@ -263,7 +145,7 @@ void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TSt
     FFileName = Path.substr(FFolder.size());
     Lines.clear();
     std::string data;
-    const int error = ReadAll(Path, data);
+    const int error = ReadWholeFile(Path, data);
     if (!data.empty() || !error)
         SplitLines(data, Lines);
     if (error) {
@@ -300,6 +182,13 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
         return false;
     }
     return true;
+}
+
+void TFileService::RemoveStaleTempFiles()
+{
+    const TConfig& config = Config();
+    for (const std::string* folder : {&config.LayoutsDir, &config.LightingDir, &config.SettingsDir})
+        ::RemoveStaleTempFiles(*folder);
 }
 
 TStringList TFileService::BuildDiagnostics()

@@ -65,6 +65,8 @@ public:
     bool SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
                       std::string& Error);
     TStringList BuildDiagnostics();
+    // Clears the v-drive's folders of the temporary files that interrupted saves left behind.
+    void RemoveStaleTempFiles();
 
     void LoadKbdSettings(std::string& Error);
     void SaveKbdSettings(std::string& Error);

@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "process_ids.h"
 
 #include "app_pictures.h"
 #include "ec_switch.h"
@@ -146,6 +147,28 @@ TEST_F(StartUp, RescanFindsAVDriveMountedMeanwhile)
     EXPECT_EQ(form->Profile(), 3);
     EXPECT_EQ(capOfCode('A')->text(), "B");
     EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+}
+
+TEST_F(StartUp, OpeningTheVDriveRemovesTheTemporaryFilesOfInterruptedSaves)
+{
+    writeDrive();
+    const pid_t ended = EndedProcessId();
+    const std::vector<std::string> stale = {"layouts/" + SaveTempName("layout3.txt", ended, 1),
+                                            "lighting/" + SaveTempName("led3.txt", ended, 2),
+                                            "settings/" + SaveTempName("kbd_settings.txt", ended, 3)};
+    const std::vector<std::string> kept = {"layouts/" + SaveTempName("layout3.txt", ::getppid(), 1),
+                                           "layouts/layout3.txt." + std::to_string(ended) + "-1.tmp"};
+    for (const std::string& file : stale)
+        tmp.write("media/QV NYXA RGB/" + file, "[a]>");
+    for (const std::string& file : kept)
+        tmp.write("media/QV NYXA RGB/" + file, "[a]>");
+    start();
+    ASSERT_FALSE(form->LoadFailed());
+    for (const std::string& file : stale)
+        EXPECT_FALSE(std::filesystem::exists(drive() + file)) << file;
+    for (const std::string& file : kept)
+        EXPECT_TRUE(std::filesystem::exists(drive() + file)) << file;
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
 }
 
 TEST_F(StartUp, DemoModeAfterTwoFailedScansReadsAndWritesNothing)

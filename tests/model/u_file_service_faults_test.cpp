@@ -107,6 +107,18 @@ protected:
         fs::create_directories(layouts);
     }
 
+    // Writes a file "filler" into the layouts folder until its volume is full.
+    void fillVolume() const
+    {
+        const int fd = ::open((layouts + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        EXPECT_EQ(errno, ENOSPC);
+        ::close(fd);
+    }
+
     void expectFailureReported(const std::string& error, const std::string& description)
     {
         EXPECT_EQ(error, "Error saving file: " + target + ", " + description);
@@ -124,15 +136,7 @@ TEST_F(SaveFaults, FullVolumeKeepsThePreviousFile)
     if (const int error = mount.tmpfs(layouts, "size=64k,mode=0755"))
         GTEST_SKIP() << MountRefused(error);
     tmp.write("layouts/layout1.txt", previous);
-    {
-        const int fd = ::open((layouts + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        EXPECT_EQ(errno, ENOSPC);
-        ::close(fd);
-    }
+    fillVolume();
 
     const TStringList lines = ManyLines("[caps]>[esc][t&h250][lctrl]", 1000);
     std::string error;
@@ -192,6 +196,76 @@ TEST_F(SaveFaults, WriteProtectedFileIsNotReplaced)
     expectFailureReported(error, "Permission denied");
     EXPECT_EQ(readBytes(target), previous);
     EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
+}
+
+// A folder that takes no new file: the temporary file cannot be made, but a writable file can
+// still be written in place.
+class ReadOnlyFolder : public SaveFaults
+{
+protected:
+    void lockFolder() { fs::permissions(layouts, fs::perms::owner_read | fs::perms::owner_exec); }
+    void TearDown() override { fs::permissions(layouts, fs::perms::owner_all); }
+
+    // Whether this process, as it runs now, may create a file in the folder.
+    bool mayCreateInFolder() const
+    {
+        const std::string probe = layouts + "/probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return true;
+    }
+};
+
+TEST_F(ReadOnlyFolder, AWritableFileIsWrittenInPlace)
+{
+    tmp.write("layouts/layout1.txt", previous);
+    lockFolder();
+    const TWithoutDacOverride unprivileged;
+    if (mayCreateInFolder())
+        GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+
+    const TStringList lines = {"[e]>[f]"};
+    std::string error;
+    EXPECT_TRUE(service.SaveTextFile(target, &lines, true, error)) << error;
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(readBytes(target), "[e]>[f]\n");
+    EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
+    EXPECT_TRUE(dialogs.empty());
+
+    // A new file needs the folder: that stays refused.
+    const std::string created = layouts + "/layout2.txt";
+    EXPECT_FALSE(service.SaveTextFile(created, &lines, true, error));
+    EXPECT_EQ(error, "Error saving file: " + created + ", Permission denied");
+    EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
+}
+
+TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
+{
+    if (const int error = mount.tmpfs(layouts, "size=64k,mode=0755"))
+        GTEST_SKIP() << MountRefused(error);
+    tmp.write("layouts/layout1.txt", previous);
+    fillVolume();
+    lockFolder();
+    const TWithoutDacOverride unprivileged;
+    if (mayCreateInFolder())
+        GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+
+    const TStringList lines = ManyLines("[caps]>[esc][t&h250][lctrl]", 1000);
+    std::string error;
+    EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
+    expectFailureReported(error, "No space left on device");
+    // The file was truncated and holds the beginning of the new text, as far as the volume took it.
+    std::string whole;
+    for (const std::string& line : lines)
+        whole += line + "\n";
+    const std::string written = readBytes(target);
+    EXPECT_FALSE(written.empty());
+    EXPECT_LT(written.size(), whole.size());
+    EXPECT_TRUE(whole.starts_with(written));
+    EXPECT_EQ(folderNames(layouts), (std::vector<std::string>{"filler", "layout1.txt"}));
 }
 
 TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)

@@ -165,6 +165,61 @@ TEST_F(TextFiles, SaveKeepsTheFilePermissions)
     EXPECT_EQ(folderNames(tmp.path()), std::vector<std::string>{"layout1.txt"});
 }
 
+TEST_F(TextFiles, SaveThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        std::string target;                                     // the file the save must write
+    };
+    const std::string elsewhere = tmp.dir() + "elsewhere/";
+    const std::vector<Case> cases = {
+        {"relative", {{"export.txt", "../elsewhere/target.txt"}}, elsewhere + "target.txt"},
+        {"absolute", {{"export.txt", elsewhere + "target.txt"}}, elsewhere + "target.txt"},
+        {"chain",
+         {{"export.txt", "middle.txt"}, {"middle.txt", "../elsewhere/target.txt"}},
+         elsewhere + "target.txt"},
+        {"dangling", {{"export.txt", "../elsewhere/new.txt"}}, elsewhere + "new.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = tmp.path() / "links";
+        fs::remove_all(folder);
+        fs::remove_all(elsewhere);
+        fs::create_directories(folder);
+        const fs::path old = tmp.write("elsewhere/target.txt", "old\n");
+        fs::permissions(old, fs::perms::owner_read | fs::perms::owner_write);
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, folder / link);
+
+        const TStringList lines = {"new"};
+        std::string error;
+        ASSERT_TRUE(service.SaveTextFile((folder / "export.txt").string(), &lines, true, error)) << error;
+        EXPECT_EQ(readBytes(c.target), "new\n");
+        EXPECT_EQ(fs::status(elsewhere + "target.txt").permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        for (const auto& [link, to] : c.links) {
+            ASSERT_TRUE(fs::is_symlink(folder / link)) << link;
+            EXPECT_EQ(fs::read_symlink(folder / link), to);
+        }
+        std::vector<std::string> written = {"target.txt"};
+        if (c.target != elsewhere + "target.txt")
+            written.push_back(fs::path(c.target).filename().string());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(folderNames(elsewhere), written) << "no temporary file stays";
+    }
+
+    const fs::path loop = tmp.path() / "links/loop.txt";
+    fs::create_symlink("loop.txt", loop);
+    const TStringList lines = {"new"};
+    std::string error;
+    EXPECT_FALSE(service.SaveTextFile(loop.string(), &lines, true, error));
+    EXPECT_EQ(error, "Error saving file: " + loop.string() + ", Too many levels of symbolic links");
+    EXPECT_EQ(fs::read_symlink(loop), "loop.txt");
+    EXPECT_EQ(dialogs.size(), 1u);
+}
+
 TEST_F(TextFiles, HostileContentLoadsWithoutHarm)
 {
     std::string binary;

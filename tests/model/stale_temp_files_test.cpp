@@ -1,0 +1,122 @@
+#include "process_ids.h"
+#include "vdrive_test.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+// A save interrupted by a crash leaves its temporary file beside the target; the next save in that
+// folder, or the next start on the v-drive, removes it and nothing else.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StaleTempFiles : public VDriveTest
+{
+protected:
+    const pid_t ended = EndedProcessId();
+    const pid_t running = ::getppid();
+    const std::string layouts = tmp.dir() + "layouts/";
+
+    void SetUp() override
+    {
+        copyFixture();
+        fs::remove_all(layouts);
+        tmp.write("layouts/layout1.txt", "[a]>[b]\n");
+    }
+
+    void writeAll(const std::vector<std::string>& names, const std::string& folder = "layouts/")
+    {
+        for (const std::string& name : names)
+            tmp.write(folder + name, "[half a line");
+    }
+
+    // Files of the pattern whose writer is gone, or that a save has taken far too long to be.
+    std::vector<std::string> writeStale(const std::string& folder = "layouts/")
+    {
+        const std::vector<std::string> names = {
+            SaveTempName("layout1.txt", ended, 1),
+            SaveTempName("layout2.txt", ended, 17),
+            SaveTempName("layout3.txt", running, 4),
+        };
+        writeAll(names, folder);
+        fs::last_write_time(tmp.path() / (folder + names[2]),
+                            fs::file_time_type::clock::now() - std::chrono::hours(2));
+        return names;
+    }
+
+    // Files that resemble the pattern, or belong to a save in progress in another running process.
+    std::vector<std::string> writeKept()
+    {
+        const std::string pid = std::to_string(ended);
+        const std::vector<std::string> names = {
+            SaveTempName("layout1.txt", running, 1),
+            "layout1.txt." + pid + "-1.tmp",
+            ".layout1.txt." + pid + "-1.tmp.bak",
+            ".layout1.txt." + pid + "-1.TMP",
+            ".layout1.txt." + pid + ".tmp",
+            ".layout1.txt." + pid + "-.tmp",
+            ".layout1.txt.-" + pid + "-1.tmp",
+            ".layout1.txt.0" + pid + "-1.tmp",
+            ".layout1.txt." + pid + "-01.tmp",
+            ".layout1.txt." + pid + "-1x.tmp",
+            ".layout1.txt-" + pid + "-1.tmp",
+            ".." + pid + "-1.tmp",
+            ".layout1.txt.0-1.tmp",
+            "notes.tmp",
+        };
+        writeAll(names);
+        // Only files are removed: a folder or a link of that name is someone else's.
+        fs::create_directory(layouts + SaveTempName("folder", ended, 1));
+        fs::create_symlink("layout1.txt", layouts + SaveTempName("link", ended, 1));
+        return names;
+    }
+
+    static std::vector<std::string> sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(StaleTempFiles, ASaveRemovesOnlyTheStaleOnesInItsFolder)
+{
+    writeStale();
+    std::vector<std::string> kept = writeKept();
+    writeStale("lighting/");
+    const std::vector<std::string> lighting = folderNames(tmp.path() / "lighting");
+
+    const TStringList lines = {"[c]>[d]", "fn [e]>[f]"};
+    std::string error;
+    ASSERT_TRUE(service.SaveTextFile(layouts + "layout1.txt", &lines, true, error)) << error;
+
+    EXPECT_EQ(readBytes(layouts + "layout1.txt"), "[c]>[d]\nfn [e]>[f]\n");
+    kept.insert(kept.end(),
+                {"layout1.txt", SaveTempName("folder", ended, 1), SaveTempName("link", ended, 1)});
+    EXPECT_EQ(folderNames(layouts), sorted(kept));
+    EXPECT_EQ(folderNames(tmp.path() / "lighting"), lighting) << "another folder waits for its own save";
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(StaleTempFiles, OpeningTheVDriveClearsEverySavedFolder)
+{
+    for (const char* folder : {"layouts/", "lighting/", "settings/"})
+        writeStale(folder);
+    const std::vector<std::string> lighting = folderNames(tmp.path() / "lighting");
+    std::vector<std::string> kept = writeKept();
+    tmp.write("firmware/" + SaveTempName("version.txt", ended, 1), "");
+
+    service.RemoveStaleTempFiles();
+
+    kept.insert(kept.end(),
+                {"layout1.txt", SaveTempName("folder", ended, 1), SaveTempName("link", ended, 1)});
+    EXPECT_EQ(folderNames(layouts), sorted(kept));
+    EXPECT_EQ(folderNames(tmp.path() / "lighting").size(), lighting.size() - 3);
+    EXPECT_EQ(folderNames(tmp.path() / "settings"),
+              (std::vector<std::string>{"app_settings.txt", "kbd_settings.txt"}));
+    // Nothing is ever saved there, so nothing is cleared either.
+    EXPECT_EQ(folderNames(tmp.path() / "firmware").size(), 2u);
+}
+
+} // namespace
