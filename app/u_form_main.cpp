@@ -12,6 +12,7 @@
 #include "u_flag_guard.h"
 #include "u_image.h"
 #include "u_lighting_editor.h"
+#include "u_macro_editor.h"
 #include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
@@ -93,9 +94,14 @@ void TFormMain::FormCreate()
         if (state != Qt::ApplicationActive)
             ClearHeldModifiers();
     });
+    CloseMacroEditor();
     FProfileMode = pmNone;
     FMaxMacros = 100;
     FMaxMacroChars = 7200;
+    FMacroEditor->lblMacroEditor->setToolTip(
+        QString("Each layout can store %1 total macro characters and up to %2 macros")
+            .arg(FMaxMacroChars)
+            .arg(FMaxMacros));
     FHighlightFontColor = HighlightColor;
     for (THSSpeedButton* button : {btnMinimize, btnMaximize, btnClose})
         button->SetTransparentColor(BackColor);
@@ -315,7 +321,8 @@ void TFormMain::UpdateButtonImage(QWidget* control, bool hover, bool ignoreDown)
         if (hovered->FControl != control)
             continue;
         auto* button = qobject_cast<THSSpeedButton*>(control);
-        const bool showHover = hover || (button && !ignoreDown && button->Down());
+        const bool showHover =
+            hover || (button && !ignoreDown && (button->Down() || button->HelpKeyword() == "DOWN"));
         SetControlImage(control, hovered->FImageList,
                         showHover ? hovered->FHoverIndex : hovered->FNormalIndex);
         return;
@@ -375,6 +382,8 @@ void TFormMain::SwitchEditor(int mode)
     FSideMenu->SelectMenuAction(nullptr, nullptr, nullptr);
     FEditorMode = mode;
     const bool lighting = mode == 1;
+    if (lighting)
+        CloseMacroEditor();
     SetPanelColor(pnlLayoutBtn, lighting ? DimColor : DarkColor);
     SetPanelColor(pnlLightingBtn, lighting ? DarkColor : DimColor);
     pnlLayout->setVisible(!lighting);
