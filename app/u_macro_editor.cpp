@@ -182,6 +182,8 @@ QString MemoShape(const std::string& text)
 TMacroEditor::TMacroEditor(TFormMain& form, QWidget& window) : FForm(form), FWindow(window)
 {
     CreateComponents(window);
+    FSpeedSetting = {sliderMacroSpeed, chkGlobalSpeed, lblPlaybackSpeed, "G", &TKeyList::FSpeed};
+    FRepeatSetting = {sliderMultiplay, chkRepeatMultiplay, lblMultiplay, "R", &TKeyList::FRepeat};
     ConnectComponents();
 }
 
@@ -339,12 +341,11 @@ void TMacroEditor::ConnectComponents()
         connect(radio, &QRadioButton::clicked, this, [this] { rgMacroClick(); });
     for (THSSpeedButton* button : FCoTriggerButtons)
         button->OnClick = [this, button] { bCoTriggerClick(button); };
-    connect(chkGlobalSpeed, &QCheckBox::clicked, this, [this] { chkGlobalSpeedClick(); });
-    connect(chkRepeatMultiplay, &QCheckBox::clicked, this, [this] { chkRepeatMultiplayClick(); });
-    sliderMacroSpeed->OnChange = [this] { sliderMacroSpeedChange(); };
-    sliderMacroSpeed->OnMouseUp = [this] { sliderMacroSpeedMouseUp(); };
-    sliderMultiplay->OnChange = [this] { sliderMultiplayChange(); };
-    sliderMultiplay->OnMouseUp = [this] { sliderMultiplayMouseUp(); };
+    for (const TPlaySetting* setting : {&FSpeedSetting, &FRepeatSetting}) {
+        connect(setting->Check, &QCheckBox::clicked, this, [this, setting] { CheckClicked(*setting); });
+        setting->Slider->OnChange = [this, setting] { RefreshValueLabel(*setting); };
+        setting->Slider->OnMouseUp = [this, setting] { SliderReleased(*setting); };
+    }
     btnBackspaceMacro->OnClick = [this] { btnBackspaceMacroClick(); };
     btnClearMacro->OnClick = [this] { btnClearMacroClick(); };
     btnCopy->OnClick = [this] { btnCopyClick(); };
@@ -457,8 +458,8 @@ void TMacroEditor::LoadMacroIntoEditor()
     sliderMacroSpeed->SetPosition(macro->FSpeed >= 1 && macro->FSpeed <= 9 ? macro->FSpeed : 5);
     chkRepeatMultiplay->setChecked(macro->FRepeat == 0);
     sliderMultiplay->SetPosition(macro->FRepeat >= 1 && macro->FRepeat <= 9 ? macro->FRepeat : 1);
-    RefreshSpeedLabel();
-    RefreshMultiplayLabel();
+    RefreshValueLabel(FSpeedSetting);
+    RefreshValueLabel(FRepeatSetting);
     const std::pair<QLabel*, TKeyList*> slotMacros[] = {
         {lblMacro1, &key->FMacro1}, {lblMacro2, &key->FMacro2}, {lblMacro3, &key->FMacro3}};
     for (auto [label, slotMacro] : slotMacros) {
@@ -901,75 +902,34 @@ void TMacroEditor::KeySelectionChanged()
     memoMacro->setEnabled(key && !key->FIsTapAndHold);
 }
 
-void TMacroEditor::RefreshSpeedLabel()
+void TMacroEditor::RefreshValueLabel(const TPlaySetting& setting)
 {
-    const int speed = TECSlider::RoundPosition(sliderMacroSpeed->Position());
-    const bool global = speed == 0 || chkGlobalSpeed->isChecked();
-    lblPlaybackSpeed->setText(global ? QString("G") : QString::number(speed));
-    sliderMacroSpeed->SetAccentColor(ToQColor(global ? DarkColor : HighlightColor));
+    const int value = TECSlider::RoundPosition(setting.Slider->Position());
+    const bool ownValue = value != 0 && !setting.Check->isChecked();
+    setting.Value->setText(ownValue ? QString::number(value) : setting.Letter);
+    setting.Slider->SetAccentColor(ToQColor(ownValue ? HighlightColor : DarkColor));
 }
 
-void TMacroEditor::RefreshMultiplayLabel()
-{
-    const int repeat = TECSlider::RoundPosition(sliderMultiplay->Position());
-    const bool repeating = repeat == 0 || chkRepeatMultiplay->isChecked();
-    lblMultiplay->setText(repeating ? QString("R") : QString::number(repeat));
-    sliderMultiplay->SetAccentColor(ToQColor(repeating ? DarkColor : HighlightColor));
-}
-
-void TMacroEditor::sliderMacroSpeedChange()
-{
-    RefreshSpeedLabel();
-}
-
-void TMacroEditor::sliderMultiplayChange()
-{
-    RefreshMultiplayLabel();
-}
-
-void TMacroEditor::sliderMacroSpeedMouseUp()
+void TMacroEditor::SliderReleased(const TPlaySetting& setting)
 {
     TKeyList* macro = CurrentMacro();
     if (FLoadingMacro || !macro)
         return;
-    chkGlobalSpeed->setChecked(false);
-    const int speed = TECSlider::RoundPosition(sliderMacroSpeed->Position());
-    sliderMacroSpeed->SetPosition(speed);
-    macro->FSpeed = speed;
+    setting.Check->setChecked(false);
+    const int value = TECSlider::RoundPosition(setting.Slider->Position());
+    setting.Slider->SetPosition(value);
+    macro->*setting.Field = value;
     SetMacroModified();
-    RefreshSpeedLabel();
+    RefreshValueLabel(setting);
 }
 
-void TMacroEditor::sliderMultiplayMouseUp()
+void TMacroEditor::CheckClicked(const TPlaySetting& setting)
 {
     TKeyList* macro = CurrentMacro();
     if (FLoadingMacro || !macro)
         return;
-    chkRepeatMultiplay->setChecked(false);
-    const int repeat = TECSlider::RoundPosition(sliderMultiplay->Position());
-    sliderMultiplay->SetPosition(repeat);
-    macro->FRepeat = repeat;
+    macro->*setting.Field =
+        setting.Check->isChecked() ? 0 : TECSlider::RoundPosition(setting.Slider->Position());
     SetMacroModified();
-    RefreshMultiplayLabel();
-}
-
-void TMacroEditor::chkGlobalSpeedClick()
-{
-    TKeyList* macro = CurrentMacro();
-    if (FLoadingMacro || !macro)
-        return;
-    macro->FSpeed = chkGlobalSpeed->isChecked() ? 0 : TECSlider::RoundPosition(sliderMacroSpeed->Position());
-    SetMacroModified();
-    RefreshSpeedLabel();
-}
-
-void TMacroEditor::chkRepeatMultiplayClick()
-{
-    TKeyList* macro = CurrentMacro();
-    if (FLoadingMacro || !macro)
-        return;
-    macro->FRepeat =
-        chkRepeatMultiplay->isChecked() ? 0 : TECSlider::RoundPosition(sliderMultiplay->Position());
-    SetMacroModified();
-    RefreshMultiplayLabel();
+    RefreshValueLabel(setting);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "U_Keys.h"
 #include "u_const.h"
 
 #include <QObject>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,7 +22,6 @@ class TFormMain;
 class THSSpeedButton;
 class TKBKey;
 class TKey;
-class TKeyList;
 
 // The macro editor: the panel under the keyboard picture in which the macros of the selected key
 // are recorded, keystroke by keystroke, from key presses and from its lists, with their
@@ -127,12 +128,6 @@ private:
 
     void rgMacroClick();
     void bCoTriggerClick(THSSpeedButton* button);
-    void chkGlobalSpeedClick();
-    void chkRepeatMultiplayClick();
-    void sliderMacroSpeedChange();
-    void sliderMacroSpeedMouseUp();
-    void sliderMultiplayChange();
-    void sliderMultiplayMouseUp();
     void btnBackspaceMacroClick();
     void btnClearMacroClick();
     void btnCopyClick();
@@ -149,8 +144,20 @@ private:
     TKeyList* CurrentMacro() const;
     void SetMacroModified();
     void InsertMemoText(int position, const QString& text, bool isTag);
-    void RefreshSpeedLabel();
-    void RefreshMultiplayLabel();
+    // A playback setting of the current macro: the speed (0 the keyboard's global speed) or the
+    // repeat count (0 while the key is held), with its slider, check box and value label.
+    struct TPlaySetting
+    {
+        TECSlider* Slider = nullptr;
+        QCheckBox* Check = nullptr;
+        QLabel* Value = nullptr;
+        QString Letter; // shown for 0
+        std::int32_t TKeyList::*Field = nullptr;
+    };
+    // The slider's rounded position, or the letter while the check box is ticked.
+    void RefreshValueLabel(const TPlaySetting& setting);
+    void SliderReleased(const TPlaySetting& setting);
+    void CheckClicked(const TPlaySetting& setting);
     bool MacroTooLong(int cost);
 
     TFormMain& FForm;
@@ -158,6 +165,8 @@ private:
     std::array<THSSpeedButton*, 6> FCoTriggerButtons{};
     bool FMacroMode = false;
     bool FLoadingMacro = false;
+    TPlaySetting FSpeedSetting;
+    TPlaySetting FRepeatSetting;
     QString FOpenMacroMenu;
     std::unique_ptr<TKeyList> FMacroClipboard;
     TColor FHighlightFontColor = HighlightColor;

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "app_pictures.h"
 #include "ec_slider.h"
 #include "u_form_timingdelays.h"
 #include "u_macro_editor.h"
@@ -136,6 +137,16 @@ public:
         QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(slider, &release);
+    }
+
+    // Q's macro afresh: a, F1, b.
+    void recordAnF1AndB()
+    {
+        openOn('Q');
+        click("btnClearMacro");
+        pressKey(Qt::Key_A, XK_a, "a");
+        pressKey(Qt::Key_F1, XK_F1);
+        pressKey(Qt::Key_B, XK_b, "b");
     }
 
     void showFnLayer()
@@ -309,11 +320,7 @@ TEST_F(MacroEditor, AKeystrokeGoesInAtTheCaret)
     startWithLayout("[a]>[b]\n");
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Caret);
-        openOn('Q');
-        click("btnClearMacro");
-        pressKey(Qt::Key_A, XK_a, "a");
-        pressKey(Qt::Key_F1, XK_F1);
-        pressKey(Qt::Key_B, XK_b, "b");
+        recordAnF1AndB();
         ASSERT_EQ(memoText(), "a{F1}b");
         placeCaret(test.Caret);
         pressKey(Qt::Key_X, XK_x, "x");
@@ -353,11 +360,7 @@ TEST_F(MacroEditor, BackspaceRemovesTheKeystrokeAtTheCaret)
     startWithLayout("");
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Caret);
-        openOn('Q');
-        click("btnClearMacro");
-        pressKey(Qt::Key_A, XK_a, "a");
-        pressKey(Qt::Key_F1, XK_F1);
-        pressKey(Qt::Key_B, XK_b, "b");
+        recordAnF1AndB();
         placeCaret(test.Caret);
         click("btnBackspaceMacro");
         EXPECT_EQ(memoText(), test.Memo);
@@ -709,5 +712,34 @@ TEST_F(MacroEditor, DoneChecksTheKeysMacrosAgain)
               std::vector<std::string>{"Macro: You cannot assign a macro to a Tap and Hold action key."});
     EXPECT_NE(form->SelectedKey(), nullptr);
     EXPECT_TRUE(form->MacroModified());
+}
+
+// The editor's buttons show their hover picture under the pointer; a pressed co-trigger keeps it.
+TEST_F(MacroEditor, ButtonsShowTheirHoverPictures)
+{
+    startWithLayout("");
+    openOn('Q');
+    const pictures::TImageList actions = pictures::ImageListMacroActions();
+    const pictures::TImageList triggers = pictures::ImageListTriggers();
+    const pictures::TImageList commit = pictures::ImageListMacro();
+    const auto glyph = [this](const char* name) { return component<THSSpeedButton>(name)->Glyph(); };
+    const auto hover = [this](const char* name, QEvent::Type type) {
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(component(name),
+                                type == QEvent::Enter ? static_cast<QEvent*>(&enter) : &leave);
+    };
+    EXPECT_EQ(glyph("btnCopy"), actions.Image(8));
+    EXPECT_EQ(glyph("btnDoneMacro"), commit.Image(2));
+    EXPECT_EQ(glyph("btnLeftAlt"), triggers.Image(14));
+    hover("btnCopy", QEvent::Enter);
+    EXPECT_EQ(glyph("btnCopy"), actions.Image(9));
+    hover("btnCopy", QEvent::Leave);
+    EXPECT_EQ(glyph("btnCopy"), actions.Image(8));
+    click("btnLeftAlt");
+    hover("btnLeftAlt", QEvent::Leave);
+    EXPECT_EQ(glyph("btnLeftAlt"), triggers.Image(15));
+    click("btnLeftAlt");
+    EXPECT_EQ(glyph("btnLeftAlt"), triggers.Image(14));
 }
 } // namespace
