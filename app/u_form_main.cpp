@@ -10,6 +10,12 @@
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_flag_guard.h"
+#include "u_form_about.h"
+#include "u_form_diagnostics.h"
+#include "u_form_export.h"
+#include "u_form_firmware.h"
+#include "u_form_intro.h"
+#include "u_form_settings.h"
 #include "u_image.h"
 #include "u_lighting_editor.h"
 #include "u_macro_editor.h"
@@ -220,8 +226,16 @@ void TFormMain::FormActivate()
 
 void TFormMain::FirstActivate()
 {
-    // The intro window is offered here once it exists; the first activation is recorded all the same.
+    if (FActivated)
+        return;
     FActivated = true;
+    if (FClosing || !FAppSettingsLoaded || FFileService->AppSettings().AppIntroMsg)
+        return;
+    // Shown once the activation has been delivered, not from inside its notification.
+    QTimer::singleShot(0, this, [this] {
+        if (!FClosing)
+            ShowIntro();
+    });
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -416,31 +430,31 @@ void TFormMain::SwitchEditor(int mode)
 
 void TFormMain::btnSettingsClick()
 {
-    // The keyboard settings window opens here once it exists.
+    ShowSettings();
     UpdateButtonImage(btnSettings, false, true);
 }
 
 void TFormMain::btnHelpClick()
 {
-    // The About window opens here once it exists.
+    ShowAbout();
     UpdateButtonImage(btnHelp, false, true);
 }
 
 void TFormMain::btnExportClick()
 {
-    // The export window opens here once it exists.
+    ShowExport();
     UpdateButtonImage(btnExport, false, true);
 }
 
 void TFormMain::btnDiagnosticClick()
 {
-    // The diagnostics window opens here once it exists.
+    ShowDiagnostics();
     UpdateButtonImage(btnDiagnostic, false, true);
 }
 
 void TFormMain::btnFirmwareClick()
 {
-    // The check for updates opens here once it exists.
+    ShowFirmware();
     UpdateButtonImage(btnFirmware, false, true);
 }
 
