@@ -13,6 +13,7 @@
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_form_tapandhold.h"
+#include "u_macro_editor.h"
 #include "u_side_menu.h"
 
 #include <QApplication>
@@ -99,6 +100,7 @@ void TFormMain::SelectKey(TLabelBox* cap)
         FKeyService->SaveKeySnapshot(newKey);
     if (refused)
         ShowUserDialog("Select key", "You cannot edit this key", mtInformation, mbOK);
+    FMacroEditor->KeySelectionChanged();
     const bool selected = IsKeySelected();
     if (!selected)
         FSideMenu->HideRemapMenu();
@@ -107,6 +109,8 @@ void TFormMain::SelectKey(TLabelBox* cap)
     btnResetKey->setEnabled(selected);
     DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
     FSideMenu->UpdateMenuAvailability();
+    if (IsMacroEditorOpen())
+        OpenMacroEditor();
 }
 
 void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint)
@@ -255,7 +259,7 @@ bool TFormMain::KeyCaptureBlocked() const
 {
     // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing.
     return DialogOpen || FLightingEditor->ColorEditHasFocus() ||
-           (FormTapAndHold && FormTapAndHold->focusWidget() == FormTapAndHold->eTimingDelay);
+           (FormTapAndHold && FormTapAndHold->eTimingDelay->hasFocus());
 }
 
 // Keys are captured for the main window itself only while it is active and no modal window is
@@ -341,15 +345,16 @@ bool TFormMain::HandleKeyEvent(QKeyEvent* event)
     return FormKeyUp(platform::CapturedKeyCode(*event));
 }
 
-void TFormMain::AssignKeyCode(TKeyCode code, [[maybe_unused]] const std::string& modifiers, bool intoMacro,
-                              bool bothLayers)
+void TFormMain::AssignKeyCode(TKeyCode code, const std::string& modifiers, bool intoMacro, bool bothLayers)
 {
     if (FEditorMode != 0 || !IsKeySelected())
         return;
     // With the macro editor open the keystroke and its modifiers go into the macro; a remap ignores
     // the modifiers.
-    if (intoMacro && IsMacroEditorOpen())
+    if (intoMacro && IsMacroEditorOpen()) {
+        FMacroEditor->EnterKeystroke(code, modifiers);
         return;
+    }
     if (FMacroModified)
         return;
     const TKey* current = FSelectedKey->FIsRemapped && FSelectedKey->FRemap ? FSelectedKey->FRemap.get()
@@ -465,6 +470,7 @@ void TFormMain::imgBackgroundClick()
 void TFormMain::ClickOutsideKeys()
 {
     FSideMenu->HideRemapMenu();
+    HideMacroMenu();
     if (IsKeySelected())
         SelectKey(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "UserDialog.h"
 #include "u_base_key_service.h"
+#include "u_macro_editor.h"
 #include "u_side_menu.h"
 
 #include <QLabel>
@@ -19,11 +20,6 @@ std::string MacroLimitMessage(int profile)
 }
 
 } // namespace
-
-bool TFormMain::IsMacroEditorOpen() const
-{
-    return false;
-}
 
 void TFormMain::TakeMacroSnapshot()
 {
@@ -61,6 +57,9 @@ bool TFormMain::ApplyMacro()
     UpdateMacroStats();
     if (!FMacroModified)
         return true;
+    // Edits that reached the key another way than the editor's checks still meet them.
+    if (!FMacroEditor->CheckKeyMacros())
+        return false;
     if (FMacroCount > FMaxMacros) {
         // A warning only: the macro is applied, and the save refuses until macros are deleted.
         TCustomButtons buttons;

@@ -2,6 +2,7 @@
 // they land in the lighting file, per-key painting, typed colours, custom swatches and previews.
 #include "ColorSwatch.h"
 #include "Knob.h"
+#include "app_pictures.h"
 #include "ec_switch.h"
 #include "gif_viewer.h"
 #include "main_window_fixture.h"
@@ -89,6 +90,16 @@ protected:
     }
 
     TColor capColor(int index) const { return form->FindCapByIndex(index)->BackColor; }
+
+    // One step of a preview timer, run here and now; the timer, which the step starts again, is
+    // stopped so that no step runs on its own between the checks.
+    void step(const char* timerName)
+    {
+        auto* timer = form->findChild<QTimer*>(timerName);
+        ASSERT_NE(timer, nullptr);
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        timer->stop();
+    }
 };
 
 // Every effect on each layer, chosen in the side menu with a colour, a base colour, a speed and a
@@ -441,23 +452,35 @@ TEST_F(LightingEditorTest, FramePreviewStepsThroughTheListOfTheDirection)
     auto* timer = form->findChild<QTimer*>("NewGifTimer");
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 500) << "the designed interval comes first";
+    timer->stop();
     EXPECT_EQ(capColor(16), 0xFF0000u) << "before the first step every cap shows the base colour";
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().FrameIndex() == 1; }, 2000));
+    step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 1);
     EXPECT_EQ(timer->interval(), 233);
     EXPECT_EQ(service().FCurrentGif, service().FLoopLeftGif.get());
     // Frame 1 of the left-moving loop lights the rightmost column.
     for (int index : {16, 33, 50, 66, 82, 94})
         EXPECT_EQ(capColor(index), 0x0000FFu) << index;
     EXPECT_EQ(capColor(0), 0xFF0000u);
+    for (int i = 2; i <= 17; ++i)
+        step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 17);
+    EXPECT_EQ(capColor(0), 0x0000FFu) << "the last frame lights the leftmost column";
+    step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 1) << "after the last frame the first comes again";
 
     // A new direction restarts the preview with the list of that direction.
     click("btnDirUp");
     EXPECT_EQ(editor().FrameIndex(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().FrameIndex() == 1; }, 2000));
+    EXPECT_TRUE(timer->isActive());
+    step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 1);
     EXPECT_EQ(service().FCurrentGif, service().FLoopUpGif.get());
     EXPECT_EQ(service().GetLedDirection(), 2);
 
     // Choosing another effect stops the old preview before the new one starts.
+    timer->start();
     click("lblMonochrome");
     EXPECT_FALSE(timer->isActive());
     EXPECT_EQ(service().FCurrentGif, nullptr);
@@ -466,16 +489,30 @@ TEST_F(LightingEditorTest, FramePreviewStepsThroughTheListOfTheDirection)
 TEST_F(LightingEditorTest, PulseBreathesThroughItsColours)
 {
     startLighting("[pulse]>[spd9]\n");
+    auto* timer = form->findChild<QTimer*>("BreatheTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    timer->stop();
     EXPECT_EQ(editor().BreatheColor(), clNone);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().BreatheLevel() == 20; }, 2000));
+    step("BreatheTimer");
+    EXPECT_EQ(editor().BreatheLevel(), 20);
     EXPECT_EQ(editor().BreatheColor(), 0xFF00FFu);
     EXPECT_EQ(capColor(30), 0xFF00FFu);
     EXPECT_FALSE(form->FindCapByIndex(30)->Opaque);
     EXPECT_EQ(form->FindCapByIndex(30)->Transparency, 20);
-    EXPECT_EQ(form->findChild<QTimer*>("BreatheTimer")->interval(), 76);
-    // 26 steps fade in and out; the next colour comes with the 27th.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().BreatheColor() == 0x8000FF; }, 5000));
-    EXPECT_EQ(editor().BreatheLevel(), 0);
+    EXPECT_EQ(timer->interval(), 76);
+    // Up to 255 in 13 steps, down to 0 in 13 more; the next colour comes with the 0.
+    std::vector<int> levels;
+    for (int i = 2; i <= 26; ++i) {
+        step("BreatheTimer");
+        levels.push_back(editor().BreatheLevel());
+    }
+    EXPECT_EQ(levels[10], 240);
+    EXPECT_EQ(levels[11], 255);
+    EXPECT_EQ(levels[12], 235);
+    EXPECT_EQ(levels.back(), 0);
+    EXPECT_EQ(editor().BreatheColor(), 0x8000FFu);
+    EXPECT_EQ(form->FindCapByIndex(30)->Transparency, 0);
 }
 
 TEST_F(LightingEditorTest, SpectrumAndWavePlayTheirAnimationOverTheKeyboard)
@@ -527,6 +564,48 @@ TEST_F(LightingEditorTest, ReboundShowsAndStoresASidewaysDirectionAsHorizontal)
     click("lblRGBWave");
     EXPECT_TRUE(component<THSSpeedButton>("btnDirLeft")->Down());
     EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "WAVELEFT-SPD3"; }, 2000));
+}
+
+// The zone and direction buttons show their highlighted picture under the mouse, and a direction
+// button also while it is down.
+TEST_F(LightingEditorTest, ZoneAndDirectionButtonsShowTheirHighlightedPictures)
+{
+    startLighting("[wave]>[spd3][dirup]\n");
+    const pictures::TImageList directions = pictures::ImageListDirection();
+    EXPECT_EQ(component<THSSpeedButton>("btnDirUp")->Glyph(), directions.Image(1));
+    EXPECT_EQ(component<THSSpeedButton>("btnDirDown")->Glyph(), directions.Image(2));
+    click("btnDirDown");
+    EXPECT_EQ(component<THSSpeedButton>("btnDirDown")->Glyph(), directions.Image(3));
+    EXPECT_EQ(component<THSSpeedButton>("btnDirUp")->Glyph(), directions.Image(0));
+    EXPECT_EQ(service().GetLedDirection(), 0);
+
+    click("lblQuorvalen");
+    const pictures::TImageList zones = pictures::ImageListZone();
+    auto* wasd = component<THSSpeedButton>("btnWASDZone");
+    EXPECT_EQ(wasd->Glyph(), zones.Image(12));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), wasd->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(wasd, &enter);
+    EXPECT_EQ(wasd->Glyph(), zones.Image(13));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(wasd, &leave);
+    EXPECT_EQ(wasd->Glyph(), zones.Image(12));
+}
+
+TEST_F(LightingEditorTest, DemoModeShowsTheBaseColourAndStartsBothPanelsAtRed)
+{
+    InitializeModule(appDir(), {mounts()});
+    Config().DemoMode = true;
+    RegisterPreviewAnimations();
+    form = std::make_unique<TFormMain>();
+    form->show();
+    click("pnlLightingBtn");
+    EXPECT_EQ(component<QLineEdit>("eHTML")->text(), "#FF0000");
+    EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#FF0000");
+    EXPECT_EQ(component<TColorSwatch>("colorPreview")->Color(), 0x0000FFu);
+    click("lblReactive");
+    EXPECT_TRUE(component("pnlBaseColor")->isVisible());
+    EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#000000") << "the reactive base colour";
+    Config().DemoMode = false;
 }
 
 } // namespace
