@@ -180,11 +180,6 @@ TColor TColorPanel::RingColor() const
     return m_ring->SelectedColor();
 }
 
-TColor TColorPanel::PreviewColor() const
-{
-    return m_preview->Color();
-}
-
 void TColorPanel::Choose(TColor color)
 {
     if (OnColorChosen)

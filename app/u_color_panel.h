@@ -40,7 +40,6 @@ public:
     void ShowColor(TColor color);
     bool Updating() const { return m_updating; }
     TColor RingColor() const;
-    TColor PreviewColor() const;
 
     // Takes the colour from the three number edits: each read as a whole number (0 when it is
     // none), clamped to 0..255 and written back.

@@ -10,8 +10,15 @@
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_flag_guard.h"
+#include "u_form_about.h"
+#include "u_form_diagnostics.h"
+#include "u_form_export.h"
+#include "u_form_firmware.h"
+#include "u_form_intro.h"
+#include "u_form_settings.h"
 #include "u_image.h"
 #include "u_lighting_editor.h"
+#include "u_macro_editor.h"
 #include "u_side_menu.h"
 #include "u_startup.h"
 #include "u_web_addresses.h"
@@ -93,9 +100,14 @@ void TFormMain::FormCreate()
         if (state != Qt::ApplicationActive)
             ClearHeldModifiers();
     });
+    CloseMacroEditor();
     FProfileMode = pmNone;
     FMaxMacros = 100;
     FMaxMacroChars = 7200;
+    FMacroEditor->lblMacroEditor->setToolTip(
+        QString("Each layout can store %1 total macro characters and up to %2 macros")
+            .arg(FMaxMacroChars)
+            .arg(FMaxMacros));
     FHighlightFontColor = HighlightColor;
     for (THSSpeedButton* button : {btnMinimize, btnMaximize, btnClose})
         button->SetTransparentColor(BackColor);
@@ -128,6 +140,7 @@ void TFormMain::LoadAll()
         // The selection pointed into the layers just replaced.
         FSelectedCap = nullptr;
         FSelectedKey = nullptr;
+        FMacroSnapshotKey = nullptr;
         FKeyEditPending = false;
         FMacroModified = false;
         if (Config().DemoMode) {
@@ -213,8 +226,16 @@ void TFormMain::FormActivate()
 
 void TFormMain::FirstActivate()
 {
-    // The intro window is offered here once it exists; the first activation is recorded all the same.
+    if (FActivated)
+        return;
     FActivated = true;
+    if (FClosing || !FAppSettingsLoaded || FFileService->AppSettings().AppIntroMsg)
+        return;
+    // Shown once the activation has been delivered, not from inside its notification.
+    QTimer::singleShot(0, this, [this] {
+        if (!FClosing)
+            ShowIntro();
+    });
 }
 
 void TFormMain::closeEvent(QCloseEvent* event)
@@ -314,7 +335,8 @@ void TFormMain::UpdateButtonImage(QWidget* control, bool hover, bool ignoreDown)
         if (hovered->FControl != control)
             continue;
         auto* button = qobject_cast<THSSpeedButton*>(control);
-        const bool showHover = hover || (button && !ignoreDown && button->Down());
+        const bool showHover =
+            hover || (button && !ignoreDown && (button->Down() || button->HelpKeyword() == "DOWN"));
         SetControlImage(control, hovered->FImageList,
                         showHover ? hovered->FHoverIndex : hovered->FNormalIndex);
         return;
@@ -374,6 +396,8 @@ void TFormMain::SwitchEditor(int mode)
     FSideMenu->SelectMenuAction(nullptr, nullptr, nullptr);
     FEditorMode = mode;
     const bool lighting = mode == 1;
+    if (lighting)
+        CloseMacroEditor();
     SetPanelColor(pnlLayoutBtn, lighting ? DimColor : DarkColor);
     SetPanelColor(pnlLightingBtn, lighting ? DarkColor : DimColor);
     pnlLayout->setVisible(!lighting);
@@ -406,31 +430,31 @@ void TFormMain::SwitchEditor(int mode)
 
 void TFormMain::btnSettingsClick()
 {
-    // The keyboard settings window opens here once it exists.
+    ShowSettings();
     UpdateButtonImage(btnSettings, false, true);
 }
 
 void TFormMain::btnHelpClick()
 {
-    // The About window opens here once it exists.
+    ShowAbout();
     UpdateButtonImage(btnHelp, false, true);
 }
 
 void TFormMain::btnExportClick()
 {
-    // The export window opens here once it exists.
+    ShowExport();
     UpdateButtonImage(btnExport, false, true);
 }
 
 void TFormMain::btnDiagnosticClick()
 {
-    // The diagnostics window opens here once it exists.
+    ShowDiagnostics();
     UpdateButtonImage(btnDiagnostic, false, true);
 }
 
 void TFormMain::btnFirmwareClick()
 {
-    // The check for updates opens here once it exists.
+    ShowFirmware();
     UpdateButtonImage(btnFirmware, false, true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "u_const.h"
+#include "u_layout_presets.h"
 
 #include <QPoint>
 #include <QString>
@@ -24,6 +25,7 @@ class THSSpeedButton;
 class TKBKey;
 class TKBLayer;
 class TLabelBox;
+class TMacroEditor;
 class TLightingEditor;
 class TSideMenu;
 
@@ -138,10 +140,33 @@ public:
     // Seams of the macro editor and the macro limits
     bool ConfirmMacroChanges();
     bool ApplyMacro();
+    bool DoneMacro();
     void CancelMacro();
+    // Takes the macro snapshot that Cancel restores, of the selected key, and remembers the key.
+    // The macro editor runs it when it opens for a key.
+    void TakeMacroSnapshot();
+    bool MacroModified() const { return FMacroModified; }
+    void SetMacroModified(bool modified) { FMacroModified = modified; }
     bool CheckMacroCapacity();
     void UpdateMacroStats();
+
+    // Macro editor
     bool IsMacroEditorOpen() const;
+    void OpenMacroEditor();
+    void CloseMacroEditor();
+    void SetMacroMode(bool on);
+    void HideMacroMenu();
+    // Forgets the held modifiers and the last and held keys of the key capture.
+    void ClearHeldModifiers();
+
+    // Layout presets
+    void InsertKeypadRight();
+    void InsertKeypadLeft();
+    void InsertHotkeyPreset();
+    void InsertMacModifiers();
+    void ApplyDvorak(int layerIndex, bool bothLayers);
+    void ApplyColemak(int layerIndex, bool bothLayers);
+    void ApplyWorkman(int layerIndex, bool bothLayers);
 
     TSideMenu* SideMenu() const { return FSideMenu; }
     TBaseKeyService* KeyService() const { return FKeyService.get(); }
@@ -176,7 +201,6 @@ private:
     void FormActivate();
     void FirstActivate();
     void ApplyAppSettings();
-    void ClearHeldModifiers();
     void HookKeyCaps(QWidget* container);
     void KeyCapClick(TLabelBox* cap);
     void ComponentClicked(QWidget* widget);
@@ -215,8 +239,14 @@ private:
     void DispatchCapturedKey(TKeyCode code, const std::string& modifiers);
     std::string HeldModifiersText() const;
     void ConnectSideMenu();
+    void ConnectMacroEditor();
+    void MacroRowClick();
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;
+    void InsertKeypad(TRemapPreset side);
+    void ApplyAlternateLayout(TRemapPreset layout, int layerIndex, bool bothLayers);
+    // Shows the layer and sets the layer switch to it without running the switch's handler.
+    void ShowSwitchedLayer(int layerIndex);
 
     // Components
     QLabel* imgBackground = nullptr;
@@ -264,6 +294,10 @@ private:
     std::unique_ptr<pictures::TImageList> imgListMiniIcons;
     std::unique_ptr<pictures::TImageList> imgListProfileDefault;
     std::unique_ptr<pictures::TImageList> imgListProfileHover;
+    std::unique_ptr<pictures::TImageList> imgListMacroActions;
+    std::unique_ptr<pictures::TImageList> imgListMacro;
+    std::unique_ptr<pictures::TImageList> imgListTriggers;
+    std::unique_ptr<TMacroEditor> FMacroEditor;
     std::unique_ptr<pictures::TImageList> imgListZone;
     std::unique_ptr<pictures::TImageList> imgListDirection;
     std::vector<TAnchoredComponent> FAnchored;
@@ -308,5 +342,7 @@ private:
     TKeyCode FHeldKey = 0;
     TColor FHighlightFontColor = HighlightColor;
     bool FMacroModified = false;
+    // The key the macro snapshot was taken of during the current selection, or nullptr.
+    const TKBKey* FMacroSnapshotKey = nullptr;
     QPoint DragOrigin;
 };

@@ -12,6 +12,7 @@
 #include "u_image.h"
 #include "u_key_caps.h"
 #include "u_lighting_editor.h"
+#include "u_macro_editor.h"
 #include "u_side_menu.h"
 
 #include <QListWidget>
@@ -146,6 +147,14 @@ constexpr THoverRow HoverRows[] = {
     {"btnSave", "imgListSave", 0, 1}, {"btnSaveAs", "imgListSave", 2, 3},
     {"btnDone", "imgListMiniIcons", 0, 1}, {"btnCancel", "imgListMiniIcons", 2, 3},
     {"btnResetKey", "imgListMiniIcons", 4, 5}, {"btnResetAll", "imgListMiniIcons", 6, 7},
+    {"btnBackspaceMacro", "imgListMacroActions", 0, 1}, {"btnMouseClicksMacro", "imgListMacroActions", 2, 3},
+    {"btnClearMacro", "imgListMacroActions", 4, 5}, {"btnCommonShortcuts", "imgListMacroActions", 6, 7},
+    {"btnCopy", "imgListMacroActions", 8, 9}, {"btnTimingDelays", "imgListMacroActions", 10, 11},
+    {"btnPaste", "imgListMacroActions", 12, 13}, {"btnWindowsCombos", "imgListMacroActions", 14, 15},
+    {"btnCancelMacro", "imgListMacro", 0, 1}, {"btnDoneMacro", "imgListMacro", 2, 3},
+    {"btnLeftCtrl", "imgListTriggers", 12, 13}, {"btnLeftAlt", "imgListTriggers", 14, 15},
+    {"btnLeftShift", "imgListTriggers", 4, 5}, {"btnRightCtrl", "imgListTriggers", 16, 17},
+    {"btnRightAlt", "imgListTriggers", 18, 19}, {"btnRightShift", "imgListTriggers", 10, 11},
     {"btnAllZone", "imgListZone", 0, 1}, {"btnGameZone", "imgListZone", 2, 3},
     {"btnLeftModule", "imgListZone", 4, 5}, {"btnRightModule", "imgListZone", 6, 7},
     {"btnNumberZone", "imgListZone", 8, 9}, {"btnFunctionZone", "imgListZone", 10, 11},
@@ -363,6 +372,9 @@ void TFormMain::CreateComponents()
     imgListSave = std::make_unique<pictures::TImageList>(pictures::ImageListSave());
     imgListMiniIcons = std::make_unique<pictures::TImageList>(pictures::ImageListMiniIcons());
     imgListProfileDefault = std::make_unique<pictures::TImageList>(pictures::ImageListProfileDefault());
+    imgListMacroActions = std::make_unique<pictures::TImageList>(pictures::ImageListMacroActions());
+    imgListMacro = std::make_unique<pictures::TImageList>(pictures::ImageListMacro());
+    imgListTriggers = std::make_unique<pictures::TImageList>(pictures::ImageListTriggers());
     imgListZone = std::make_unique<pictures::TImageList>(pictures::ImageListZone());
     imgListDirection = std::make_unique<pictures::TImageList>(pictures::ImageListDirection());
 
@@ -370,6 +382,7 @@ void TFormMain::CreateComponents()
     btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose));
     SetControlImage(btnMaximize, imgListMenu.get(), 0);
     FSideMenu = new TSideMenu(this, pnlProfile, pnlLayout, pnlLighting);
+    FMacroEditor = std::make_unique<TMacroEditor>(*this, *this);
     FLightingEditor = new TLightingEditor(*this);
 }
 
@@ -385,6 +398,8 @@ void TFormMain::BuildHoverList()
     FHoveredObjs.clear();
     const std::map<std::string, const pictures::TImageList*> lists = {
         {"imgListSettings", imgListSettings.get()},   {"imgListSave", imgListSave.get()},
+        {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListMacroActions", imgListMacroActions.get()},
+        {"imgListMacro", imgListMacro.get()},         {"imgListTriggers", imgListTriggers.get()},
         {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListZone", imgListZone.get()},
         {"imgListDirection", imgListDirection.get()},
     };
@@ -423,6 +438,7 @@ void TFormMain::ConnectControls()
     connect(lbProfile, &QListWidget::itemEntered, this,
             [this](QListWidgetItem* item) { lbProfileMouseMove(item); });
     ConnectSideMenu();
+    ConnectMacroEditor();
 }
 
 void TFormMain::ConnectSideMenu()
@@ -509,6 +525,7 @@ void TFormMain::ApplyAnchors()
         item.Widget->setGeometry(place);
     }
     PlaceKeyPictures();
+    FMacroEditor->PlacePanel();
 }
 
 // The pictures of the programming key lie over the blanks the bottom line leaves for them, where

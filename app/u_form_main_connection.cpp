@@ -4,6 +4,7 @@
 
 #include "UserDialog.h"
 #include "u_file_service.h"
+#include "u_form_firmware.h"
 #include "u_form_troubleshoot.h"
 
 #include <QLabel>
@@ -48,7 +49,8 @@ bool TFormMain::CheckVDrive()
 void TFormMain::CheckVDriveTmrTimer()
 {
     CheckVDriveTmr->stop();
-    if (!Config().DemoMode && FFileService) {
+    // The check for updates compares with the versions read last: the v-drive check waits for it.
+    if (!Config().DemoMode && FFileService && !UpdateCheckRunning()) {
         if (VersionFileReadable()) {
             CheckVDrive();
         } else {

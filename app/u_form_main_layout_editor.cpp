@@ -13,6 +13,7 @@
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_form_tapandhold.h"
+#include "u_macro_editor.h"
 #include "u_side_menu.h"
 
 #include <QApplication>
@@ -94,10 +95,12 @@ void TFormMain::SelectKey(TLabelBox* cap)
     }
     FSelectedCap = newCap;
     FSelectedKey = newKey;
+    FMacroSnapshotKey = nullptr;
     if (newKey)
         FKeyService->SaveKeySnapshot(newKey);
     if (refused)
         ShowUserDialog("Select key", "You cannot edit this key", mtInformation, mbOK);
+    FMacroEditor->KeySelectionChanged();
     const bool selected = IsKeySelected();
     if (!selected)
         FSideMenu->HideRemapMenu();
@@ -106,6 +109,8 @@ void TFormMain::SelectKey(TLabelBox* cap)
     btnResetKey->setEnabled(selected);
     DrawKeyCap(FSelectedKey, FSelectedCap, false, false);
     FSideMenu->UpdateMenuAvailability();
+    if (IsMacroEditorOpen())
+        OpenMacroEditor();
 }
 
 void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint)
@@ -340,15 +345,16 @@ bool TFormMain::HandleKeyEvent(QKeyEvent* event)
     return FormKeyUp(platform::CapturedKeyCode(*event));
 }
 
-void TFormMain::AssignKeyCode(TKeyCode code, [[maybe_unused]] const std::string& modifiers, bool intoMacro,
-                              bool bothLayers)
+void TFormMain::AssignKeyCode(TKeyCode code, const std::string& modifiers, bool intoMacro, bool bothLayers)
 {
     if (FEditorMode != 0 || !IsKeySelected())
         return;
     // With the macro editor open the keystroke and its modifiers go into the macro; a remap ignores
     // the modifiers.
-    if (intoMacro && IsMacroEditorOpen())
+    if (intoMacro && IsMacroEditorOpen()) {
+        FMacroEditor->EnterKeystroke(code, modifiers);
         return;
+    }
     if (FMacroModified)
         return;
     const TKey* current = FSelectedKey->FIsRemapped && FSelectedKey->FRemap ? FSelectedKey->FRemap.get()
@@ -389,8 +395,8 @@ void TFormMain::btnCancelClick()
     if (IsKeySelected()) {
         FKeyEditPending = false;
         FMacroModified = false;
-        // The macro snapshot is taken only when the macro editor opens for the key, which it cannot
-        // yet: the key's macros stay as they are.
+        if (FMacroSnapshotKey == FSelectedKey)
+            FKeyService->RestoreMacroSnapshot(FSelectedKey);
         FKeyService->RestoreKeySnapshot(FSelectedKey);
         SelectKey(nullptr);
         UpdateMacroStats();
@@ -464,6 +470,7 @@ void TFormMain::imgBackgroundClick()
 void TFormMain::ClickOutsideKeys()
 {
     FSideMenu->HideRemapMenu();
+    HideMacroMenu();
     if (IsKeySelected())
         SelectKey(nullptr);
 }

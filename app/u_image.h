@@ -3,10 +3,14 @@
 #include "app_pictures.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
+#include <memory>
+
 // A picture control of a window. A picture given by its resource is drawn at the control's size
-// when the control is first shown, so hidden pictures cost nothing at start.
+// whenever the control paints, from the time it is first shown, so hidden pictures cost nothing
+// at start and shown ones hold no image; a pixmap set on the control is shown instead.
 class TImage final : public QLabel
 {
 public:
@@ -15,25 +19,36 @@ public:
     void SetPictureResource(const char* resource)
     {
         m_resource = resource;
+        m_picture.reset();
         if (isVisible())
-            RenderResource();
+            LoadResource();
+        update();
     }
 
 protected:
     void showEvent(QShowEvent* event) override
     {
-        RenderResource();
+        LoadResource();
         QLabel::showEvent(event);
     }
 
-private:
-    void RenderResource()
+    void paintEvent(QPaintEvent* event) override
     {
-        if (!m_resource)
+        if (!m_picture || !pixmap().isNull()) {
+            QLabel::paintEvent(event);
             return;
-        setPixmap(QPixmap::fromImage(pictures::RenderPicture(m_resource, size())));
-        m_resource = nullptr;
+        }
+        QPainter painter(this);
+        m_picture->Draw(painter, rect());
+    }
+
+private:
+    void LoadResource()
+    {
+        if (m_resource && !m_picture)
+            m_picture = std::make_unique<pictures::TPicture>(m_resource);
     }
 
     const char* m_resource = nullptr;
+    std::unique_ptr<pictures::TPicture> m_picture;
 };

@@ -549,13 +549,14 @@ void TLightingEditor::RefreshLightingView(bool blank, bool repaint)
             }
             cap->BackColor = color;
         }
-        // Only caps whose look changed are drawn again.
+        // Only caps whose look changed are drawn again, each at once on its own: many small
+        // rectangles collected into one update would be painted as the whole keyboard area.
         const bool changed =
             hadText || oldBorder || cap->BackColor != oldBack ||
             (cap->BackColor != clNone &&
              (cap->Opaque != oldOpaque || (!cap->Opaque && cap->Transparency != oldTransparency)));
         if (repaint && changed)
-            cap->update();
+            cap->repaint();
     }
 }
 

@@ -4,14 +4,13 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "u_image.h"
+#include "u_menu_list.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -169,9 +168,6 @@ constexpr int CaptionLeft = 16;
 constexpr int CaptionPx = 21;
 constexpr int MacroInfoLeft = 160;
 constexpr int MacroInfoPx = 16;
-constexpr int ItemHeight = 19;
-constexpr int ItemPx = 16;
-constexpr int ListPadding = 10;
 constexpr int ListTextMargin = 24;
 constexpr TKeyCode DisableKeyCode = 10019;
 constexpr TKeyCode BacklightKeyCode = 10022;
@@ -209,26 +205,6 @@ THSSpeedButton* CreateHiddenButton(QWidget* parent, const char* name)
     button->hide();
     return button;
 }
-
-// Draws the remap list's items: the caption at the item's top-left, white on DimColor for the
-// selected item, TextColor on the list's ground otherwise.
-class TRemapItemDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(option.rect, ToQColor(selected ? DimColor : DarkColor));
-        painter->setPen(selected ? QColor(Qt::white) : ToQColor(TextColor));
-        painter->setFont(option.font);
-        painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignTop, index.data().toString());
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), ItemHeight);
-    }
-};
 
 } // namespace
 
@@ -280,30 +256,8 @@ void TSideMenu::CreateRows(QWidget* layoutPanel, QWidget* lightingPanel)
 
 void TSideMenu::CreateRemapList(QWidget* window)
 {
-    pnlMenu = new QWidget(window);
-    pnlMenu->setObjectName("pnlMenu");
-    QPalette palette = pnlMenu->palette();
-    palette.setColor(QPalette::Window, ToQColor(DarkColor));
-    palette.setColor(QPalette::Base, ToQColor(DarkColor));
-    pnlMenu->setPalette(palette);
-    pnlMenu->setAutoFillBackground(true);
-    pnlMenu->hide();
-
-    lbMenu = new QListWidget(pnlMenu);
-    lbMenu->setObjectName("lbMenu");
-    lbMenu->setFrameShape(QFrame::NoFrame);
-    lbMenu->setSelectionMode(QAbstractItemView::SingleSelection);
-    lbMenu->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbMenu->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbMenu->setUniformItemSizes(true);
-    lbMenu->setMouseTracking(true);
-    lbMenu->setPalette(palette);
-    lbMenu->viewport()->setAutoFillBackground(true);
-    lbMenu->setItemDelegate(new TRemapItemDelegate(lbMenu));
-    QFont font("Tahoma");
-    font.setPixelSize(ItemPx);
-    font.setBold(true);
-    lbMenu->setFont(font);
+    lbMenu = CreateMenuList(window, "pnlMenu", "lbMenu");
+    pnlMenu = lbMenu->parentWidget();
     lbMenu->viewport()->installEventFilter(this);
     connect(lbMenu, &QListWidget::itemClicked, this, [this] { lbMenuClick(); });
 }
@@ -574,7 +528,7 @@ void TSideMenu::ShowRemapMenu(TMenuAction* action)
     QWidget* panel = action->FLabel->parentWidget();
     pnlMenu->setGeometry(FProfilePanel->x() + panel->x() + action->FLabel->x(),
                          FProfilePanel->y() + panel->y() + action->FLabel->y() + action->FLabel->height(),
-                         width + ListTextMargin, lbMenu->count() * ItemHeight + ListPadding);
+                         width + ListTextMargin, lbMenu->count() * MenuListItemHeight + MenuListPadding);
     lbMenu->setGeometry(0, 0, pnlMenu->width(), pnlMenu->height());
     lbMenu->clearSelection();
     lbMenu->setCurrentRow(-1);

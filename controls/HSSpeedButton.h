@@ -81,6 +81,9 @@ public:
     void SetIndex(int value) { FIndex = value; }
     TColor TransparentColor() const { return FTransparentColor; }
     void SetTransparentColor(TColor value);
+    // A word the windows may keep with the button; "DOWN" marks a button held pressed by its window.
+    const QString& HelpKeyword() const { return FHelpKeyword; }
+    void SetHelpKeyword(const QString& value) { FHelpKeyword = value; }
 
     bool MouseInside() const { return FMouseInside; }
     int FadeStep() const { return FFadeStep; }
@@ -138,6 +141,7 @@ private:
     bool FWordWrap = false;
     int FIndex = -1;
     TColor FTransparentColor = clBlack;
+    QString FHelpKeyword;
 
     bool FMouseInside = false;
     bool FPressed = false;

@@ -72,10 +72,29 @@ std::vector<std::string> VolumeCandidates(const std::string& parent)
     return numbered;
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* body)
+struct TReplyBuffer
 {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
+    std::string Body;
+    std::size_t MaxBytes = 0;
+    bool Oversized = false;
+};
+
+// Returning less than was given ends the transfer: a reply over the cap is never kept whole.
+size_t AppendBody(char* data, size_t size, size_t count, void* target)
+{
+    auto* reply = static_cast<TReplyBuffer*>(target);
+    const size_t bytes = size * count;
+    if (reply->Body.size() + bytes > reply->MaxBytes) {
+        reply->Oversized = true;
+        return 0;
+    }
+    reply->Body.append(data, bytes);
+    return bytes;
+}
+
+bool IsHttpsUrl(const std::string& url)
+{
+    return LowerCase(url.substr(0, 8)) == "https://";
 }
 
 } // namespace
@@ -338,27 +357,49 @@ int FirstDigitPos(const std::string& text)
     return found == text.end() ? -1 : static_cast<int>(found - text.begin()) + 1;
 }
 
-std::string GetUrlText(const std::string& url)
+std::string GetUrlText(const std::string& url, std::string* error, const TUrlLimits& limits)
 {
+    const auto fail = [error](const std::string& text) {
+        if (error)
+            *error = text;
+        return std::string();
+    };
+    if (error)
+        error->clear();
+    if (!IsHttpsUrl(url))
+        return fail("only https addresses are fetched");
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised)
-        return {};
+        return fail("the HTTP client could not be initialised");
     CURL* curl = curl_easy_init();
     if (!curl)
-        return {};
-    std::string body;
+        return fail("the HTTP client could not be initialised");
+    TReplyBuffer reply;
+    reply.MaxBytes = limits.MaxBytes;
+    char curlError[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits.CaFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, limits.CaFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    return result == CURLE_OK ? body : std::string();
+    if (reply.Oversized || result == CURLE_FILESIZE_EXCEEDED)
+        return fail("the reply is larger than " + std::to_string(limits.MaxBytes / 1024) + " KB");
+    if (result != CURLE_OK)
+        return fail(*curlError ? curlError : curl_easy_strerror(result));
+    return reply.Body;
 }
 
 std::string GetDesktopDir()

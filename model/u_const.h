@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -165,7 +167,17 @@ int IndexOfLineContaining(const std::string& key, const TStringList* lines);
 int FirstDigitPos(const std::string& text);
 
 // Platform
-std::string GetUrlText(const std::string& url);
+// The caps of one request: how long it may take, how large its reply may be, and the certificate
+// authorities to trust instead of the system's (empty: the system's).
+struct TUrlLimits
+{
+    std::chrono::milliseconds Timeout{30000};
+    std::size_t MaxBytes = 64 * 1024;
+    std::string CaFile;
+};
+// One GET of an https address with verified certificates, following redirects to https only. The
+// body whatever the HTTP status; the empty text on any failure, with its description in error.
+std::string GetUrlText(const std::string& url, std::string* error = nullptr, const TUrlLimits& limits = {});
 std::string GetDesktopDir();
 
 // The configuration root, its folders and marker files, and the values the windows share.

@@ -108,6 +108,17 @@ QImage RenderPicture(const char* path, QSize size, TInk ink)
     return Render(renderer, size);
 }
 
+TPicture::TPicture(const char* path) : m_renderer(std::make_unique<QSvgRenderer>(LoadSvg(path, TInk::Normal)))
+{}
+
+TPicture::~TPicture() = default;
+
+void TPicture::Draw(QPainter& painter, const QRectF& target) const
+{
+    if (m_renderer->isValid())
+        m_renderer->render(&painter, target);
+}
+
 TImageList::TImageList(std::vector<TRender> renders)
     : m_renders(std::move(renders)), m_images(m_renders.size())
 {}

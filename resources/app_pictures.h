@@ -3,7 +3,12 @@
 #include <QImage>
 #include <QSize>
 
+class QPainter;
+class QRectF;
+class QSvgRenderer;
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -100,6 +105,23 @@ enum class TInk
 // The picture at its own size; a null image when the path names no picture.
 QImage RenderPicture(const char* path, TInk ink = TInk::Normal);
 QImage RenderPicture(const char* path, QSize size, TInk ink = TInk::Normal);
+
+// A picture drawn straight onto a painter, at the size of the target and only where the paint
+// needs it. The window's large pictures are drawn this way: an image of their own would cost
+// megabytes of memory and, at start, far more time in filling fresh memory than the drawing takes.
+class TPicture
+{
+public:
+    explicit TPicture(const char* path);
+    ~TPicture();
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+
+    void Draw(QPainter& painter, const QRectF& target) const;
+
+private:
+    std::unique_ptr<QSvgRenderer> m_renderer;
+};
 
 // An ordered list of pictures, indexed as the windows index their image lists. Each picture is
 // rendered when it is first asked for, so hover pictures and profiles never shown cost nothing.

@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "app_pictures.h"
 #include "label_text_geometry.h"
 
 namespace {
@@ -38,6 +39,36 @@ TEST_F(MainWindowLook, PictureButtonsShowTheWindowAroundTheirGlyph)
                 if (!glyph.contains(x, y) && shown.pixel(x, y) != behind.pixel(x, y))
                     ++differing;
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// The large pictures are drawn at the size their control has, also once the maximised window has
+// stretched them, and hold no image of their own.
+TEST_F(MainWindowLook, LargePicturesAreDrawnAtTheirControlsSize)
+{
+    const auto drawn = [](QWidget* image) {
+        QImage shown(image->size(), QImage::Format_ARGB32_Premultiplied);
+        shown.fill(Qt::transparent);
+        image->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        return shown;
+    };
+    struct Case
+    {
+        const char* Name;
+        const char* Picture;
+    };
+    const Case cases[] = {{"imgBackground", pictures::Background},
+                          {"imgKeyboardLayout", pictures::KeyboardLayout},
+                          {"imgKeyboardBack", pictures::KeyboardBack}};
+    for (const bool maximized : {false, true}) {
+        if (maximized)
+            click("btnMaximize");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (maximized ? " maximised" : ""));
+            auto* image = component<QLabel>(c.Name);
+            EXPECT_TRUE(image->pixmap().isNull());
+            EXPECT_TRUE(drawn(image) == pictures::RenderPicture(c.Picture, image->size()));
+        }
     }
 }
 

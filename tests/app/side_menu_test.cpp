@@ -383,7 +383,9 @@ TEST_F(SideMenu, PresetItemsAreSignalledAndCloseTheList)
                                                                     {"lblPreHotkeys", "Mac Modifiers"}};
     for (const auto& [row, item] : picks) {
         click(row);
+        answer("No"); // the preset's own question
         chooseItem(item);
+        EXPECT_TRUE(noAnswersLeft()) << item;
         EXPECT_FALSE(listOpen()) << item;
     }
     EXPECT_EQ(std::vector<qsizetype>({right.count(), left.count(), hotkeys.count(), mac.count()}),

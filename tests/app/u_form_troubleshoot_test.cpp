@@ -4,6 +4,7 @@
 #include "modal_answer.h"
 #include "u_const.h"
 #include "u_web_addresses.h"
+#include "url_catcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,21 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the browser: collects the addresses the window asks to open.
-class TUrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    TUrlCatcher() { QDesktopServices::setUrlHandler("https", this, "Open"); }
-    ~TUrlCatcher() override { QDesktopServices::unsetUrlHandler("https"); }
-
-    QList<QUrl> Opened;
-
-public slots:
-    void Open(const QUrl& url) { Opened.push_back(url); }
-};
 
 class Troubleshoot : public ::testing::Test
 {
@@ -203,5 +189,3 @@ TEST(TroubleshootLook, CaptionButtonsHaveTheModernOpaqueFace)
 }
 
 } // namespace
-
-#include "u_form_troubleshoot_test.moc"

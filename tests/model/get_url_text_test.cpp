@@ -1,3 +1,4 @@
+#include "https_test_server.h"
 #include "u_const.h"
 
 #include <gtest/gtest.h>
@@ -7,90 +8,93 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
-// Answers exactly one request on 127.0.0.1 with a fixed response, then closes.
-class OneShotHttpServer
+// One certificate authority and one server for the whole suite: making keys takes a moment.
+class GetUrlText : public ::testing::Test
 {
-public:
-    explicit OneShotHttpServer(std::string response) : m_response(std::move(response))
+protected:
+    static void SetUpTestSuite()
     {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            listen(m_listener, 1) != 0 ||
-            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("cannot listen on 127.0.0.1");
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
+        certificates = std::make_unique<TTestCertificates>();
+        server = std::make_unique<THttpsTestServer>(*certificates);
     }
-    ~OneShotHttpServer()
+    static void TearDownTestSuite()
     {
-        m_thread.join();
-        close(m_listener);
+        server.reset();
+        certificates.reset();
     }
 
-    std::string url(const std::string& path) const
+    static TUrlLimits Trusting()
     {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
-    const std::string& request() const { return m_request; }
-
-private:
-    void serve()
-    {
-        const int client = accept(m_listener, nullptr, nullptr);
-        if (client < 0)
-            return;
-        char buffer[4096];
-        while (m_request.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                break;
-            m_request.append(buffer, static_cast<size_t>(n));
-        }
-        send(client, m_response.data(), m_response.size(), MSG_NOSIGNAL);
-        close(client);
+        TUrlLimits limits;
+        limits.CaFile = certificates->CaFile();
+        return limits;
     }
 
-    std::string m_response;
-    std::string m_request;
-    int m_listener = -1;
-    unsigned short m_port = 0;
-    std::thread m_thread;
+    static std::string Fetch(const std::string& path, std::string& error,
+                             const TUrlLimits& limits = Trusting())
+    {
+        return ::GetUrlText(server->Url(path), &error, limits);
+    }
+
+    static inline std::unique_ptr<TTestCertificates> certificates;
+    static inline std::unique_ptr<THttpsTestServer> server;
 };
 
-std::string Response(const std::string& status, const std::string& body)
+TEST_F(GetUrlText, ReturnsTheBodyWhateverTheStatus)
 {
-    return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
+    std::string error;
+    EXPECT_EQ(Fetch("/versions", error),
+              R"({"keyboard_ver":"1.0.2","lighting_ver":"1.0.44","mac_app_ver":"2.1.5"})");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Fetch("/status404", error), "no such page");
+    EXPECT_EQ(error, "");
 }
 
-TEST(GetUrlText, ReturnsTheBodyOfA200)
+TEST_F(GetUrlText, FollowsARedirectToHttpsButNotToHttp)
 {
-    const std::string body = "{\"keyboard_ver\":\"1.0.2\"}";
-    std::string request;
-    {
-        OneShotHttpServer server(Response("200 OK", body));
-        EXPECT_EQ(GetUrlText(server.url("/wp-json/qpv/v1/get_versions?x=1")), body);
-        request = server.request();
-    }
-    EXPECT_EQ(request.rfind("GET /wp-json/qpv/v1/get_versions?x=1 HTTP/1.1\r\n", 0), 0u) << request;
+    std::string error;
+    EXPECT_NE(Fetch("/redirect-https", error), "");
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Fetch("/redirect-http", error), "");
+    EXPECT_NE(error, "");
 }
 
-TEST(GetUrlText, ReturnsTheBodyWhateverTheStatus)
+TEST_F(GetUrlText, RefusesACertificateThatDoesNotVerify)
 {
-    OneShotHttpServer server(Response("404 Not Found", "no such page"));
-    EXPECT_EQ(GetUrlText(server.url("/missing")), "no such page");
+    TUrlLimits limits;
+    limits.CaFile = certificates->OtherCaFile();
+    std::string error;
+    EXPECT_EQ(Fetch("/versions", error, limits), "");
+    EXPECT_NE(error, "");
 }
 
-TEST(GetUrlText, RefusedConnectionGivesEmptyText)
+TEST_F(GetUrlText, RepliesAtTheCapPassAndOneByteOverFails)
+{
+    std::string error;
+    EXPECT_EQ(Fetch("/big?n=65536", error).size(), 65536u);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(Fetch("/big?n=65537", error), "");
+    EXPECT_EQ(error, "the reply is larger than 64 KB");
+}
+
+TEST_F(GetUrlText, AServerThatNeverAnswersEndsAtTheTimeOut)
+{
+    TUrlLimits limits = Trusting();
+    limits.Timeout = std::chrono::milliseconds(500);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Fetch("/silent", error, limits), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(error, "");
+}
+
+TEST_F(GetUrlText, PlainHttpAndNoConnectionGiveEmptyText)
 {
     // Bind a port, then close it again so that nothing listens there.
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -101,8 +105,14 @@ TEST(GetUrlText, RefusedConnectionGivesEmptyText)
     ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
     ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
     close(probe);
-    EXPECT_EQ(GetUrlText("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/"), "");
-    EXPECT_EQ(GetUrlText("not a url"), "");
+    const std::string port = std::to_string(ntohs(address.sin_port));
+
+    std::string error;
+    for (const std::string& url : {"https://127.0.0.1:" + port + "/", std::string("not a url"),
+                                   "http://127.0.0.1:" + std::to_string(server->Port()) + "/versions"}) {
+        EXPECT_EQ(::GetUrlText(url, &error, Trusting()), "") << url;
+        EXPECT_NE(error, "") << url;
+    }
 }
 
 } // namespace

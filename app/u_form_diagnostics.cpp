@@ -1,0 +1,235 @@
+#include "u_form_diagnostics.h"
+
+#include "HSSpeedButton.h"
+#include "UserDialog.h"
+#include "u_exception_log.h"
+#include "u_file_service.h"
+#include "u_form_main.h"
+#include "u_form_parts.h"
+#include "u_web_addresses.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+TFormDiagnostics* FormDiagnostics = nullptr;
+
+namespace {
+
+constexpr int FormWidth = 823;
+constexpr int FormHeight = 241;
+constexpr int FontPixelSize = 13;
+constexpr std::size_t MaxSerialLength = 32;
+constexpr QRect Step1Rect(30, 48, 729, 16);
+constexpr QRect SerialRect(32, 80, 162, 24);
+constexpr QRect CreateRect(30, 112, 198, 34);
+constexpr QRect Step2Rect(30, 160, 720, 50);
+constexpr QRect ContactRect(30, 192, 264, 34);
+
+const QString Step1 = QString::fromUtf8("Step 1: Please enter the keyboard\u2019s serial number which found "
+                                        "on the underside of the right key module "
+                                        "(eg 97BRNUSAA0000).");
+const QString Step2 = QStringLiteral("Step 2: Contact Velmora Tech Support and upload the diagnostic file "
+                                     "just created to the Ticket Submission "
+                                     "page.");
+
+// Writes all of data to fd; the error number, or 0.
+int WriteAll(int fd, const std::string& data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t written = ::write(fd, data.data() + done, data.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Creates path holding data; never opens an existing entry, so neither a file nor a link
+// already there is followed or truncated. EEXIST when something has the name.
+int CreateNewFile(const std::string& path, const std::string& data)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, data);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(path.c_str());
+    return error;
+}
+
+// Puts a new file with data in the place of the entry at path: written beside it first, then
+// renamed over the name, which replaces a link itself rather than what it points to.
+int ReplaceEntry(const std::string& folder, const std::string& path, const std::string& data)
+{
+    struct stat info = {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return EISDIR;
+    std::string temporary = folder + ".diagnostics-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::fchmod(fd, 0644);
+    int error = WriteAll(fd, data);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(temporary.c_str());
+    return error;
+}
+
+std::string JoinLines(const TStringList& lines)
+{
+    std::string data;
+    for (const std::string& line : lines) {
+        data += line;
+        data += '\n';
+    }
+    return data;
+}
+
+bool IsBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20 || c.unicode() == 0x7F;
+}
+
+QString TrimBlanksAndControls(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && IsBlankOrControl(text[first]))
+        ++first;
+    while (last > first && IsBlankOrControl(text[last - 1]))
+        --last;
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+bool IsValidSerial(const std::string& serial)
+{
+    if (serial.empty() || serial.size() > MaxSerialLength)
+        return false;
+    for (const char c : serial) {
+        const bool allowed =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+std::string DiagnosticsFolder()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    std::string result = folder.toStdString();
+    if (result.empty() || result.back() != '/')
+        result += '/';
+    return result;
+}
+
+TFormDiagnostics::TFormDiagnostics(QWidget* parent) : TBaseForm(parent)
+{
+    CreateComponents();
+    ConnectComponents();
+}
+
+void TFormDiagnostics::CreateComponents()
+{
+    setObjectName("FormDiagnostics");
+    const QFont font = TahomaFont(FontPixelSize, false);
+    setFont(font);
+    resize(FormWidth, FormHeight);
+    lblTitle->setText("Diagnostics");
+
+    Label1 = PlainLabel(this, "Label1", Step1, Step1Rect, font);
+    eSerial = new QLineEdit(this);
+    eSerial->setObjectName("eSerial");
+    eSerial->setFont(font);
+    eSerial->setGeometry(SerialRect);
+    QPalette palette = eSerial->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    eSerial->setPalette(palette);
+    btnCreateDiagnosticFile =
+        CaptionButton(this, "btnCreateDiagnosticFile", "Create Diagnostics File", CreateRect, FontPixelSize);
+    Label3 = PlainLabel(this, "Label3", Step2, Step2Rect, font);
+    Label3->setWordWrap(true);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    btnContactTechSupport = CaptionButton(this, "btnContactTechSupport", "Contact Velmora Tech Support",
+                                          ContactRect, FontPixelSize);
+}
+
+void TFormDiagnostics::ConnectComponents()
+{
+    btnCreateDiagnosticFile->OnClick = [this] { btnCreateDiagnosticFileClick(); };
+    btnContactTechSupport->OnClick = [] { OpenWebPage(TechSupportContactUrl); };
+}
+
+void TFormDiagnostics::btnCreateDiagnosticFileClick()
+{
+    const QString trimmed = TrimBlanksAndControls(eSerial->text());
+    if (trimmed.isEmpty())
+        return;
+    // The serial becomes a file name: it must stay a plain name inside the folder.
+    const std::string serial = trimmed.toStdString();
+    if (!IsValidSerial(serial)) {
+        ShowUserDialog(
+            "Diagnostics",
+            "The serial number may hold only the letters A to Z, the digits 0 to 9 and dashes, at most "
+            "32 of them.",
+            mtError, mbOK);
+        return;
+    }
+    const std::string folder = DiagnosticsFolder();
+    const std::string path = folder + serial + ".txt";
+
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const std::string data = JoinLines(MainForm()->FileService()->BuildDiagnostics());
+    int error = CreateNewFile(path, data);
+    QApplication::restoreOverrideCursor();
+    if (error == EEXIST) {
+        if (ShowUserDialog("Diagnostics", serial + ".txt already exists. Do you want to replace it?",
+                           mtConfirmation, mbYes | mbNo) != mrYes)
+            return;
+        error = ReplaceEntry(folder, path, data);
+    }
+    if (error != 0) {
+        const std::system_error failure(error, std::generic_category(), "Cannot write " + path);
+        const std::string text = "Error saving file: " + path + ", " + failure.code().message();
+        LogException(failure, false, text);
+        ShowUserDialog("Diagnostics", "Error creating diagnostics file: " + text, mtError, mbOK);
+        return;
+    }
+    ShowUserDialog("Diagnostics", "Diagnostics file saved to Desktop!", mtConfirmation, mbOK);
+}
+
+void ShowDiagnostics()
+{
+    TDialogOpenGuard dialogOpen;
+    TFormDiagnostics window;
+    FormDiagnostics = &window;
+    platform::RunModal(window, platform::poMainFormCenter);
+    FormDiagnostics = nullptr;
+}

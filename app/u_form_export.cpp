@@ -1,0 +1,254 @@
+#include "u_form_export.h"
+
+#include "HSSpeedButton.h"
+#include "UserDialog.h"
+#include "app_pictures.h"
+#include "u_base_key_service.h"
+#include "u_file_service.h"
+#include "u_form_main.h"
+#include "u_form_parts.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+
+#include <filesystem>
+
+TFormExport* FormExport = nullptr;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int FormWidth = 311;
+constexpr int FormHeight = 191;
+constexpr int FontPixelSize = 13;
+constexpr int LabelPad = 4;
+constexpr QRect CancelRect(200, 136, 46, 46);
+constexpr QRect AcceptRect(256, 137, 46, 46);
+
+std::string FileNamePart(const std::string& path)
+{
+    return fs::path(path).filename().string();
+}
+
+// The path with links resolved and without a trailing separator; empty when it cannot be resolved.
+std::string ResolvedFolder(const std::string& folder)
+{
+    std::error_code error;
+    std::string resolved = fs::weakly_canonical(folder, error).string();
+    if (error)
+        return {};
+    while (resolved.size() > 1 && resolved.back() == '/')
+        resolved.pop_back();
+    return resolved;
+}
+
+// Whether folder is the v-drive's root or lies below it.
+bool IsOnVDrive(const std::string& folder)
+{
+    const std::string root = ResolvedFolder(Config().VDriveRoot);
+    const std::string target = ResolvedFolder(folder);
+    return !root.empty() && (target == root || target.rfind(root + "/", 0) == 0);
+}
+
+} // namespace
+
+TFormExport::TFormExport(QWidget* parent) : TBaseForm(parent)
+{
+    CreateComponents();
+    FormCreate();
+    ConnectComponents();
+}
+
+TFormExport::~TFormExport() = default;
+
+void TFormExport::CreateComponents()
+{
+    setObjectName("FormExport");
+    setFont(TahomaFont(FontPixelSize, false));
+    resize(FormWidth, FormHeight);
+    const QFont font = TahomaFont(FontPixelSize, false);
+
+    struct TRow
+    {
+        const char* BoxName;
+        const char* LabelName;
+        const char* Text;
+        int Top;
+        QCheckBox** Box;
+        TClickLabel** Label;
+    };
+    const TRow rows[] = {
+        {"chkBoth", "lblBoth", "      Layout and Lighting", 48, &chkBoth, &lblBoth},
+        {"chkLayout", "lblLayout", "      Layout only", 76, &chkLayout, &lblLayout},
+        {"chkLighting", "lblLighting", "      Lighting only", 104, &chkLighting, &lblLighting},
+    };
+    for (const TRow& row : rows) {
+        *row.Label = ClickLabel(this, row.LabelName, row.Text, QRect(16, row.Top, 210, 29), font);
+        (*row.Label)->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        *row.Box = DarkCheckBox(this, row.BoxName, QRect(26, row.Top, 20, 18));
+    }
+
+    imgListTiming = std::make_unique<pictures::TImageList>(pictures::ImageListTiming());
+    btnCancel = PictureButton(this, "btnCancel", CancelRect, DarkColor);
+    btnCancel->SetGlyph(imgListTiming->Image(0));
+    btnAccept = PictureButton(this, "btnAccept", AcceptRect, DarkColor);
+    btnAccept->SetGlyph(imgListTiming->Image(2));
+}
+
+void TFormExport::FormCreate()
+{
+    lblTitle->setText("Export files");
+    FUpdating = false;
+    chkBoth->setChecked(true);
+    checkBoxClick(chkBoth);
+    // The check box is drawn over the label's left part; the text starts clear of it.
+    for (TClickLabel* label : {lblBoth, lblLayout, lblLighting})
+        label->setText(QString(LabelPad, ' ') + label->text());
+}
+
+void TFormExport::ConnectComponents()
+{
+    for (auto [box, label] : {std::pair{chkBoth, lblBoth}, std::pair{chkLayout, lblLayout},
+                              std::pair{chkLighting, lblLighting}}) {
+        connect(box, &QCheckBox::clicked, this, [this, box] { checkBoxClick(box); });
+        label->OnClick = [this, box] {
+            if (!box->isChecked()) {
+                box->setChecked(true);
+                checkBoxClick(box);
+            }
+        };
+        box->installEventFilter(this);
+    }
+    installEventFilter(this);
+    btnAccept->OnClick = [this] { btnAcceptClick(); };
+    btnCancel->OnClick = [this] { btnCancelClick(); };
+    btnAccept->OnMouseEnter = [this] { MainForm()->SetControlImage(btnAccept, imgListTiming.get(), 3); };
+    btnAccept->OnMouseExit = [this] {
+        if (!btnAccept->Down())
+            MainForm()->SetControlImage(btnAccept, imgListTiming.get(), 2);
+    };
+    btnCancel->OnMouseEnter = [this] { MainForm()->SetControlImage(btnCancel, imgListTiming.get(), 1); };
+    btnCancel->OnMouseExit = [this] {
+        if (!btnCancel->Down())
+            MainForm()->SetControlImage(btnCancel, imgListTiming.get(), 0);
+    };
+}
+
+bool TFormExport::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return TBaseForm::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        btnAcceptClick();
+        return true;
+    case Qt::Key_Escape:
+        done(mrCancel);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TFormExport::checkBoxClick(QCheckBox* sender)
+{
+    if (FUpdating)
+        return;
+    FUpdating = true;
+    for (QCheckBox* box : {chkBoth, chkLayout, chkLighting})
+        if (box != sender)
+            box->setChecked(false);
+    FUpdating = false;
+}
+
+void TFormExport::btnCancelClick()
+{
+    done(mrCancel);
+    MainForm()->SetControlImage(btnCancel, imgListTiming.get(), 0);
+}
+
+void TFormExport::btnAcceptClick()
+{
+    Export();
+    MainForm()->SetControlImage(btnAccept, imgListTiming.get(), 2);
+}
+
+std::vector<TFormExport::TExportFile> TFormExport::FilesToExport(const std::string& folder) const
+{
+    const TFormMain* main = MainForm();
+    std::vector<TExportFile> files;
+    if (chkBoth->isChecked() || chkLayout->isChecked())
+        files.push_back({folder + FileNamePart(main->LayoutPath()), main->KeyService()->BuildLayoutText(),
+                         "Error exporting layout file: "});
+    if (chkBoth->isChecked() || chkLighting->isChecked())
+        files.push_back({folder + FileNamePart(main->LedPath()), main->KeyService()->BuildLightingText(),
+                         "Error exporting lighting file: "});
+    return files;
+}
+
+bool TFormExport::ConfirmReplacing(const std::vector<TExportFile>& files) const
+{
+    std::string existing;
+    for (const TExportFile& file : files) {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(file.Path, error)))
+            continue;
+        existing += (existing.empty() ? "" : " and ") + FileNamePart(file.Path);
+    }
+    if (existing.empty())
+        return true;
+    return ShowUserDialog("Export",
+                          "The chosen folder already holds " + existing + ". Do you want to replace it?",
+                          mtConfirmation, mbYes | mbNo) == mrYes;
+}
+
+void TFormExport::Export()
+{
+    if (!chkBoth->isChecked() && !chkLayout->isChecked() && !chkLighting->isChecked()) {
+        ShowUserDialog("Export", "Select what to export first.", mtWarning, mbOK);
+        return;
+    }
+    // As a save does: a pending macro edit is settled and the limits hold before anything is written.
+    TFormMain* main = MainForm();
+    if (!main->ConfirmMacroChanges() || !main->CheckMacroCapacity())
+        return;
+    const QString chosen = QFileDialog::getExistingDirectory(this, "Select export location");
+    if (chosen.isEmpty())
+        return;
+    const std::string folder = fs::path(chosen.toStdString()).string() + "/";
+    if (IsOnVDrive(folder)) {
+        ShowUserDialog(
+            "Export",
+            "An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your "
+            "computer.",
+            mtError, mbOK);
+        return;
+    }
+    const std::vector<TExportFile> files = FilesToExport(folder);
+    if (!ConfirmReplacing(files))
+        return;
+    bool failed = false;
+    for (const TExportFile& file : files) {
+        std::string error;
+        if (!main->FileService()->SaveTextFile(file.Path, &file.Lines, true, error)) {
+            ShowUserDialog("Export", file.ErrorText + error, mtError, mbOK);
+            failed = true;
+        }
+    }
+    if (failed)
+        return;
+    ShowUserDialog("Export", "Files exported successfully!", mtConfirmation, mbOK);
+    done(mrOK);
+}
+
+void ShowExport()
+{
+    TDialogOpenGuard dialogOpen;
+    TFormExport window;
+    FormExport = &window;
+    platform::RunModal(window, platform::poMainFormCenter);
+    FormExport = nullptr;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "u_base_form.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class TClickLabel;
+class THSSpeedButton;
+
+namespace pictures {
+class TImageList;
+}
+
+// Writes the current profile's layout, lighting or both, as they stand in memory, into a folder
+// the user picks, under the profile's own file names.
+class TFormExport final : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TFormExport(QWidget* parent = nullptr);
+    ~TFormExport() override;
+
+    QCheckBox* chkBoth = nullptr;
+    TClickLabel* lblBoth = nullptr;
+    QCheckBox* chkLayout = nullptr;
+    TClickLabel* lblLayout = nullptr;
+    QCheckBox* chkLighting = nullptr;
+    TClickLabel* lblLighting = nullptr;
+    THSSpeedButton* btnCancel = nullptr;
+    THSSpeedButton* btnAccept = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct TExportFile
+    {
+        std::string Path;
+        std::vector<std::string> Lines;
+        const char* ErrorText;
+    };
+
+    void CreateComponents();
+    void FormCreate();
+    void ConnectComponents();
+    void checkBoxClick(QCheckBox* sender);
+    void btnAcceptClick();
+    void btnCancelClick();
+    // The files the ticked box asks for, in the chosen folder; empty when nothing is ticked.
+    std::vector<TExportFile> FilesToExport(const std::string& folder) const;
+    bool ConfirmReplacing(const std::vector<TExportFile>& files) const;
+    void Export();
+
+    bool FUpdating = false;
+    std::unique_ptr<pictures::TImageList> imgListTiming;
+};
+
+// The window while ShowExport runs it; null otherwise.
+extern TFormExport* FormExport;
+
+// Runs the export window modally, DialogOpen set meanwhile.
+void ShowExport();

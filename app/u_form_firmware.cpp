@@ -1,0 +1,292 @@
+#include "u_form_firmware.h"
+
+#include "HSButtons.h"
+#include "UserDialog.h"
+#include "u_file_service.h"
+#include "u_form_main.h"
+#include "u_form_parts.h"
+#include "u_web_addresses.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QTimer>
+
+#include <array>
+
+TFormFirmware* FormFirmware = nullptr;
+
+namespace {
+
+constexpr int FormWidth = 511;
+constexpr int FormHeight = 216;
+constexpr int FontPixelSize = 13;
+constexpr int RowPixelSize = 19;
+constexpr int StartDelayMs = 200;
+constexpr int ReplyPollMs = 20;
+constexpr TColor PanelColor = 0x191919;
+constexpr TColor BevelColor = 0xC0C0C0;
+constexpr int LabelLeft = 24;
+constexpr int PanelLeft = 248;
+constexpr QSize PanelSize(200, 42);
+
+const QString CheckingCaption = QStringLiteral("Checking for update...");
+
+int RunningChecks = 0;
+
+TVersionFetch& VersionFetch()
+{
+    static TVersionFetch fetch;
+    return fetch;
+}
+
+std::string FetchVersions(std::string& error)
+{
+    if (const TVersionFetch& fetch = VersionFetch())
+        return fetch(error);
+    return GetUrlText(VersionServiceUrl, &error);
+}
+
+void SetPanelLook(QLabel* panel, bool offersUpdate)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Light, ToQColor(BevelColor));
+    palette.setColor(QPalette::Dark, ToQColor(BevelColor));
+    panel->setPalette(palette);
+    panel->setFrameStyle(offersUpdate ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
+    panel->setLineWidth(offersUpdate ? 1 : 0);
+    panel->setCursor(offersUpdate ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+} // namespace
+
+TFormFirmware::TFormFirmware(QWidget* parent) : TBaseForm(parent)
+{
+    CreateComponents();
+    ConnectComponents();
+}
+
+TFormFirmware::~TFormFirmware()
+{
+    // A reply still on its way is waited for: the request must not outlive the window.
+    if (FReply.valid())
+        FReply.wait();
+    EndCheck();
+}
+
+void TFormFirmware::CreateComponents()
+{
+    setObjectName("FormFirmware");
+    setFont(TahomaFont(FontPixelSize, false));
+    resize(FormWidth, FormHeight);
+    lblTitle->setText("Check for Updates");
+
+    struct TRow
+    {
+        const char* LabelName;
+        const char* Caption;
+        const char* PanelName;
+        int Top;
+    };
+    constexpr std::array<TRow, 3> rows = {{
+        {"Label3", "Keyboard Firmware :", "pnlKBFirware", 48},
+        {"Label4", "Lighting Firmware :", "pnlLightningFirmware", 96},
+        {"Label5", "Plixmode App :", "pnlApp", 144},
+    }};
+    std::array<QLabel**, 3> labels = {&Label3, &Label4, &Label5};
+    std::array<TClickLabel**, 3> panels = {&pnlKBFirware, &pnlLightningFirmware, &pnlApp};
+    const QFont rowFont = TahomaFont(RowPixelSize, false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        *labels[i] = PlainLabel(
+            this, rows[i].LabelName, rows[i].Caption,
+            QRect(LabelLeft, rows[i].Top + 8, PanelLeft - LabelLeft, PanelSize.height() - 16), rowFont);
+        auto* panel = ClickLabel(this, rows[i].PanelName, CheckingCaption,
+                                 QRect(QPoint(PanelLeft, rows[i].Top), PanelSize), rowFont);
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setAutoFillBackground(true);
+        QPalette palette = panel->palette();
+        palette.setColor(QPalette::Window, ToQColor(PanelColor));
+        palette.setColor(QPalette::WindowText, Qt::white);
+        panel->setPalette(palette);
+        *panels[i] = panel;
+    }
+
+    tmrCheck = new QTimer(this);
+    tmrCheck->setObjectName("tmrCheck");
+    tmrCheck->setSingleShot(true);
+    tmrCheck->setInterval(StartDelayMs);
+    FReplyPoll = new QTimer(this);
+    FReplyPoll->setInterval(ReplyPollMs);
+}
+
+void TFormFirmware::ConnectComponents()
+{
+    connect(tmrCheck, &QTimer::timeout, this, &TFormFirmware::tmrCheckTimer);
+    connect(FReplyPoll, &QTimer::timeout, this, &TFormFirmware::PollReply);
+    pnlKBFirware->OnClick = [this] {
+        if (FKbdUpdate)
+            OpenWebPage(SupportFirmwareUrl);
+    };
+    pnlLightningFirmware->OnClick = [this] {
+        if (FLedUpdate)
+            OpenWebPage(SupportFirmwareUrl);
+    };
+    pnlApp->OnClick = [this] {
+        if (FAppUpdate)
+            OpenWebPage(SupportAppUrl);
+    };
+}
+
+void TFormFirmware::showEvent(QShowEvent* event)
+{
+    TBaseForm::showEvent(event);
+    tmrCheck->start();
+}
+
+void TFormFirmware::reject()
+{
+    if (!FChecking)
+        TBaseForm::reject();
+}
+
+void TFormFirmware::tmrCheckTimer()
+{
+    tmrCheck->stop();
+    CheckVersions();
+}
+
+void TFormFirmware::CheckVersions()
+{
+    FKbdUpdate = FLedUpdate = FAppUpdate = false;
+    FChecking = true;
+    ++RunningChecks;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    FCursorBusy = true;
+    FReply = std::async(std::launch::async, [] {
+        TReply reply;
+        reply.Body = FetchVersions(reply.Error);
+        return reply;
+    });
+    FReplyPoll->start();
+}
+
+void TFormFirmware::PollReply()
+{
+    if (FReply.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    FReplyPoll->stop();
+    const TReply reply = FReply.get();
+    EndCheck();
+    VersionsFetched(reply);
+}
+
+void TFormFirmware::EndCheck()
+{
+    if (FChecking) {
+        FChecking = false;
+        --RunningChecks;
+    }
+    if (FCursorBusy) {
+        FCursorBusy = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TFormFirmware::VersionsFetched(const TReply& reply)
+{
+    if (Config().DebugFirmOn)
+        ShowUserDialog("Json Result", reply.Body, mtInformation, mbOK, 210, {}, "",
+                       platform::poMainFormCenter, 900);
+    if (reply.Body.empty()) {
+        ShowConnectionFailure(reply.Error.empty() ? "the web service sent an empty reply" : reply.Error);
+        return;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(reply.Body), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        ShowConnectionFailure("the reply is not JSON: " + parseError.errorString().toStdString());
+        return;
+    }
+    if (!document.isObject()) {
+        ShowConnectionFailure("the reply is not a JSON object");
+        return;
+    }
+    const QJsonObject object = document.object();
+    std::array<std::string, 3> versions;
+    const std::array<const char*, 3> members = {"keyboard_ver", "lighting_ver", "mac_app_ver"};
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const QJsonValue value = object.value(members[i]);
+        if (!value.isString()) {
+            ShowConnectionFailure(std::string("the reply has no text \"") + members[i] + "\"");
+            return;
+        }
+        versions[i] = value.toString().toStdString();
+    }
+    ShowVersions(versions[0], versions[1], versions[2]);
+}
+
+void TFormFirmware::ShowVersions(const std::string& kbdVersion, const std::string& ledVersion,
+                                 const std::string& appVersion)
+{
+    const TFileService* files = MainForm()->FileService();
+    struct TPanel
+    {
+        TClickLabel* Panel;
+        const std::string& Version;
+        bool (TFileService::*OlderThan)(int, int, int) const;
+        bool& Flag;
+        const char* ErrorCaption;
+    };
+    const std::array<TPanel, 3> panels = {{
+        {pnlKBFirware, kbdVersion, &TFileService::KbdFirmwareOlderThan, FKbdUpdate,
+         "Error fetching keyboard firmware"},
+        {pnlLightningFirmware, ledVersion, &TFileService::LedFirmwareOlderThan, FLedUpdate,
+         "Error fetching lighting firmware"},
+        {pnlApp, appVersion, &TFileService::AppVersionOlderThan, FAppUpdate, "Error fetching app version"},
+    }};
+    for (const TPanel& row : panels) {
+        if (row.Version.empty()) {
+            row.Panel->setText(row.ErrorCaption);
+            continue;
+        }
+        int major = 0;
+        int minor = 0;
+        int patch = 0;
+        ParseVersion(row.Version, major, minor, patch);
+        row.Flag = (files->*row.OlderThan)(major, minor, patch);
+        row.Panel->setText(row.Flag ? "Update Now" : "No update available");
+        SetPanelLook(row.Panel, row.Flag);
+    }
+}
+
+void TFormFirmware::ShowConnectionFailure(const std::string& message)
+{
+    FKbdUpdate = FLedUpdate = FAppUpdate = false;
+    for (TClickLabel* panel : {pnlKBFirware, pnlLightningFirmware, pnlApp}) {
+        panel->setText("Check connection");
+        SetPanelLook(panel, false);
+    }
+    ShowUserDialog("Firmware", "Error accessing internet or firmware website: \n" + message, mtConfirmation,
+                   mbOK);
+}
+
+void ShowFirmware()
+{
+    TDialogOpenGuard dialogOpen;
+    TFormFirmware window;
+    FormFirmware = &window;
+    platform::RunModal(window, platform::poMainFormCenter);
+    FormFirmware = nullptr;
+}
+
+bool UpdateCheckRunning()
+{
+    return RunningChecks > 0;
+}
+
+void SetVersionFetch(TVersionFetch fetch)
+{
+    VersionFetch() = std::move(fetch);
+}

@@ -1,0 +1,116 @@
+#include "u_form_parts.h"
+
+#include "HSSpeedButton.h"
+#include "app_pictures.h"
+#include "u_form_main.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace {
+
+constexpr TColor CaptionButtonColor = 0x3D382F;
+constexpr TColor CaptionButtonHotTrackColor = 0x5D584F;
+constexpr int ButtonSmooth = 8;
+
+} // namespace
+
+TFormMain* MainForm()
+{
+    return FormMain;
+}
+
+QFont TahomaFont(int pixelSize, bool bold)
+{
+    QFont font("Tahoma");
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
+                   const QFont& font)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->setGeometry(rect);
+    return label;
+}
+
+THSSpeedButton* CaptionButton(QWidget* parent, const char* name, const QString& caption, const QRect& rect,
+                              int pixelSize)
+{
+    auto* button = new THSSpeedButton(parent);
+    button->setObjectName(name);
+    button->SetStyle(bsModern);
+    button->SetCaption(caption);
+    button->SetColor(CaptionButtonColor);
+    button->SetHotTrackColor(CaptionButtonHotTrackColor);
+    button->SetLightColor(CaptionButtonColor);
+    button->SetShadowColor(CaptionButtonColor);
+    button->SetTransparentColor(clBlack);
+    button->SetSmooth(ButtonSmooth);
+    button->SetSlowDecease(sdEnterLeave);
+    button->SetFontColor(clWhite);
+    button->setFont(TahomaFont(pixelSize, true));
+    button->setGeometry(rect);
+    return button;
+}
+
+THSSpeedButton* PictureButton(QWidget* parent, const char* name, const QRect& rect, TColor color)
+{
+    auto* button = new THSSpeedButton(parent);
+    button->setObjectName(name);
+    button->SetTransparent(true);
+    button->SetBorder(1);
+    button->SetSmooth(ButtonSmooth);
+    button->SetSlowDecease(sdEnterLeave);
+    button->SetColor(color);
+    button->SetLightColor(color);
+    button->SetShadowColor(color);
+    button->SetHotTrackColor(color);
+    button->SetTransparentColor(color);
+    button->setGeometry(rect);
+    return button;
+}
+
+QCheckBox* DarkCheckBox(QWidget* parent, const char* name, const QRect& rect)
+{
+    auto* box = new QCheckBox(parent);
+    box->setObjectName(name);
+    box->setStyleSheet(QString("QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #969696;"
+                               " border-radius: 2px; background: #262626; }"
+                               "QCheckBox::indicator:checked { background: #2f383d; image: url(%1); }")
+                           .arg(pictures::GlyphCheck));
+    box->setGeometry(rect);
+    return box;
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && OnClick)
+        OnClick();
+}
+
+TClickLabel* ClickLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
+                        const QFont& font)
+{
+    auto* label = new TClickLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->setGeometry(rect);
+    return label;
+}
+
+void OpenWebPage(const char* url)
+{
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(url)));
+}

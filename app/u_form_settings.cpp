@@ -1,0 +1,310 @@
+#include "u_form_settings.h"
+
+#include "HSSpeedButton.h"
+#include "UserDialog.h"
+#include "app_pictures.h"
+#include "ec_switch.h"
+#include "track_slider.h"
+#include "u_file_service.h"
+#include "u_flag_guard.h"
+#include "u_form_main.h"
+#include "u_form_parts.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+TFormSettings* FormSettings = nullptr;
+
+namespace {
+
+constexpr int FormWidth = 1105;
+constexpr int FormHeight = 162;
+constexpr int FontPixelSize = 13;
+constexpr int CaptionPixelSize = 16;
+constexpr QRect ActionsRect(24, 10, 400, 24);
+constexpr QRect SaveRect(1040, 100, 46, 46);
+constexpr int ColumnLeft = 24;
+constexpr int ColumnWidth = 250;
+constexpr int CaptionTop = 48;
+constexpr int SliderTop = 78;
+constexpr int SliderWidth = 170;
+constexpr int SliderHeight = 30;
+constexpr int DisableTop = 116;
+
+QRect Column(int index, int top, int left, int width, int height)
+{
+    return QRect(ColumnLeft + index * ColumnWidth + left, top, width, height);
+}
+
+} // namespace
+
+TFormSettings::TFormSettings(QWidget* parent) : TBaseForm(parent)
+{
+    CreateComponents();
+    FormCreate();
+    ConnectComponents();
+}
+
+TFormSettings::~TFormSettings() = default;
+
+void TFormSettings::CreateComponents()
+{
+    setObjectName("FormSettings");
+    setFont(TahomaFont(FontPixelSize, false));
+    resize(FormWidth, FormHeight);
+    const QFont captionFont = TahomaFont(CaptionPixelSize, true);
+    const QFont textFont = TahomaFont(FontPixelSize, false);
+
+    lblActions1 = PlainLabel(this, "lblActions1", "Global Keyboard Settings", ActionsRect, captionFont);
+
+    imgListMiniIcons = std::make_unique<pictures::TImageList>(pictures::ImageListMiniIcons());
+    btnSave = PictureButton(this, "btnSave", SaveRect, DarkColor);
+    btnSave->setToolTip("Save Global Keyboard Settings");
+    btnSave->SetGlyph(imgListMiniIcons->Image(0));
+
+    const auto slider = [this](const char* name, int column, int maximum, const char* hint) {
+        auto* control = new TTrackSlider(this);
+        control->setObjectName(name);
+        control->setRange(1, maximum);
+        control->setValue(1);
+        control->setGeometry(Column(column, SliderTop, 0, SliderWidth, SliderHeight));
+        control->setToolTip(hint);
+        control->SetPartsColor(ToQColor(HighlightColor));
+        return control;
+    };
+    const auto valueLabel = [this, &textFont](const char* name, int column) {
+        return PlainLabel(this, name, "1", Column(column, SliderTop, SliderWidth + 10, 30, SliderHeight),
+                          textFont);
+    };
+
+    lblSliderText =
+        PlainLabel(this, "lblSliderText", "Active Profile", Column(0, CaptionTop, 0, 230, 20), textFont);
+    sliderActiveProfile = slider("sliderActiveProfile", 0, 9, "Profile currently loaded to the keyboard");
+    lblActiveProfile = valueLabel("lblActiveProfile", 0);
+
+    lblSliderText1 = PlainLabel(this, "lblSliderText1", "Global Macro Playback Speed",
+                                Column(1, CaptionTop, 0, 230, 20), textFont);
+    sliderGlobalSpeed = slider("sliderGlobalSpeed", 1, 9,
+                               "Set the macro playback speed for all macros which have not been assigned a "
+                               "custom speed");
+    chkDisableSpeed = DarkCheckBox(this, "chkDisableSpeed", Column(1, DisableTop, 0, 20, 18));
+    lblDisableSpeed =
+        ClickLabel(this, "lblDisableSpeed", "Disable", Column(1, DisableTop, 22, 80, 18), textFont);
+    lblMacroSpeed = valueLabel("lblMacroSpeed", 1);
+
+    lblSliderText2 = PlainLabel(this, "lblSliderText2", "Status Report Playback Speed",
+                                Column(2, CaptionTop, 0, 230, 20), textFont);
+    sliderStatusReport =
+        slider("sliderStatusReport", 2, 4,
+               "Slow down the playback speed of the Status Report if the output is garbled by "
+               "your PC");
+    chkDisableStatus = DarkCheckBox(this, "chkDisableStatus", Column(2, DisableTop, 0, 20, 18));
+    lblDisableStatus =
+        ClickLabel(this, "lblDisableStatus", "Disable", Column(2, DisableTop, 22, 80, 18), textFont);
+    lblStatusReport = valueLabel("lblStatusReport", 2);
+
+    lblSliderText3 =
+        PlainLabel(this, "lblSliderText3", "Game Mode", Column(3, CaptionTop, 0, 230, 20), textFont);
+    swGameMode = new TECSwitch(this);
+    swGameMode->setObjectName("swGameMode");
+    swGameMode->SetCaptions("On", "Off");
+    swGameMode->setChecked(true);
+    swGameMode->setToolTip("Activate Game Mode to disable the Windows key");
+    swGameMode->setGeometry(Column(3, SliderTop, 0, 90, SliderHeight));
+}
+
+void TFormSettings::FormCreate()
+{
+    lblTitle->hide();
+    FSettingsLoaded = LoadSettings();
+    // Defaults shown for unreadable settings must never be written over the keyboard's own.
+    btnSave->setEnabled(FSettingsLoaded);
+    FChanged = false;
+}
+
+void TFormSettings::ConnectComponents()
+{
+    connect(sliderActiveProfile, &QSlider::valueChanged, this, &TFormSettings::sliderActiveProfileChange);
+    connect(sliderGlobalSpeed, &QSlider::valueChanged, this, &TFormSettings::sliderGlobalSpeedChange);
+    connect(sliderStatusReport, &QSlider::valueChanged, this, &TFormSettings::sliderStatusReportChange);
+    sliderActiveProfile->OnMouseUp = [this] { sliderActiveProfileMouseUp(); };
+    sliderGlobalSpeed->OnMouseUp = [this] { sliderGlobalSpeedMouseUp(); };
+    sliderStatusReport->OnMouseUp = [this] { sliderStatusReportMouseUp(); };
+    connect(chkDisableSpeed, &QCheckBox::clicked, this, &TFormSettings::chkDisableSpeedClick);
+    connect(chkDisableStatus, &QCheckBox::clicked, this, &TFormSettings::chkDisableStatusClick);
+    lblDisableSpeed->OnClick = [this] { lblDisableSpeedClick(); };
+    lblDisableStatus->OnClick = [this] { lblDisableStatusClick(); };
+    connect(swGameMode, &QAbstractButton::toggled, this, &TFormSettings::swGameModeChange);
+    btnSave->OnClick = [this] { btnSaveClick(); };
+    btnSave->OnMouseEnter = [this] { MainForm()->SetControlImage(btnSave, imgListMiniIcons.get(), 1); };
+    btnSave->OnMouseExit = [this] {
+        if (!btnSave->Down())
+            MainForm()->SetControlImage(btnSave, imgListMiniIcons.get(), 0);
+    };
+}
+
+bool TFormSettings::LoadSettings()
+{
+    TFlagGuard loading(FLoading);
+    TFileService* files = MainForm()->FileService();
+    std::string error;
+    files->LoadKbdSettings(error);
+    if (!error.empty())
+        return false;
+    const TStateSettings& settings = files->StateSettings();
+    sliderActiveProfile->setValue(settings.ActiveProfile);
+    sliderActiveProfileChange();
+    const auto loadSpeed = [this](int speed, TTrackSlider* slider, QCheckBox* disable, QLabel* value) {
+        slider->setValue(speed != 0 ? speed : 1);
+        disable->setChecked(speed == 0);
+        RefreshSpeedDisplay(slider, disable, value);
+    };
+    loadSpeed(settings.MacroSpeed, sliderGlobalSpeed, chkDisableSpeed, lblMacroSpeed);
+    loadSpeed(settings.StatusPlaySpeed, sliderStatusReport, chkDisableStatus, lblStatusReport);
+    swGameMode->setChecked(settings.GameMode);
+    return true;
+}
+
+void TFormSettings::MarkChanged()
+{
+    if (!FLoading && FSettingsLoaded)
+        FChanged = true;
+}
+
+void TFormSettings::RefreshSpeedDisplay(TTrackSlider* slider, QCheckBox* disable, QLabel* value)
+{
+    const bool off = slider->value() == 0 || disable->isChecked();
+    value->setText(off ? QString() : QString::number(slider->value()));
+    slider->SetPartsColor(ToQColor(off ? DimColor : HighlightColor));
+}
+
+void TFormSettings::sliderActiveProfileChange()
+{
+    lblActiveProfile->setText(QString::number(sliderActiveProfile->value()));
+}
+
+void TFormSettings::sliderGlobalSpeedChange()
+{
+    RefreshSpeedDisplay(sliderGlobalSpeed, chkDisableSpeed, lblMacroSpeed);
+}
+
+void TFormSettings::sliderStatusReportChange()
+{
+    RefreshSpeedDisplay(sliderStatusReport, chkDisableStatus, lblStatusReport);
+}
+
+void TFormSettings::sliderActiveProfileMouseUp()
+{
+    if (FLoading)
+        return;
+    MarkChanged();
+    setFocus();
+    sliderActiveProfile->update();
+}
+
+void TFormSettings::sliderGlobalSpeedMouseUp()
+{
+    if (FLoading)
+        return;
+    MarkChanged();
+    if (chkDisableSpeed->isChecked()) {
+        chkDisableSpeed->setChecked(false);
+        chkDisableSpeedClick();
+    }
+}
+
+void TFormSettings::sliderStatusReportMouseUp()
+{
+    if (FLoading)
+        return;
+    MarkChanged();
+    if (chkDisableStatus->isChecked()) {
+        chkDisableStatus->setChecked(false);
+        chkDisableStatusClick();
+    }
+}
+
+void TFormSettings::chkDisableSpeedClick()
+{
+    MarkChanged();
+    sliderGlobalSpeedChange();
+}
+
+void TFormSettings::lblDisableSpeedClick()
+{
+    chkDisableSpeed->toggle();
+    chkDisableSpeedClick();
+}
+
+void TFormSettings::chkDisableStatusClick()
+{
+    MarkChanged();
+    sliderStatusReportChange();
+}
+
+void TFormSettings::lblDisableStatusClick()
+{
+    chkDisableStatus->toggle();
+    chkDisableStatusClick();
+}
+
+void TFormSettings::swGameModeChange()
+{
+    MarkChanged();
+}
+
+bool TFormSettings::btnSaveClick()
+{
+    const bool saved = !FChanged || SaveSettings();
+    MainForm()->SetControlImage(btnSave, imgListMiniIcons.get(), 0);
+    return saved;
+}
+
+bool TFormSettings::SaveSettings()
+{
+    TFileService* files = MainForm()->FileService();
+    files->SetMacroSpeed(chkDisableSpeed->isChecked() ? 0 : sliderGlobalSpeed->value());
+    files->SetStatusPlaySpeed(chkDisableStatus->isChecked() ? 0 : sliderStatusReport->value());
+    files->SetGameMode(swGameMode->isChecked());
+    files->SetActiveProfile(sliderActiveProfile->value());
+    std::string error;
+    files->SaveKbdSettings(error);
+    if (!error.empty())
+        return false;
+    FChanged = false;
+    if (!files->AppSettings().SaveMsg) {
+        const int answer =
+            ShowUserDialog("Settings Saved", "Changes will be implemented when v-Drive is closed.",
+                           mtInformation, mbOK, 210, {}, "Hide this notification?");
+        if (answer > 99) {
+            files->SetSaveMsg(true);
+            std::string ignored;
+            files->SaveAppSettings(ignored);
+        }
+    }
+    TBaseForm::done(mrOK);
+    return true;
+}
+
+void TFormSettings::reject()
+{
+    if (!FChanged) {
+        TBaseForm::reject();
+        return;
+    }
+    const int answer = ShowUserDialog("Save Settings?", "Do you want to save changes?", mtConfirmation,
+                                      mbYes | mbNo | mbCancel);
+    if (answer == mrYes)
+        SaveSettings();
+    else if (answer == mrNo)
+        TBaseForm::reject();
+}
+
+void ShowSettings()
+{
+    TDialogOpenGuard dialogOpen;
+    TFormSettings window;
+    FormSettings = &window;
+    platform::RunModal(window, platform::poMainFormCenter);
+    FormSettings = nullptr;
+}

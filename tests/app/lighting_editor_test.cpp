@@ -1,0 +1,568 @@
+// The lighting editor driven through the main window: effects, colours, speed and direction as
+// they land in the lighting file, per-key painting, typed colours, custom swatches and previews.
+#include "ColorSwatch.h"
+#include "Knob.h"
+#include "ec_switch.h"
+#include "gif_viewer.h"
+#include "main_window_fixture.h"
+#include "u_gif.h"
+#include "u_lighting_editor.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+class LightingEditorTest : public MainWindowTest
+{
+protected:
+    // Starts on a v-drive whose lighting file holds the given text, in the lighting editor.
+    void startLighting(const std::string& ledText = "", const std::string& appSettings = "app_intro_msg=on\n")
+    {
+        writeDrive();
+        tmp.write("media/QV NYXA RGB/lighting/led3.txt", ledText);
+        tmp.write("media/QV NYXA RGB/settings/app_settings.txt", appSettings);
+        start();
+        click("pnlLightingBtn");
+        ASSERT_EQ(form->EditorMode(), 1);
+    }
+
+    TLightingEditor& editor() const { return *form->LightingEditor(); }
+    TBaseKeyService& service() const { return *form->KeyService(); }
+
+    void showFnLayer()
+    {
+        click("swLayerSwitch");
+        ASSERT_EQ(service().FCurrentLayer->FLayerIndex, 1);
+    }
+
+    // Types into an edit the way a user does, then leaves it with Tab.
+    void type(const char* editName, const QString& text)
+    {
+        auto* edit = component<QLineEdit>(editName);
+        click(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+
+    // Turns the speed knob with the mouse to a whole speed and lets it go.
+    void turnKnobTo(int speed)
+    {
+        auto* knob = component<TKnob>("knobSpeed");
+        const double angle = knob->AngleOf(speed) * M_PI / 180.0;
+        const QPoint at(static_cast<int>(std::lround(knob->width() / 2.0 + std::sin(angle) * 35)),
+                        static_cast<int>(std::lround(knob->height() / 2.0 - std::cos(angle) * 35)));
+        QTest::mouseClick(knob, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // A press on the keyboard picture over a key's cap.
+    void pressKeyboardAt(int index, Qt::MouseButton button = Qt::LeftButton)
+    {
+        TLabelBox* cap = form->FindCapByIndex(index);
+        ASSERT_NE(cap, nullptr);
+        QWidget* picture = component("imgKeyboardLighting");
+        const QPoint at = picture->mapFrom(form.get(), cap->geometry().center());
+        QTest::mousePress(picture, button, Qt::NoModifier, at);
+        QTest::mouseRelease(picture, button, Qt::NoModifier, at);
+    }
+
+    void save()
+    {
+        answer("OK");
+        click("btnSave");
+        EXPECT_TRUE(QTest::qWaitFor([this] { return noAnswersLeft(); }));
+    }
+
+    std::string tokenAt(int layerIndex, int position) const
+    {
+        const TKBKey* key = service().FindLayerKeyByIndex(service().GetLayerByIndex(layerIndex), position);
+        if (!key)
+            return {};
+        if (auto alias = service().LedKeyFromFnKey(key->FKey->FCode, layerIndex))
+            return alias->FToken;
+        return key->FKey->FToken;
+    }
+
+    TColor capColor(int index) const { return form->FindCapByIndex(index)->BackColor; }
+
+    // One step of a preview timer, run here and now; the timer, which the step starts again, is
+    // stopped so that no step runs on its own between the checks.
+    void step(const char* timerName)
+    {
+        auto* timer = form->findChild<QTimer*>(timerName);
+        ASSERT_NE(timer, nullptr);
+        QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+        timer->stop();
+    }
+};
+
+// Every effect on each layer, chosen in the side menu with a colour, a base colour, a speed and a
+// direction where it has them: the saved file holds exactly the effect's lines.
+TEST_F(LightingEditorTest, EachEffectOnEachLayerSavesItsExactLines)
+{
+    struct TCase
+    {
+        const char* Row;
+        const char* Direction; // button, or nullptr
+        std::vector<std::string> Lines;
+    };
+    const TCase cases[] = {
+        {"lblQuorvalen", nullptr, {}},
+        {"lblMonochrome", nullptr, {"[mono]>[0][255][128]"}},
+        {"lblBreathe", nullptr, {"[breathe]>[spd7]", "[mono]>[0][0][0]"}},
+        {"lblRGBWave", "btnDirUp", {"[wave]>[spd7][dirup]"}},
+        {"lblRGBSpectrum", nullptr, {"[spectrum]>[spd7]"}},
+        {"lblReactive", nullptr, {"[reactive]>[0][255][128][spd7]", "[mono]>[16][32][48]"}},
+        {"lblStarlight", nullptr, {"[star]>[0][255][128][spd7]", "[mono]>[16][32][48]"}},
+        {"lblRebound", "btnDirVertical", {"[rebound]>[0][255][128][spd7][dirup]", "[mono]>[16][32][48]"}},
+        {"lblLoop", "btnDirRight", {"[loop]>[0][255][128][spd7][dirright]", "[mono]>[16][32][48]"}},
+        {"lblPulse", nullptr, {"[pulse]>[spd7]"}},
+        {"lblRain", "btnDirDown", {"[rain]>[0][255][128][spd7]", "[mono]>[16][32][48]"}},
+        {"lblPitchBlack", nullptr, {"[black]"}},
+        {"lblDisableLed", nullptr, {}},
+    };
+    for (int layer : {0, 1}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Row) + " on layer " + std::to_string(layer));
+            startLighting();
+            if (layer == 1)
+                showFnLayer();
+            click(c.Row);
+            if (component("pnlEffectColor")->isVisible())
+                type("eHTML", "#00ff80");
+            if (component("pnlBaseColor")->isVisible())
+                type("eHTMLBase", "102030");
+            if (component("pnlSpeed")->isVisible())
+                turnKnobTo(7);
+            if (c.Direction && component(c.Direction)->isVisible())
+                click(c.Direction);
+            EXPECT_EQ(form->LedModified(), 1);
+            save();
+            std::string expected;
+            for (const std::string& line : c.Lines)
+                expected += (layer == 1 ? "fn " : "") + line + "\n";
+            EXPECT_EQ(readFile(ledFile(3)), expected);
+            EXPECT_EQ(form->LedModified(), 0);
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
+TEST_F(LightingEditorTest, PanelsFollowTheEffect)
+{
+    startLighting();
+    struct TCase
+    {
+        const char* Row;
+        bool Effect, Base, Speed, Direction, Zone, Reset, Caps, Rebound;
+    };
+    const TCase cases[] = {
+        {"lblQuorvalen", true, false, false, false, true, true, true, false},
+        {"lblMonochrome", true, false, false, false, false, false, true, false},
+        {"lblRGBSpectrum", false, false, true, false, false, false, false, false},
+        {"lblRGBWave", false, false, true, true, false, false, false, false},
+        {"lblRebound", true, true, true, true, false, false, true, true},
+        {"lblPulse", false, false, true, false, false, false, true, false},
+        {"lblPitchBlack", false, false, false, false, false, false, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Row);
+        click(c.Row);
+        EXPECT_EQ(component("pnlEffectColor")->isVisible(), c.Effect);
+        EXPECT_EQ(component("pnlBaseColor")->isVisible(), c.Base);
+        EXPECT_EQ(component("pnlSpeed")->isVisible(), c.Speed);
+        EXPECT_EQ(component("pnlDirection")->isVisible(), c.Direction);
+        EXPECT_EQ(component("pnlZone")->isVisible(), c.Zone);
+        EXPECT_EQ(component("btnResetAll")->isVisible(), c.Reset);
+        EXPECT_EQ(form->FindCapByIndex(40)->isVisible(), c.Caps);
+        if (c.Direction) {
+            EXPECT_EQ(component("btnDirHorizontal")->isVisible(), c.Rebound);
+            EXPECT_EQ(component("btnDirUp")->isVisible(), !c.Rebound);
+        }
+    }
+    // Leaving the lighting editor hides every panel.
+    click("lblReactive");
+    click("pnlLayoutBtn");
+    for (const char* panel : {"pnlEffectColor", "pnlBaseColor", "pnlSpeed", "pnlDirection", "pnlZone"})
+        EXPECT_FALSE(component(panel)->isVisible()) << panel;
+}
+
+TEST_F(LightingEditorTest, BelowLightingFirmware1044TheBaseColourStaysHidden)
+{
+    writeDrive();
+    tmp.write("media/QV NYXA RGB/firmware/version.txt",
+              "Model Name: QV Nyxa RGB\nKBD Firmware: 1.0.1\nLED Firmware: 1.0.43\n");
+    tmp.write("media/QV NYXA RGB/lighting/led3.txt", "[reactive]>[1][2][3][spd4]\n[mono]>[4][5][6]\n");
+    start();
+    click("pnlLightingBtn");
+    EXPECT_TRUE(component("pnlEffectColor")->isVisible());
+    EXPECT_FALSE(component("pnlBaseColor")->isVisible());
+    EXPECT_FALSE(component("swLayerSwitch")->isVisible());
+    // The base colour is still shown in its panel and kept in the model.
+    EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#040506");
+}
+
+// Painting keys one by one and by zone, on both layers, lands in the file under each key's token.
+TEST_F(LightingEditorTest, KeysPaintedByClickAndByZoneOnBothLayersAreSaved)
+{
+    startLighting();
+    click("lblQuorvalen");
+    click("preMixedColor3"); // red
+    EXPECT_EQ(form->LedModified(), 1) << "choosing the effect";
+    pressKeyboardAt(1);
+    EXPECT_EQ(capColor(1), 0x0000FFu);
+    click("preMixedColor4"); // green
+    click("btnWASDZone");
+    EXPECT_EQ(capColor(38), 0x00FF00u);
+    pressKeyboardAt(55, Qt::RightButton); // any button paints
+    // Black removes a key's colour.
+    click("preMixedColor10");
+    pressKeyboardAt(56);
+    EXPECT_EQ(capColor(56), clNone);
+
+    showFnLayer();
+    click("lblBreathe");
+    click("preMixedColor5"); // blue
+    click("btnArrowZone");
+    click("preMixedColor9"); // cyan
+    pressKeyboardAt(4);
+    // A layer's paint stays on that layer.
+    EXPECT_EQ(service().FindLayerKeyByIndex(service().GetLayerByIndex(0), 81)->FColor, clNone);
+
+    save();
+    const std::string expected =
+        "[" + tokenAt(0, 1) + "]>[255][0][0]\n" + "[" + tokenAt(0, 38) + "]>[0][255][0]\n" + "[" +
+        tokenAt(0, 54) + "]>[0][255][0]\n" + "[" + tokenAt(0, 55) + "]>[0][255][0]\n" +
+        "fn [breathe]>[spd5]\n" + "fn [" + tokenAt(1, 4) + "]>[0][255][255]\n" + "fn [" + tokenAt(1, 81) +
+        "]>[0][0][255]\n" + "fn [" + tokenAt(1, 92) + "]>[0][0][255]\n" + "fn [" + tokenAt(1, 93) +
+        "]>[0][0][255]\n" + "fn [" + tokenAt(1, 94) + "]>[0][0][255]\n";
+    EXPECT_EQ(readFile(ledFile(3)), expected);
+    EXPECT_EQ(tokenAt(0, 38), "w");
+}
+
+TEST_F(LightingEditorTest, TheWholeLayerZoneAndTheResetActOnTheCurrentLayerOnly)
+{
+    startLighting("[mono]>[255][255][255]\n[esc]>[255][0][0]\nfn [mono]>[0][0][255]\nfn [esc]>[0][255][0]\n");
+    EXPECT_EQ(editor().GetSelectedEffect(), lmIndividual);
+    click("preMixedColor10"); // black
+    click("btnAllZone");
+    for (int index : {0, 40, 94})
+        EXPECT_EQ(capColor(index), clNone);
+    EXPECT_EQ(service().FindLayerKeyByIndex(service().FCurrentLayer, 40)->FColor, clNone);
+
+    showFnLayer();
+    answer("No");
+    click("btnResetAll");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return noAnswersLeft(); }));
+    EXPECT_EQ(shown.back(), "Reset Lighting: Do you want to erase color assignments for each key");
+    EXPECT_EQ(service().FindLayerKeyByIndex(service().FCurrentLayer, 40)->FColor, 0xFF0000u);
+    answer("Yes");
+    click("btnResetAll");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return noAnswersLeft(); }));
+    EXPECT_EQ(service().FindLayerKeyByIndex(service().FCurrentLayer, 40)->FColor, clNone);
+    EXPECT_EQ(capColor(40), clNone);
+    save();
+    EXPECT_EQ(readFile(ledFile(3)), "");
+
+    click("lblBreathe");
+    answer("No");
+    click("btnResetAll");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return noAnswersLeft(); }));
+    EXPECT_EQ(shown.back(), "Reset Lighting: Do you want to reset the current Lighting profile?\nAll "
+                            "assigned colors will be lost.");
+}
+
+TEST_F(LightingEditorTest, PaintingAndZonesDoNothingOutsideTheKeyEffects)
+{
+    startLighting("[mono]>[1][2][3]\n");
+    EXPECT_EQ(form->LedModified(), 0);
+    click("preMixedColor3");
+    pressKeyboardAt(40);
+    editor().ApplyZoneColor(ztAll);
+    editor().ApplyZoneColor(ztWASD);
+    EXPECT_EQ(service().FindLayerKeyByIndex(service().FCurrentLayer, 40)->FColor, clNone);
+    EXPECT_EQ(service().GetMonochromeColor(), 0x0000FFu) << "the swatch set the monochrome colour";
+}
+
+// Numbers out of range are clamped, letters count as 0, a code of the wrong length is refused and
+// six characters that are no hexadecimal pairs give white; valid ones land.
+TEST_F(LightingEditorTest, TypedColoursAreCheckedAsTheyLand)
+{
+    startLighting("[reactive]>[1][2][3][spd4]\n[mono]>[4][5][6]\n");
+    type("eHTML", "#00ff00");
+    EXPECT_EQ(service().GetReactiveColor(), 0x00FF00u);
+    EXPECT_EQ(component<QLineEdit>("eRed")->text(), "0");
+    EXPECT_EQ(component<QLineEdit>("eGreen")->text(), "255");
+    EXPECT_EQ(component<QLineEdit>("eBlue")->text(), "0");
+    EXPECT_EQ(component<QLineEdit>("eHTML")->text(), "#00FF00");
+    EXPECT_EQ(form->LedModified(), 1);
+
+    type("eRed", "300");
+    type("eGreen", "ab");
+    type("eBlue", "-4");
+    EXPECT_EQ(component<QLineEdit>("eRed")->text(), "255");
+    EXPECT_EQ(component<QLineEdit>("eGreen")->text(), "0");
+    EXPECT_EQ(component<QLineEdit>("eBlue")->text(), "0");
+    EXPECT_EQ(service().GetReactiveColor(), 0x0000FFu);
+
+    type("eHTMLBase", "12345");
+    EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#040506");
+    EXPECT_EQ(service().GetReactiveBaseColor(), 0x060504u);
+    type("eHTMLBase", "#zz0000");
+    EXPECT_EQ(service().GetReactiveBaseColor(), 0xFFFFFFu);
+    type("eHTMLBase", "#a0b0c0");
+    EXPECT_EQ(service().GetReactiveBaseColor(), 0xC0B0A0u);
+    EXPECT_EQ(component<QLineEdit>("eRedBase")->text(), "160");
+
+    // Up and Down step the number within 0..255 and apply it when released.
+    auto* red = component<QLineEdit>("eRed");
+    click(red);
+    QTest::keyClick(red, Qt::Key_Up);
+    EXPECT_EQ(red->text(), "255");
+    auto* blue = component<QLineEdit>("eBlue");
+    click(blue);
+    QTest::keyClick(blue, Qt::Key_Down);
+    EXPECT_EQ(blue->text(), "0");
+    QTest::keyClick(blue, Qt::Key_Up);
+    QTest::keyClick(blue, Qt::Key_Up);
+    EXPECT_EQ(blue->text(), "2");
+    EXPECT_EQ(service().GetReactiveColor(), 0x0200FFu);
+    // Enter moves on to the next edit; typing in an edit never remaps a key.
+    QTest::keyClick(blue, Qt::Key_Return);
+    EXPECT_TRUE(component("eHTML")->hasFocus());
+    EXPECT_EQ(form->LayoutModified(), 0);
+}
+
+TEST_F(LightingEditorTest, ThePaintColourOfTheKeyEffectsIsNotStored)
+{
+    startLighting("[esc]>[1][2][3]\n");
+    click("preMixedColor6");
+    type("eHTML", "#123456");
+    EXPECT_EQ(form->LedModified(), 0);
+    EXPECT_EQ(readFile(ledFile(3)), "[esc]>[1][2][3]\n");
+}
+
+// The headings of the panels are captions: a click on one changes nothing.
+TEST_F(LightingEditorTest, AClickOnAPanelHeadingChangesNothing)
+{
+    startLighting("[rain]>[1][2][3][spd2]\n[mono]>[4][5][6]\n");
+    for (const char* panel : {"pnlEffectColor", "pnlBaseColor", "pnlSpeed"}) {
+        QWidget* widget = component(panel);
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
+    }
+    EXPECT_EQ(form->LedModified(), 0);
+    EXPECT_EQ(service().GetLedMode(), lmRain);
+    EXPECT_EQ(editor().GetSelectedEffect(), lmRain);
+    save();
+    EXPECT_EQ(readFile(ledFile(3)), "[rain]>[1][2][3][spd2]\n[mono]>[4][5][6]\n");
+}
+
+// The custom swatches: filled from the menu of either preview and by dropping a preview, saved at
+// once and back after a restart.
+TEST_F(LightingEditorTest, CustomSwatchesAreSavedAndComeBackAfterARestart)
+{
+    startLighting("[loop]>[255][0][0][spd5][dirleft]\n[mono]>[0][0][255]\n",
+                  "app_intro_msg=on\ncust_color_1=[1][2][3]\n");
+    EXPECT_EQ(component<TColorSwatch>("custColor1")->Color(), 0x030201u);
+
+    // "Add to custom colors" on the base preview stores the base colour.
+    QTest::mousePress(component("colorPreviewBase"), Qt::RightButton);
+    auto* menu = component<QMenu>("pmColorPreview");
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    menu->findChild<QAction*>("miAddCustColor")->trigger();
+    menu->hide();
+    EXPECT_EQ(component<TColorSwatch>("custColor2")->Color(), 0xFF0000u);
+
+    // Dropping the effect preview on a base swatch stores the effect colour there.
+    std::unique_ptr<QMimeData> dragged(
+        TColorSwatch::ColorMimeData(component<TColorSwatch>("colorPreview")->Color()));
+    auto* target = component<TColorSwatch>("custColor9");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    EXPECT_EQ(target->Color(), 0x0000FFu);
+
+    // A swatch click chooses its colour; an empty one does nothing.
+    click("custColor2");
+    EXPECT_EQ(service().GetLoopColor(), 0xFF0000u);
+    click("custColor5");
+    EXPECT_EQ(service().GetLoopColor(), 0xFF0000u);
+
+    const std::string settings = readFile(drive() + "settings/app_settings.txt");
+    EXPECT_NE(settings.find("cust_color_1=[1][2][3]\n"), std::string::npos);
+    EXPECT_NE(settings.find("cust_color_2=[0][0][255]\n"), std::string::npos);
+    EXPECT_NE(settings.find("cust_color_9=[255][0][0]\n"), std::string::npos);
+
+    form.reset();
+    start();
+    EXPECT_EQ(component<TColorSwatch>("custColor2")->Color(), 0xFF0000u);
+    EXPECT_EQ(component<TColorSwatch>("custColor9")->Color(), 0x0000FFu);
+    EXPECT_EQ(component<TColorSwatch>("custColor3")->Color(), clNone);
+    EXPECT_EQ(component<QLineEdit>("eHTML")->text(), "#FF0000") << "both panels start at red";
+}
+
+TEST_F(LightingEditorTest, AddToCustomColorsFillsTheFirstEmptySwatchAndStopsWhenAllAreFull)
+{
+    std::string settings = "app_intro_msg=on\n";
+    for (int i = 1; i <= 12; ++i)
+        if (i != 7)
+            settings += "cust_color_" + std::to_string(i) + "=[9][9][9]\n";
+    startLighting("[mono]>[10][20][30]\n", settings);
+    auto add = [this](const char* preview) {
+        QTest::mousePress(component(preview), Qt::RightButton);
+        component<QMenu>("pmColorPreview")->findChild<QAction*>("miAddCustColor")->trigger();
+        component<QMenu>("pmColorPreview")->hide();
+    };
+    add("colorPreview");
+    EXPECT_EQ(component<TColorSwatch>("custColor7")->Color(), 0x1E140Au);
+    const std::string full = readFile(drive() + "settings/app_settings.txt");
+    add("colorPreview");
+    EXPECT_EQ(readFile(drive() + "settings/app_settings.txt"), full) << "nothing is written";
+}
+
+// A lighting file read and saved with the editor open, its layers switched and its previews
+// running, comes back byte for byte.
+TEST_F(LightingEditorTest, AFileSavedWithoutAnEditComesBackByteForByte)
+{
+    const std::string text = "[rebound]>[1][2][3][spd9][dirleft]\n[mono]>[4][5][6]\n"
+                             "fn [breathe]>[spd9]\nfn [esc]>[255][0][0]\nfn [pause]>[0][0][255]\n";
+    startLighting(text);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().FrameIndex() >= 2; }));
+    showFnLayer();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().BreatheLevel() >= 40; }));
+    click("swLayerSwitch");
+    click("pnlLayoutBtn");
+    click("pnlLightingBtn");
+    EXPECT_EQ(form->LedModified(), 0);
+    save();
+    EXPECT_EQ(readFile(ledFile(3)), text);
+}
+
+TEST_F(LightingEditorTest, FramePreviewStepsThroughTheListOfTheDirection)
+{
+    startLighting("[loop]>[255][0][0][spd5][dirleft]\n[mono]>[0][0][255]\n");
+    auto* timer = form->findChild<QTimer*>("NewGifTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 500) << "the designed interval comes first";
+    timer->stop();
+    EXPECT_EQ(capColor(16), 0xFF0000u) << "before the first step every cap shows the base colour";
+    step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 1);
+    EXPECT_EQ(timer->interval(), 233);
+    EXPECT_EQ(service().FCurrentGif, service().FLoopLeftGif.get());
+    // Frame 1 of the left-moving loop lights the rightmost column.
+    for (int index : {16, 33, 50, 66, 82, 94})
+        EXPECT_EQ(capColor(index), 0x0000FFu) << index;
+    EXPECT_EQ(capColor(0), 0xFF0000u);
+    for (int i = 2; i <= 17; ++i)
+        step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 17);
+    EXPECT_EQ(capColor(0), 0x0000FFu) << "the last frame lights the leftmost column";
+    step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 1) << "after the last frame the first comes again";
+
+    // A new direction restarts the preview with the list of that direction.
+    click("btnDirUp");
+    EXPECT_EQ(editor().FrameIndex(), 0);
+    EXPECT_TRUE(timer->isActive());
+    step("NewGifTimer");
+    EXPECT_EQ(editor().FrameIndex(), 1);
+    EXPECT_EQ(service().FCurrentGif, service().FLoopUpGif.get());
+    EXPECT_EQ(service().GetLedDirection(), 2);
+
+    // Choosing another effect stops the old preview before the new one starts.
+    timer->start();
+    click("lblMonochrome");
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(service().FCurrentGif, nullptr);
+}
+
+TEST_F(LightingEditorTest, PulseBreathesThroughItsColours)
+{
+    startLighting("[pulse]>[spd9]\n");
+    auto* timer = form->findChild<QTimer*>("BreatheTimer");
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    timer->stop();
+    EXPECT_EQ(editor().BreatheColor(), clNone);
+    step("BreatheTimer");
+    EXPECT_EQ(editor().BreatheLevel(), 20);
+    EXPECT_EQ(editor().BreatheColor(), 0xFF00FFu);
+    EXPECT_EQ(capColor(30), 0xFF00FFu);
+    EXPECT_FALSE(form->FindCapByIndex(30)->Opaque);
+    EXPECT_EQ(form->FindCapByIndex(30)->Transparency, 20);
+    EXPECT_EQ(timer->interval(), 76);
+    // Up to 255 in 13 steps, down to 0 in 13 more; the next colour comes with the 0.
+    std::vector<int> levels;
+    for (int i = 2; i <= 26; ++i) {
+        step("BreatheTimer");
+        levels.push_back(editor().BreatheLevel());
+    }
+    EXPECT_EQ(levels[10], 240);
+    EXPECT_EQ(levels[11], 255);
+    EXPECT_EQ(levels[12], 235);
+    EXPECT_EQ(levels.back(), 0);
+    EXPECT_EQ(editor().BreatheColor(), 0x8000FFu);
+    EXPECT_EQ(form->FindCapByIndex(30)->Transparency, 0);
+}
+
+TEST_F(LightingEditorTest, SpectrumAndWavePlayTheirAnimationOverTheKeyboard)
+{
+    startLighting("[wave]>[spd3][dirup]\n");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }, 2000));
+    EXPECT_EQ(editor().CurrentGifName(), "WAVEUP-SPD3");
+    EXPECT_TRUE(editor().GifViewer()->isVisible());
+    EXPECT_FALSE(form->FindCapByIndex(30)->isVisible());
+
+    click("lblRGBSpectrum");
+    turnKnobTo(9);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "SPECTRUM-SPD9"; }, 2000));
+    EXPECT_EQ(service().GetLedSpeed(), 9);
+    EXPECT_EQ(component<QLabel>("lblSpeedText")->text(), "9");
+
+    // Ripple shows neither caps nor animation.
+    editor().ApplyLightingEffect(lmRipple);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor().GifViewer()->isVisible(); }, 2000));
+    EXPECT_FALSE(form->FindCapByIndex(30)->isVisible());
+    EXPECT_EQ(editor().GetSelectedEffect(), lmNone);
+    click("pnlLayoutBtn");
+    EXPECT_FALSE(editor().GifViewer()->IsPlaying());
+}
+
+TEST_F(LightingEditorTest, TheKnobStoresItsPositionRoundedHalvesToEven)
+{
+    startLighting("[spectrum]>[spd2]\n");
+    auto* knob = component<TKnob>("knobSpeed");
+    EXPECT_DOUBLE_EQ(knob->Position(), 2);
+    const std::pair<double, int> cases[] = {{4.5, 4}, {5.5, 6}, {7.0, 7}, {8.4, 8}};
+    for (const auto& [position, stored] : cases) {
+        knob->SetPosition(position);
+        knob->OnMouseUp();
+        EXPECT_EQ(service().GetLedSpeed(), stored) << position;
+        EXPECT_DOUBLE_EQ(knob->Position(), stored);
+        EXPECT_EQ(component<QLabel>("lblSpeedText")->text(), QString::number(stored));
+    }
+    EXPECT_EQ(form->LedModified(), 1);
+}
+
+TEST_F(LightingEditorTest, ReboundShowsAndStoresASidewaysDirectionAsHorizontal)
+{
+    startLighting("[wave]>[spd3][dirdown]\n");
+    click("lblRebound");
+    auto* horizontal = component<THSSpeedButton>("btnDirHorizontal");
+    EXPECT_TRUE(horizontal->Down());
+    EXPECT_EQ(service().GetLedDirection(), 1);
+    click("lblRGBWave");
+    EXPECT_TRUE(component<THSSpeedButton>("btnDirLeft")->Down());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "WAVELEFT-SPD3"; }, 2000));
+}
+
+} // namespace

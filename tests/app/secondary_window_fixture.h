@@ -1,0 +1,56 @@
+#pragma once
+
+#include "main_window_fixture.h"
+
+#include <QCheckBox>
+
+#include <functional>
+
+// The main window started on a temporary v-drive, with what the tests of its secondary windows
+// share: opening a window from the toolbar and answering the boxes it shows.
+class SecondaryWindowTest : public MainWindowTest
+{
+protected:
+    // Queues the window's own turn: action runs on it while it is open (it must end it or queue
+    // answers that do); the window's class is checked first.
+    template <class TWindow>
+    void whileOpen(std::function<void(TWindow&)> action)
+    {
+        modal::AnswerModal([this, action](QWidget& modal) {
+            auto* window = qobject_cast<TWindow*>(&modal);
+            if (!window) {
+                ADD_FAILURE() << "expected another window than " << modal.objectName().toStdString();
+                modal.close();
+                return;
+            }
+            dialogOpenSeen = DialogOpen;
+            action(*window);
+        });
+    }
+
+    // Answers the next box like answer(), ticking its "Hide this notification?" first.
+    void answerTicked(const QString& button)
+    {
+        modal::AnswerModal([this, button](QWidget& modal) {
+            auto* dialog = qobject_cast<TFormUserDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            shown.push_back(dialog->lblTitle->text().toStdString() + ": " +
+                            dialog->lblMessage->text().toStdString());
+            dialog->chkCheckBox->setChecked(true);
+            for (QWidget* child : modal.findChildren<QWidget*>())
+                if (child->accessibleName() == button)
+                    return QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
+            ADD_FAILURE() << "no button " << button.toStdString();
+            modal.close();
+        });
+    }
+
+    static void clickChild(QWidget& window, const char* name)
+    {
+        auto* child = window.findChild<QWidget*>(name);
+        ASSERT_NE(child, nullptr) << name;
+        QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
+    }
+
+    bool dialogOpenSeen = false;
+};
