@@ -194,8 +194,8 @@ void TFormMain::ApplyAppSettings()
 {
     // Nothing shown here is stored in the model or saved again.
     TFlagGuard loading(FLoading);
-    FLightingEditor->SetEffectColor(0x0000FF);
-    FLightingEditor->SetBaseColor(0x0000FF);
+    FLightingEditor->SetEffectColor(TLightingEditor::StartColor);
+    FLightingEditor->SetBaseColor(TLightingEditor::StartColor);
     std::string error;
     FFileService->LoadAppSettings(error);
     FAppSettingsLoaded = error.empty();

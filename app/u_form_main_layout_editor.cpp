@@ -259,7 +259,7 @@ bool TFormMain::KeyCaptureBlocked() const
 {
     // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing.
     return DialogOpen || FLightingEditor->ColorEditHasFocus() ||
-           (FormTapAndHold && FormTapAndHold->focusWidget() == FormTapAndHold->eTimingDelay);
+           (FormTapAndHold && FormTapAndHold->eTimingDelay->hasFocus());
 }
 
 // Keys are captured for the main window itself only while it is active and no modal window is

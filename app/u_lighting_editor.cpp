@@ -224,6 +224,9 @@ TLightingEditor::TLightingEditor(TFormMain& form) : QObject(&form), FForm(form)
     ConnectControls();
     ResetBreathePreview();
     ResetFramePreview();
+    // Until the application settings are applied (never in demo mode).
+    pnlEffectColor->ShowColor(StartColor);
+    pnlBaseColor->ShowColor(StartColor);
 }
 
 TLightingEditor::~TLightingEditor() = default;

@@ -31,6 +31,9 @@ struct TAppSettings;
 class TLightingEditor final : public QObject
 {
 public:
+    // The colour both panels show at start: red.
+    static constexpr TColor StartColor = 0x0000FF;
+
     // Creates the editor's panels, player and timers as children of the window.
     explicit TLightingEditor(TFormMain& form);
     ~TLightingEditor() override;

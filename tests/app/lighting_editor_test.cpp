@@ -2,6 +2,7 @@
 // they land in the lighting file, per-key painting, typed colours, custom swatches and previews.
 #include "ColorSwatch.h"
 #include "Knob.h"
+#include "app_pictures.h"
 #include "ec_switch.h"
 #include "gif_viewer.h"
 #include "main_window_fixture.h"
@@ -563,6 +564,48 @@ TEST_F(LightingEditorTest, ReboundShowsAndStoresASidewaysDirectionAsHorizontal)
     click("lblRGBWave");
     EXPECT_TRUE(component<THSSpeedButton>("btnDirLeft")->Down());
     EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "WAVELEFT-SPD3"; }, 2000));
+}
+
+// The zone and direction buttons show their highlighted picture under the mouse, and a direction
+// button also while it is down.
+TEST_F(LightingEditorTest, ZoneAndDirectionButtonsShowTheirHighlightedPictures)
+{
+    startLighting("[wave]>[spd3][dirup]\n");
+    const pictures::TImageList directions = pictures::ImageListDirection();
+    EXPECT_EQ(component<THSSpeedButton>("btnDirUp")->Glyph(), directions.Image(1));
+    EXPECT_EQ(component<THSSpeedButton>("btnDirDown")->Glyph(), directions.Image(2));
+    click("btnDirDown");
+    EXPECT_EQ(component<THSSpeedButton>("btnDirDown")->Glyph(), directions.Image(3));
+    EXPECT_EQ(component<THSSpeedButton>("btnDirUp")->Glyph(), directions.Image(0));
+    EXPECT_EQ(service().GetLedDirection(), 0);
+
+    click("lblQuorvalen");
+    const pictures::TImageList zones = pictures::ImageListZone();
+    auto* wasd = component<THSSpeedButton>("btnWASDZone");
+    EXPECT_EQ(wasd->Glyph(), zones.Image(12));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), wasd->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(wasd, &enter);
+    EXPECT_EQ(wasd->Glyph(), zones.Image(13));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(wasd, &leave);
+    EXPECT_EQ(wasd->Glyph(), zones.Image(12));
+}
+
+TEST_F(LightingEditorTest, DemoModeShowsTheBaseColourAndStartsBothPanelsAtRed)
+{
+    InitializeModule(appDir(), {mounts()});
+    Config().DemoMode = true;
+    RegisterPreviewAnimations();
+    form = std::make_unique<TFormMain>();
+    form->show();
+    click("pnlLightingBtn");
+    EXPECT_EQ(component<QLineEdit>("eHTML")->text(), "#FF0000");
+    EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#FF0000");
+    EXPECT_EQ(component<TColorSwatch>("colorPreview")->Color(), 0x0000FFu);
+    click("lblReactive");
+    EXPECT_TRUE(component("pnlBaseColor")->isVisible());
+    EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#000000") << "the reactive base colour";
+    Config().DemoMode = false;
 }
 
 } // namespace

@@ -138,6 +138,12 @@ public:
         QApplication::sendEvent(slider, &release);
     }
 
+    void showFnLayer()
+    {
+        click("swLayerSwitch");
+        ASSERT_EQ(form->KeyService()->FCurrentLayer->FLayerIndex, 1);
+    }
+
     void applyAndSave()
     {
         click("btnDoneMacro");
@@ -282,4 +288,426 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a", "{lshft}{q}>{s5}{x1}{a}"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// With the memo's caret at a place, a new keystroke goes first, after the keystroke the caret
+// stands in, or last; memo and model agree and the braced items are red.
+TEST_F(MacroEditor, AKeystrokeGoesInAtTheCaret)
+{
+    struct TCase
+    {
+        int Caret;
+        const char* Memo;
+        int CaretAfter;
+        std::vector<std::pair<int, int>> Red;
+    };
+    const TCase cases[] = {
+        {0, "xa{F1}b", 1, {{2, 6}}}, // start
+        {1, "ax{F1}b", 2, {{2, 6}}}, // on the boundary after "a"
+        {3, "a{F1}xb", 6, {{1, 5}}}, // inside the braced item of a middle keystroke
+        {5, "a{F1}xb", 6, {{1, 5}}}, // on the boundary after it
+        {6, "a{F1}bx", 7, {{1, 5}}}, // end
+    };
+    startWithLayout("[a]>[b]\n");
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Caret);
+        openOn('Q');
+        click("btnClearMacro");
+        pressKey(Qt::Key_A, XK_a, "a");
+        pressKey(Qt::Key_F1, XK_F1);
+        pressKey(Qt::Key_B, XK_b, "b");
+        ASSERT_EQ(memoText(), "a{F1}b");
+        placeCaret(test.Caret);
+        pressKey(Qt::Key_X, XK_x, "x");
+        EXPECT_EQ(memoText(), test.Memo);
+        EXPECT_EQ(modelText(), test.Memo);
+        EXPECT_EQ(caret(), test.CaretAfter);
+        EXPECT_EQ(redRanges(), test.Red);
+        click("btnCancelMacro");
+    }
+}
+
+TEST_F(MacroEditor, AKeystrokeAtTheCaretInsideTheLastBracedItemIsAppended)
+{
+    startWithLayout("");
+    openOn('Q');
+    pressKey(Qt::Key_A, XK_a, "a");
+    pressKey(Qt::Key_F1, XK_F1);
+    placeCaret(3);
+    pressKey(Qt::Key_X, XK_x, "x");
+    EXPECT_EQ(memoText(), "a{F1}x");
+    EXPECT_EQ(modelText(), "a{F1}x");
+}
+
+// Backspace removes the whole keystroke the caret stands in, the one ending at the caret on a
+// boundary, and nothing with the caret at the start.
+TEST_F(MacroEditor, BackspaceRemovesTheKeystrokeAtTheCaret)
+{
+    struct TCase
+    {
+        int Caret;
+        const char* Memo;
+        int CaretAfter;
+    };
+    const TCase cases[] = {
+        {0, "a{F1}b", 0}, {1, "{F1}b", 0}, {3, "ab", 1}, {5, "ab", 1}, {6, "a{F1}", 5},
+    };
+    startWithLayout("");
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Caret);
+        openOn('Q');
+        click("btnClearMacro");
+        pressKey(Qt::Key_A, XK_a, "a");
+        pressKey(Qt::Key_F1, XK_F1);
+        pressKey(Qt::Key_B, XK_b, "b");
+        placeCaret(test.Caret);
+        click("btnBackspaceMacro");
+        EXPECT_EQ(memoText(), test.Memo);
+        EXPECT_EQ(modelText(), test.Memo);
+        EXPECT_EQ(caret(), test.CaretAfter);
+        click("btnCancelMacro");
+    }
+}
+
+// A macro may cost 300: each keystroke 1, and 2 for each modifier held with it.
+TEST_F(MacroEditor, AKeystrokeOverThreeHundredIsRefusedWithItsMessage)
+{
+    std::string line = "{q}>{s5}{x1}";
+    for (int i = 0; i < 298; ++i)
+        line += "{a}";
+    startWithLayout(line + "\n");
+    openOn('Q');
+    answer("OK");
+    pickEntry("btnMouseClicksMacro", "Double-Click"); // 299 and 300 enter, the third click does not
+    EXPECT_TRUE(memoText().endsWith("a{lmous}{d125}"));
+    answer("OK");
+    pressKey(Qt::Key_B, XK_b, "b");
+    EXPECT_TRUE(noAnswersLeft());
+    ASSERT_EQ(shown.size(), 2u); // the Double-Click's third keystroke, then "b"
+    EXPECT_EQ(shown[1], "Maximum Length Reached: Macros are limited to approximately 300 characters.");
+    EXPECT_TRUE(memoText().endsWith("a{lmous}{d125}"));
+    EXPECT_EQ(TBaseKeyService::CountMacroListChars(form->SelectedKey()->GetCurrentMacro()), 300);
+
+    click("btnBackspaceMacro");
+    click("btnBackspaceMacro");
+    shown.clear();
+    answer("OK");
+    pressWith({Shift}, Qt::Key_B, XK_b, "B"); // 298 + 3
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown.size(), 1u);
+    pressKey(Qt::Key_B, XK_b, "b");
+    pressKey(Qt::Key_B, XK_b, "b");
+    EXPECT_TRUE(memoText().endsWith("abb"));
+}
+
+TEST_F(MacroEditor, KeysThatMayNotCarryAMacroRefuseKeystrokes)
+{
+    startWithLayout("");
+    openOn(160); // left Shift
+    answer("OK");
+    pressKey(Qt::Key_A, XK_a, "a");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, std::vector<std::string>{"Macro: You cannot assign a macro to this key."});
+    EXPECT_EQ(form->SelectedKey()->MacroCount(), 0);
+    EXPECT_FALSE(form->MacroModified());
+
+    click(capOfCode(160));
+    form->KeyService()->SetTapAndHold(*form->KeyService()->FindLayerKeyByCode('W', 0), 'A', 'B', 250);
+    shown.clear();
+    answer("OK");
+    click(capOfCode('W')); // the open editor reloads for the key and warns
+    EXPECT_FALSE(memo()->isEnabled());
+    answer("OK");
+    pressKey(Qt::Key_A, XK_a, "a");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Tap and Hold: You cannot assign a macro to a Tap and Hold action key.",
+                         "Macro: You cannot assign a macro to a Tap and Hold action key."}));
+    EXPECT_EQ(form->SelectedKey()->MacroCount(), 0);
+}
+
+// A macro read without speed and multiplay plays at the global speed and repeats while held.
+TEST_F(MacroEditor, SpeedAndRepeatShowTheMacroAndChangeItOnRelease)
+{
+    startWithLayout("{q}>{a}\n");
+    openOn('Q');
+    EXPECT_TRUE(component<QCheckBox>("chkGlobalSpeed")->isChecked());
+    EXPECT_EQ(component<TECSlider>("sliderMacroSpeed")->Position(), 5);
+    EXPECT_EQ(component<QLabel>("lblPlaybackSpeed")->text(), "G");
+    EXPECT_TRUE(component<QCheckBox>("chkRepeatMultiplay")->isChecked());
+    EXPECT_EQ(component<TECSlider>("sliderMultiplay")->Position(), 1);
+    EXPECT_EQ(component<QLabel>("lblMultiplay")->text(), "R");
+    EXPECT_FALSE(form->MacroModified());
+
+    click("lblGlobalSpeed");
+    EXPECT_FALSE(component<QCheckBox>("chkGlobalSpeed")->isChecked());
+    EXPECT_EQ(component<QLabel>("lblPlaybackSpeed")->text(), "5");
+    click("chkRepeatMultiplay");
+    EXPECT_EQ(component<QLabel>("lblMultiplay")->text(), "1");
+    EXPECT_TRUE(form->MacroModified());
+    const TKeyList* macro = form->SelectedKey()->GetCurrentMacro();
+    EXPECT_EQ(macro->FSpeed, 5);
+    EXPECT_EQ(macro->FRepeat, 1);
+
+    releaseSliderAt("sliderMacroSpeed", 6.5);
+    EXPECT_EQ(component<TECSlider>("sliderMacroSpeed")->Position(), 6);
+    EXPECT_EQ(component<QLabel>("lblPlaybackSpeed")->text(), "6");
+    EXPECT_EQ(macro->FSpeed, 6);
+    component<QCheckBox>("chkGlobalSpeed")->click();
+    releaseSliderAt("sliderMultiplay", 2.5); // unticks Repeat too
+    EXPECT_FALSE(component<QCheckBox>("chkRepeatMultiplay")->isChecked());
+    EXPECT_EQ(macro->FRepeat, 2);
+    applyAndSave();
+    EXPECT_EQ(readFile(layoutFile(3)), "{q}>{x2}{a}\n");
+}
+
+TEST_F(MacroEditor, CoTriggerButtonsChooseReplaceAndRemoveTheCoTrigger)
+{
+    startWithLayout("");
+    openOn(116); // F5
+    const auto caption = [this] { return component<QLabel>("pnlAssignMacro")->text(); };
+    const auto down = [this](const char* name) {
+        return component<THSSpeedButton>(name)->HelpKeyword() == "DOWN";
+    };
+    EXPECT_EQ(caption(), "Assign to F5");
+    click("btnLeftShift");
+    EXPECT_EQ(caption(), "Assign to Left Shift + F5");
+    EXPECT_TRUE(down("btnLeftShift"));
+    click("btnRightCtrl");
+    EXPECT_EQ(caption(), "Assign to Right Ctrl + F5");
+    EXPECT_FALSE(down("btnLeftShift"));
+    EXPECT_TRUE(down("btnRightCtrl"));
+    click("btnRightCtrl");
+    EXPECT_EQ(caption(), "Assign to F5");
+    EXPECT_EQ(form->SelectedKey()->GetCurrentMacro()->FCoTrigger, nullptr);
+
+    // A co-trigger chosen on an empty slot is gone when the slot is loaded again while empty.
+    click("btnLeftCtrl");
+    click("rgMacro2");
+    EXPECT_FALSE(down("btnLeftCtrl"));
+    click("rgMacro1");
+    EXPECT_FALSE(down("btnLeftCtrl"));
+    EXPECT_EQ(form->SelectedKey()->FMacro1.FCoTrigger, nullptr);
+    click("btnCancelMacro");
+
+    showFnLayer();
+    openOn(27);
+    EXPECT_EQ(caption(), "Assign to Fn Layer Esc");
+    click("btnCancelMacro");
+    EXPECT_EQ(caption(), "Select a key above");
+}
+
+// Three macros on one key, told apart by their co-triggers, and the slot labels lit for the
+// slots that hold keystrokes.
+TEST_F(MacroEditor, SlotsHoldTheKeysThreeMacros)
+{
+    startWithLayout("");
+    openOn('Q');
+    pressKey(Qt::Key_A, XK_a, "a");
+    click("rgMacro2");
+    EXPECT_EQ(memoText(), "");
+    EXPECT_TRUE(component("textMacroInput")->isVisible());
+    click("btnLeftShift");
+    pressKey(Qt::Key_B, XK_b, "b");
+    click("rgMacro1");
+    EXPECT_EQ(memoText(), "a");
+    const auto color = [this](const char* name) {
+        return component<QLabel>(name)->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(color("lblMacro1"), ToQColor(HighlightColor));
+    EXPECT_EQ(color("lblMacro2"), ToQColor(HighlightColor));
+    EXPECT_EQ(color("lblMacro3"), QColor(Qt::white));
+    applyAndSave();
+    EXPECT_EQ(readFile(layoutFile(3)), "{q}>{s5}{x1}{a}\n{lshft}{q}>{s5}{x1}{b}\n");
+}
+
+TEST_F(MacroEditor, ClearEmptiesTheMacroAndItsCoTriggerAndKeepsItsSpeed)
+{
+    startWithLayout("{lctrl}{q}>{s7}{x2}{a}{b}\n");
+    openOn('Q');
+    EXPECT_EQ(memoText(), "ab");
+    EXPECT_EQ(component<QLabel>("pnlAssignMacro")->text(), "Assign to Left Ctrl + Q");
+    click("btnClearMacro");
+    EXPECT_EQ(memoText(), "");
+    const TKeyList* macro = form->SelectedKey()->GetCurrentMacro();
+    EXPECT_EQ(macro->Count(), 0);
+    EXPECT_EQ(macro->FCoTrigger, nullptr);
+    EXPECT_EQ(macro->FSpeed, 7);
+    EXPECT_EQ(component<QLabel>("pnlAssignMacro")->text(), "Assign to Q");
+    pressKey(Qt::Key_C, XK_c, "c");
+    applyAndSave();
+    EXPECT_EQ(readFile(layoutFile(3)), "{q}>{s7}{x2}{c}\n");
+}
+
+// Cancel gives the key back its macros as they were when the editor opened for it.
+TEST_F(MacroEditor, CancelRestoresTheMacrosOfEverySlot)
+{
+    startWithLayout("{q}>{s5}{x1}{a}\n");
+    openOn('Q');
+    pressKey(Qt::Key_B, XK_b, "b");
+    click("rgMacro2");
+    click("btnLeftAlt");
+    pressKey(Qt::Key_C, XK_c, "c");
+    click("btnCancelMacro");
+    EXPECT_EQ(form->SelectedKey(), nullptr);
+    answer("OK");
+    EXPECT_TRUE(form->SaveProfile(true));
+    EXPECT_EQ(readFile(layoutFile(3)), "{q}>{s5}{x1}{a}\n");
+}
+
+TEST_F(MacroEditor, TheMemoTakesNoTypingPasteOrDropsAndKeepsItsCaret)
+{
+    startWithLayout("{q}>{s5}{x1}{a}{b}\n");
+    openOn('Q');
+    EXPECT_TRUE(memo()->isReadOnly());
+    EXPECT_EQ(memo()->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(memo()->acceptDrops());
+    EXPECT_TRUE(memo()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    placeCaret(1);
+    DialogOpen = true; // the window's key capture lets the keys through to the memo
+    QTest::keyClicks(memo(), "xyz");
+    QTest::keyClick(memo(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(memo(), Qt::Key_Backspace);
+    QTest::keyClick(memo(), Qt::Key_Z, Qt::ControlModifier);
+    DialogOpen = false;
+    EXPECT_EQ(memoText(), "ab");
+    EXPECT_EQ(caret(), 1);
+    EXPECT_FALSE(form->MacroModified());
+}
+
+TEST_F(MacroEditor, TheMacroRowOpensAndClosesTheEditorAndEditsSurviveClosing)
+{
+    startWithLayout("");
+    click(capOfCode('Q'));
+    click("lblMacro");
+    EXPECT_TRUE(component("pnlMacro")->isVisible());
+    EXPECT_EQ(component<QLabel>("lblMacro")->palette().color(QPalette::WindowText), ToQColor(HighlightColor));
+    EXPECT_FALSE(component<QLabel>("imgMacro")->pixmap().isNull());
+    pressKey(Qt::Key_A, XK_a, "a");
+    click("btnCloseMacro");
+    EXPECT_FALSE(form->IsMacroEditorOpen());
+    EXPECT_TRUE(component<QLabel>("imgMacro")->pixmap().isNull());
+    EXPECT_EQ(form->SelectedKey()->GetCurrentMacro()->Count(), 1);
+    // Closed, a key press remaps the key only when no macro edit waits.
+    pressKey(Qt::Key_W, XK_w, "w");
+    EXPECT_FALSE(form->SelectedKey()->FIsRemapped);
+    answer("No");
+    click(capOfCode('W'));
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Apply changes: This macro has been modified, do you want to apply "
+                                       "these changes?"});
+    EXPECT_EQ(form->KeyService()->FindLayerKeyByCode('Q', 0)->MacroCount(), 0);
+}
+
+TEST_F(MacroEditor, MacroModeOpensTheEditorForTheKeyAndLeavingItDeselects)
+{
+    startWithLayout("");
+    click(capOfCode('Q'));
+    form->SetMacroMode(true);
+    EXPECT_TRUE(form->IsMacroEditorOpen());
+    form->SetMacroMode(false);
+    EXPECT_EQ(form->SelectedKey(), nullptr);
+}
+
+// Copy keeps the macro with its co-trigger, speed and repeat across key changes; Paste puts it on
+// another key. The notice can be hidden for good.
+TEST_F(MacroEditor, CopyAndPasteBetweenKeys)
+{
+    startWithLayout("{lctrl}{q}>{s7}{x2}{a}{-lshft}{b}{+lshft}\n");
+    openOn('Q');
+    modal::AnswerModal([this](QWidget& box) {
+        auto& dialog = static_cast<TFormUserDialog&>(box);
+        shown.push_back(dialog.lblTitle->text().toStdString() + ": " +
+                        dialog.lblMessage->text().toStdString());
+        dialog.chkCheckBox->setChecked(true);
+        QTest::mouseClick(dialog.Buttons().front(), Qt::LeftButton);
+    });
+    click("btnCopy");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Copy: Macro copied. Now select a new trigger key or load a new "
+                                       "layout, then hit Paste."});
+    EXPECT_NE(readFile(drive() + "settings/app_settings.txt").find("copy_macro_msg=on"), std::string::npos);
+
+    click(capOfCode('W'));
+    click("btnPaste");
+    EXPECT_EQ(memoText(), "aB");
+    EXPECT_EQ(component<THSSpeedButton>("btnLeftCtrl")->HelpKeyword(), "DOWN");
+    EXPECT_EQ(component<QLabel>("lblPlaybackSpeed")->text(), "7");
+    EXPECT_TRUE(form->MacroModified());
+    applyAndSave();
+    EXPECT_EQ(readFile(layoutFile(3)),
+              "{lctrl}{q}>{s7}{x2}{a}{-lshft}{b}{+lshft}\n{lctrl}{w}>{s7}{x2}{a}{-lshft}{b}{+lshft}\n");
+
+    // Hidden now, the notice does not come again; an empty macro is copied too.
+    openOn('E');
+    click("btnCopy");
+    click(capOfCode('R'));
+    click("btnPaste");
+    EXPECT_EQ(memoText(), "");
+    EXPECT_TRUE(form->SelectedKey()->FHasMacro);
+    click("btnDoneMacro");
+    EXPECT_FALSE(form->KeyService()->FindLayerKeyByCode('R', 0)->FHasMacro);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& box) { return box.starts_with("Copy"); }),
+              1);
+}
+
+// Paste meets the checks of recording and says why it refuses; the key keeps its macro.
+TEST_F(MacroEditor, PasteRefusesWhereRecordingWould)
+{
+    std::string longLine = "{w}>{s5}{x1}";
+    for (int i = 0; i < 101; ++i)
+        longLine += "{-lctrl}{a}{+lctrl}"; // 101 keystrokes of 3: 303
+    startWithLayout("{q}>{s5}{x1}{a}\n" + longLine + "\n");
+    TKBKey* tapAndHold = form->KeyService()->FindLayerKeyByCode('R', 0);
+    form->KeyService()->SetTapAndHold(*tapAndHold, 'A', 'B', 250);
+
+    struct TCase
+    {
+        TKeyCode From;
+        TKeyCode To;
+        std::vector<std::string> Shown;
+    };
+    const TCase cases[] = {
+        {'Q', 160, {"Macro: You cannot assign a macro to this key."}},
+        {'Q',
+         'R',
+         {"Tap and Hold: You cannot assign a macro to a Tap and Hold action key.",
+          "Macro: You cannot assign a macro to a Tap and Hold action key."}},
+        {'W', 'E', {"Maximum Length Reached: Macros are limited to approximately 300 characters."}},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.To);
+        openOn(test.From);
+        answer("OK");
+        click("btnCopy");
+        shown.clear();
+        for (size_t i = 0; i < test.Shown.size(); ++i)
+            answer("OK");
+        click(capOfCode(test.To));
+        click("btnPaste");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown, test.Shown);
+        EXPECT_EQ(form->SelectedKey()->MacroCount(), 0);
+        EXPECT_FALSE(form->MacroModified());
+        click("btnCancelMacro");
+        modal::DiscardModalAnswers();
+    }
+}
+
+// Macros that reached the key past the editor's checks are refused when applied.
+TEST_F(MacroEditor, DoneChecksTheKeysMacrosAgain)
+{
+    startWithLayout("");
+    openOn('Q');
+    pressKey(Qt::Key_A, XK_a, "a");
+    form->SelectedKey()->FIsTapAndHold = true;
+    answer("OK");
+    click("btnDoneMacro");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Macro: You cannot assign a macro to a Tap and Hold action key."});
+    EXPECT_NE(form->SelectedKey(), nullptr);
+    EXPECT_TRUE(form->MacroModified());
+}
 } // namespace

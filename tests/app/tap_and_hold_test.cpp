@@ -245,6 +245,12 @@ TEST_F(TapAndHold, DelayArrowsStayWithinTheirRange)
     });
     click("lblTapHold");
     EXPECT_TRUE(noAnswersLeft());
+    // The closed window's delay edit no longer takes the keys of the main window. The offscreen
+    // platform leaves the hidden window active; a window system activates the main window again.
+    form->windowHandle()->requestActivate();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == form->windowHandle(); }));
+    pressKey(Qt::Key_W, XK_w, "w");
+    EXPECT_EQ(capOfCode(9)->text(), "W");
 }
 
 // Accept refuses a half-set action or a delay out of range and keeps the window open with its
