@@ -3,8 +3,8 @@
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
+#include "ec_slider.h"
 #include "ec_switch.h"
-#include "track_slider.h"
 #include "u_file_service.h"
 #include "u_flag_guard.h"
 #include "u_form_main.h"
@@ -63,13 +63,13 @@ void TFormSettings::CreateComponents()
     btnSave->SetGlyph(imgListMiniIcons->Image(0));
 
     const auto slider = [this](const char* name, int column, int maximum, const char* hint) {
-        auto* control = new TTrackSlider(this);
+        auto* control = new TECSlider(this);
         control->setObjectName(name);
-        control->setRange(1, maximum);
-        control->setValue(1);
+        control->SetRange(1, maximum);
+        control->SetPosition(1);
         control->setGeometry(Column(column, SliderTop, 0, SliderWidth, SliderHeight));
         control->setToolTip(hint);
-        control->SetPartsColor(ToQColor(HighlightColor));
+        control->SetAccentColor(ToQColor(HighlightColor));
         return control;
     };
     const auto valueLabel = [this, &textFont](const char* name, int column) {
@@ -124,9 +124,9 @@ void TFormSettings::FormCreate()
 
 void TFormSettings::ConnectComponents()
 {
-    connect(sliderActiveProfile, &QSlider::valueChanged, this, &TFormSettings::sliderActiveProfileChange);
-    connect(sliderGlobalSpeed, &QSlider::valueChanged, this, &TFormSettings::sliderGlobalSpeedChange);
-    connect(sliderStatusReport, &QSlider::valueChanged, this, &TFormSettings::sliderStatusReportChange);
+    sliderActiveProfile->OnChange = [this] { sliderActiveProfileChange(); };
+    sliderGlobalSpeed->OnChange = [this] { sliderGlobalSpeedChange(); };
+    sliderStatusReport->OnChange = [this] { sliderStatusReportChange(); };
     sliderActiveProfile->OnMouseUp = [this] { sliderActiveProfileMouseUp(); };
     sliderGlobalSpeed->OnMouseUp = [this] { sliderGlobalSpeedMouseUp(); };
     sliderStatusReport->OnMouseUp = [this] { sliderStatusReportMouseUp(); };
@@ -152,10 +152,10 @@ bool TFormSettings::LoadSettings()
     if (!error.empty())
         return false;
     const TStateSettings& settings = files->StateSettings();
-    sliderActiveProfile->setValue(settings.ActiveProfile);
+    sliderActiveProfile->SetPosition(settings.ActiveProfile);
     sliderActiveProfileChange();
-    const auto loadSpeed = [this](int speed, TTrackSlider* slider, QCheckBox* disable, QLabel* value) {
-        slider->setValue(speed != 0 ? speed : 1);
+    const auto loadSpeed = [this](int speed, TECSlider* slider, QCheckBox* disable, QLabel* value) {
+        slider->SetPosition(speed != 0 ? speed : 1);
         disable->setChecked(speed == 0);
         RefreshSpeedDisplay(slider, disable, value);
     };
@@ -171,16 +171,22 @@ void TFormSettings::MarkChanged()
         FChanged = true;
 }
 
-void TFormSettings::RefreshSpeedDisplay(TTrackSlider* slider, QCheckBox* disable, QLabel* value)
+void TFormSettings::RefreshSpeedDisplay(TECSlider* slider, QCheckBox* disable, QLabel* value)
 {
-    const bool off = slider->value() == 0 || disable->isChecked();
-    value->setText(off ? QString() : QString::number(slider->value()));
-    slider->SetPartsColor(ToQColor(off ? DimColor : HighlightColor));
+    const int position = TECSlider::RoundPosition(slider->Position());
+    const bool off = position == 0 || disable->isChecked();
+    value->setText(off ? QString() : QString::number(position));
+    slider->SetAccentColor(ToQColor(off ? DimColor : HighlightColor));
+}
+
+void TFormSettings::RoundOnRelease(TECSlider* slider)
+{
+    slider->SetPosition(TECSlider::RoundPosition(slider->Position()));
 }
 
 void TFormSettings::sliderActiveProfileChange()
 {
-    lblActiveProfile->setText(QString::number(sliderActiveProfile->value()));
+    lblActiveProfile->setText(QString::number(TECSlider::RoundPosition(sliderActiveProfile->Position())));
 }
 
 void TFormSettings::sliderGlobalSpeedChange()
@@ -197,6 +203,7 @@ void TFormSettings::sliderActiveProfileMouseUp()
 {
     if (FLoading)
         return;
+    RoundOnRelease(sliderActiveProfile);
     MarkChanged();
     setFocus();
     sliderActiveProfile->update();
@@ -206,6 +213,7 @@ void TFormSettings::sliderGlobalSpeedMouseUp()
 {
     if (FLoading)
         return;
+    RoundOnRelease(sliderGlobalSpeed);
     MarkChanged();
     if (chkDisableSpeed->isChecked()) {
         chkDisableSpeed->setChecked(false);
@@ -217,6 +225,7 @@ void TFormSettings::sliderStatusReportMouseUp()
 {
     if (FLoading)
         return;
+    RoundOnRelease(sliderStatusReport);
     MarkChanged();
     if (chkDisableStatus->isChecked()) {
         chkDisableStatus->setChecked(false);
@@ -263,10 +272,12 @@ bool TFormSettings::btnSaveClick()
 bool TFormSettings::SaveSettings()
 {
     TFileService* files = MainForm()->FileService();
-    files->SetMacroSpeed(chkDisableSpeed->isChecked() ? 0 : sliderGlobalSpeed->value());
-    files->SetStatusPlaySpeed(chkDisableStatus->isChecked() ? 0 : sliderStatusReport->value());
+    files->SetMacroSpeed(
+        chkDisableSpeed->isChecked() ? 0 : TECSlider::RoundPosition(sliderGlobalSpeed->Position()));
+    files->SetStatusPlaySpeed(
+        chkDisableStatus->isChecked() ? 0 : TECSlider::RoundPosition(sliderStatusReport->Position()));
     files->SetGameMode(swGameMode->isChecked());
-    files->SetActiveProfile(sliderActiveProfile->value());
+    files->SetActiveProfile(TECSlider::RoundPosition(sliderActiveProfile->Position()));
     std::string error;
     files->SaveKbdSettings(error);
     if (!error.empty())

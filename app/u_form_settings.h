@@ -9,7 +9,7 @@ class QLabel;
 class TClickLabel;
 class TECSwitch;
 class THSSpeedButton;
-class TTrackSlider;
+class TECSlider;
 
 namespace pictures {
 class TImageList;
@@ -28,15 +28,15 @@ public:
     QLabel* lblActions1 = nullptr;
     THSSpeedButton* btnSave = nullptr;
     QLabel* lblSliderText = nullptr;
-    TTrackSlider* sliderActiveProfile = nullptr;
+    TECSlider* sliderActiveProfile = nullptr;
     QLabel* lblActiveProfile = nullptr;
     QLabel* lblSliderText1 = nullptr;
-    TTrackSlider* sliderGlobalSpeed = nullptr;
+    TECSlider* sliderGlobalSpeed = nullptr;
     QCheckBox* chkDisableSpeed = nullptr;
     TClickLabel* lblDisableSpeed = nullptr;
     QLabel* lblMacroSpeed = nullptr;
     QLabel* lblSliderText2 = nullptr;
-    TTrackSlider* sliderStatusReport = nullptr;
+    TECSlider* sliderStatusReport = nullptr;
     QCheckBox* chkDisableStatus = nullptr;
     TClickLabel* lblDisableStatus = nullptr;
     QLabel* lblStatusReport = nullptr;
@@ -54,7 +54,9 @@ private:
     void FormCreate();
     void ConnectComponents();
     void MarkChanged();
-    void RefreshSpeedDisplay(TTrackSlider* slider, QCheckBox* disable, QLabel* value);
+    void RefreshSpeedDisplay(TECSlider* slider, QCheckBox* disable, QLabel* value);
+    // A position let go between two whole numbers goes to the nearer one, halves to the even one.
+    static void RoundOnRelease(TECSlider* slider);
     void sliderActiveProfileChange();
     void sliderActiveProfileMouseUp();
     void sliderGlobalSpeedChange();

@@ -2,15 +2,17 @@
 
 #include "app_pictures.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 
 #include <memory>
 
-// A picture control of a window. A picture given by its resource is drawn at the control's size
-// whenever the control paints, from the time it is first shown, so hidden pictures cost nothing
-// at start and shown ones hold no image; a pixmap set on the control is shown instead.
+// A picture control of a window. A picture given by its resource is drawn at the control's size:
+// the first frame straight from the resource, so the start waits for no window-sized image; from
+// the next paint on from an image of it, kept until the size changes, so repaints are quick.
+// Hidden pictures cost nothing; a pixmap set on the control is shown instead.
 class TImage final : public QLabel
 {
 public:
@@ -20,6 +22,7 @@ public:
     {
         m_resource = resource;
         m_picture.reset();
+        m_drawn = QImage();
         if (isVisible())
             LoadResource();
         update();
@@ -39,7 +42,18 @@ protected:
             return;
         }
         QPainter painter(this);
-        m_picture->Draw(painter, rect());
+        if (!m_painted) {
+            m_painted = true;
+            m_picture->Draw(painter, rect());
+            return;
+        }
+        if (m_drawn.size() != size()) {
+            m_drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            m_drawn.fill(Qt::transparent);
+            QPainter imagePainter(&m_drawn);
+            m_picture->Draw(imagePainter, m_drawn.rect());
+        }
+        painter.drawImage(0, 0, m_drawn);
     }
 
 private:
@@ -51,4 +65,6 @@ private:
 
     const char* m_resource = nullptr;
     std::unique_ptr<pictures::TPicture> m_picture;
+    bool m_painted = false;
+    QImage m_drawn;
 };

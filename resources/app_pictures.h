@@ -107,8 +107,8 @@ QImage RenderPicture(const char* path, TInk ink = TInk::Normal);
 QImage RenderPicture(const char* path, QSize size, TInk ink = TInk::Normal);
 
 // A picture drawn straight onto a painter, at the size of the target and only where the paint
-// needs it. The window's large pictures are drawn this way: an image of their own would cost
-// megabytes of memory and, at start, far more time in filling fresh memory than the drawing takes.
+// needs it. The window's large pictures draw their first frame this way: at start an image of
+// their own would cost megabytes of fresh memory, and filling it far more time than the drawing.
 class TPicture
 {
 public:

@@ -9,6 +9,7 @@
 #include "u_gif.h"
 #include "u_lighting_editor.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -606,6 +607,20 @@ TEST_F(LightingEditorTest, DemoModeShowsTheBaseColourAndStartsBothPanelsAtRed)
     EXPECT_TRUE(component("pnlBaseColor")->isVisible());
     EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#000000") << "the reactive base colour";
     Config().DemoMode = false;
+}
+
+// Renders the window for a person to look at: Rebound with its panels, and Wave playing.
+TEST_F(LightingEditorTest, RendersTheEditorAsPng)
+{
+    startLighting("[rebound]>[0][255][0][spd6][dirup]\n[mono]>[40][0][90]\nfn [wave]>[spd9][dirright]\n");
+    step("NewGifTimer");
+    step("NewGifTimer");
+    const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/app";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(form->grab().save(folder + "/lighting_editor_rebound.png"));
+    showFnLayer();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->CurrentFrame() >= 3; }, 3000));
+    EXPECT_TRUE(form->grab().save(folder + "/lighting_editor_wave.png"));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_F(MainWindowLook, PictureButtonsShowTheWindowAroundTheirGlyph)
 }
 
 // The large pictures are drawn at the size their control has, also once the maximised window has
-// stretched them, and hold no image of their own.
+// resized them: never a stretched copy of an earlier size.
 TEST_F(MainWindowLook, LargePicturesAreDrawnAtTheirControlsSize)
 {
     const auto drawn = [](QWidget* image) {

@@ -3,6 +3,7 @@
 #include "main_window_fixture.h"
 
 #include <QCheckBox>
+#include <QTimer>
 
 #include <functional>
 
@@ -52,5 +53,44 @@ protected:
         QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
     }
 
+    // Answers the boxes as each appears, recording it and clicking the next button (after inspect
+    // has seen it). For boxes that follow a gap in which the window itself is the active modal one
+    // (a finished request, a closed folder dialog), which a queued modal answer would reach.
+    void answerBoxes(std::vector<QString> buttons, std::function<void(TFormUserDialog&)> inspect = nullptr)
+    {
+        boxButtons = std::move(buttons);
+        boxInspect = std::move(inspect);
+        QObject::disconnect(&boxWatcher, nullptr, nullptr, nullptr);
+        boxWatcher.setInterval(5);
+        QObject::connect(&boxWatcher, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<TFormUserDialog*>(QApplication::activeModalWidget());
+            if (!box || boxButtons.empty() || !box->isVisible())
+                return;
+            shown.push_back(box->lblTitle->text().toStdString() + ": " +
+                            box->lblMessage->text().toStdString());
+            if (boxInspect)
+                boxInspect(*box);
+            const QString button = boxButtons.front();
+            boxButtons.erase(boxButtons.begin());
+            for (QWidget* child : box->findChildren<QWidget*>())
+                if (child->accessibleName() == button)
+                    return QTest::mouseClick(child, Qt::LeftButton, Qt::NoModifier, child->rect().center());
+            ADD_FAILURE() << "no button " << button.toStdString();
+            box->close();
+        });
+        boxWatcher.start();
+    }
+
+    bool boxesAnswered()
+    {
+        const bool done = boxButtons.empty();
+        boxWatcher.stop();
+        boxButtons.clear();
+        return done;
+    }
+
     bool dialogOpenSeen = false;
+    QTimer boxWatcher;
+    std::vector<QString> boxButtons;
+    std::function<void(TFormUserDialog&)> boxInspect;
 };

@@ -1,7 +1,7 @@
 #include "secondary_window_fixture.h"
 
+#include "ec_slider.h"
 #include "ec_switch.h"
-#include "track_slider.h"
 #include "u_form_settings.h"
 
 #include <QCheckBox>
@@ -29,11 +29,11 @@ protected:
     }
 
     // Clicks along the groove until the knob stands at value, as a user clicks it into place.
-    static void clickSliderTo(QSlider* slider, int value)
+    static void clickSliderTo(TECSlider* slider, int value)
     {
         for (int x = 1; x < slider->width() - 1; ++x) {
             QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, slider->height() / 2));
-            if (slider->value() == value)
+            if (slider->Position() == value)
                 return;
         }
         ADD_FAILURE() << "the slider never reached " << value;
@@ -47,16 +47,16 @@ TEST_F(SettingsWindow, ShowsTheFileAndClosesWithoutWritingWhenNothingChanged)
         EXPECT_FALSE(window.lblTitle->isVisible());
         EXPECT_EQ(window.lblActions1->text(), "Global Keyboard Settings");
         EXPECT_EQ(window.size(), QSize(1105, 162));
-        EXPECT_EQ(window.sliderActiveProfile->value(), 3);
+        EXPECT_EQ(window.sliderActiveProfile->Position(), 3);
         EXPECT_EQ(window.lblActiveProfile->text(), "3");
         EXPECT_TRUE(window.chkDisableSpeed->isChecked());
-        EXPECT_EQ(window.sliderGlobalSpeed->value(), 1);
+        EXPECT_EQ(window.sliderGlobalSpeed->Position(), 1);
         EXPECT_EQ(window.lblMacroSpeed->text(), "");
-        EXPECT_EQ(window.sliderGlobalSpeed->PartsColor(), ToQColor(DimColor));
+        EXPECT_EQ(window.sliderGlobalSpeed->AccentColor(), ToQColor(DimColor));
         EXPECT_FALSE(window.chkDisableStatus->isChecked());
-        EXPECT_EQ(window.sliderStatusReport->value(), 4);
+        EXPECT_EQ(window.sliderStatusReport->Position(), 4);
         EXPECT_EQ(window.lblStatusReport->text(), "4");
-        EXPECT_EQ(window.sliderStatusReport->PartsColor(), ToQColor(HighlightColor));
+        EXPECT_EQ(window.sliderStatusReport->AccentColor(), ToQColor(HighlightColor));
         EXPECT_TRUE(window.swGameMode->isChecked());
         EXPECT_TRUE(window.btnSave->isEnabled());
         EXPECT_EQ(window.btnSave->toolTip(), "Save Global Keyboard Settings");
@@ -109,7 +109,7 @@ TEST_F(SettingsWindow, MovingASpeedSliderUnticksItsDisableBoxAndAHiddenNoticeIsN
         clickSliderTo(window.sliderGlobalSpeed, 7);
         EXPECT_FALSE(window.chkDisableSpeed->isChecked());
         EXPECT_EQ(window.lblMacroSpeed->text(), "7");
-        EXPECT_EQ(window.sliderGlobalSpeed->PartsColor(), ToQColor(HighlightColor));
+        EXPECT_EQ(window.sliderGlobalSpeed->AccentColor(), ToQColor(HighlightColor));
         EXPECT_TRUE(window.chkDisableStatus->isChecked());
         clickChild(window, "btnSave");
     });
@@ -160,7 +160,7 @@ TEST_F(SettingsWindow, UnreadableSettingsShowDefaultsAndCannotBeSaved)
     startWith(AllKeys);
     std::filesystem::remove(kbdSettings());
     whileOpen<TFormSettings>([](TFormSettings& window) {
-        EXPECT_EQ(window.sliderActiveProfile->value(), 1);
+        EXPECT_EQ(window.sliderActiveProfile->Position(), 1);
         EXPECT_EQ(window.lblMacroSpeed->text(), "1");
         EXPECT_TRUE(window.swGameMode->isChecked());
         EXPECT_FALSE(window.btnSave->isEnabled());
@@ -186,7 +186,7 @@ TEST_F(SettingsWindow, AFailedWriteKeepsTheWindowOpenWithTheUsersValues)
         clickChild(window, "btnClose");
         EXPECT_TRUE(window.isVisible());
         EXPECT_TRUE(window.Changed());
-        EXPECT_EQ(window.sliderActiveProfile->value(), 8);
+        EXPECT_EQ(window.sliderActiveProfile->Position(), 8);
         answer("No");
         clickChild(window, "btnClose");
     });

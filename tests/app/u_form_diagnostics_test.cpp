@@ -1,0 +1,165 @@
+#include "secondary_window_fixture.h"
+
+#include "u_file_service.h"
+#include "u_form_diagnostics.h"
+#include "u_web_addresses.h"
+#include "url_catcher.h"
+
+#include <QLineEdit>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user's home in the temporary folder, with a Desktop unless a test removes it.
+class DiagnosticsWindow : public SecondaryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SecondaryWindowTest::SetUp();
+        savedHome = qgetenv("HOME");
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", QByteArray::fromStdString(home()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home() + ".config"));
+        fs::create_directories(desktop());
+        writeDrive();
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+    }
+    void TearDown() override
+    {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        SecondaryWindowTest::TearDown();
+    }
+
+    std::string home() const { return tmp.dir() + "home/"; }
+    std::string desktop() const { return home() + "Desktop/"; }
+
+    // Types the serial and presses the button, the boxes answered with the buttons given; the
+    // window is closed afterwards.
+    void createWith(const QString& serial, const std::vector<QString>& answers = {})
+    {
+        whileOpen<TFormDiagnostics>([this, serial, answers](TFormDiagnostics& window) {
+            for (const QString& button : answers)
+                answer(button);
+            QTest::keyClicks(window.eSerial, serial);
+            clickChild(window, "btnCreateDiagnosticFile");
+            EXPECT_TRUE(window.isVisible());
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        click("btnDiagnostic");
+        EXPECT_TRUE(noAnswersLeft());
+    }
+
+    // The diagnostics text as the file service builds it now, without its first line (the time).
+    std::string diagnosticsBody() const
+    {
+        std::string text;
+        const TStringList lines = form->FileService()->BuildDiagnostics();
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            text += lines[i] + "\n";
+        return text;
+    }
+    static std::string withoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+    static std::vector<std::string> entries(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    QByteArray savedHome;
+    QByteArray savedConfig;
+};
+
+TEST_F(DiagnosticsWindow, WritesTheVDrivesFilesIntoAFileNamedAfterTheTrimmedSerial)
+{
+    TUrlCatcher browser;
+    whileOpen<TFormDiagnostics>([](TFormDiagnostics& window) {
+        EXPECT_EQ(window.lblTitle->text(), "Diagnostics");
+        EXPECT_EQ(window.size(), QSize(823, 241));
+        EXPECT_EQ(window.Label1->text(),
+                  QString::fromUtf8("Step 1: Please enter the keyboard\u2019s serial number which "
+                                    "found on the underside of the right key module (eg "
+                                    "97BRNUSAA0000)."));
+        clickChild(window, "btnContactTechSupport");
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    click("btnDiagnostic");
+    EXPECT_EQ(browser.Opened, QList<QUrl>{QUrl(TechSupportContactUrl)});
+
+    createWith("  97BRNUSAA0000 ", {"OK"});
+    EXPECT_TRUE(dialogOpenSeen);
+    EXPECT_FALSE(DialogOpen);
+    EXPECT_EQ(shown, std::vector<std::string>{"Diagnostics: Diagnostics file saved to Desktop!"});
+    EXPECT_EQ(entries(desktop()), std::vector<std::string>{"97BRNUSAA0000.txt"});
+    const std::string written = readFile(desktop() + "97BRNUSAA0000.txt");
+    EXPECT_EQ(written.rfind("Diagnostic file, ", 0), 0u);
+    EXPECT_EQ(withoutFirstLine(written), diagnosticsBody());
+    EXPECT_NE(written.find("\nlayout3.txt\n--------------\n[a]>[b]\n\n"), std::string::npos);
+    EXPECT_NE(written.find("\nlayout8.txt\n--------------\n" + drive() + "layouts/layout8.txt not found\n\n"),
+              std::string::npos);
+}
+
+TEST_F(DiagnosticsWindow, RefusesSerialsThatAreNoPlainFileName)
+{
+    const QString refused =
+        "Diagnostics: The serial number may hold only the letters A to Z, the digits 0 to 9 "
+        "and dashes, at most 32 of them.";
+    for (const QString& serial :
+         {QString("../x"), QString("a/b"), QString(33, 'A'), QString::fromUtf8("97BR\u00dc1"), QString("a b"),
+          QString(".."), QString("x.txt")}) {
+        SCOPED_TRACE(serial.toStdString());
+        shown.clear();
+        createWith(serial, {"OK"});
+        EXPECT_EQ(shown, std::vector<std::string>{refused.toStdString()});
+    }
+    // Only blanks: nothing happens at all.
+    shown.clear();
+    createWith("   ");
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    EXPECT_EQ(entries(desktop()), std::vector<std::string>{});
+    EXPECT_EQ(entries(tmp.dir()), (std::vector<std::string>{"Applications", "home", "media"}));
+
+    // 32 characters of the allowed kinds pass.
+    const QString longest = QString(30, 'a') + "-9";
+    createWith(longest, {"OK"});
+    EXPECT_EQ(entries(desktop()), std::vector<std::string>{longest.toStdString() + ".txt"});
+}
+
+TEST_F(DiagnosticsWindow, AnExistingFileOrLinkIsReplacedOnlyWhenTheUserAgreesAndALinkIsNeverFollowed)
+{
+    tmp.write("home/Desktop/SN1.txt", "mine\n");
+    tmp.write("target.txt", "not to be touched\n");
+    fs::create_symlink(tmp.dir() + "target.txt", desktop() + "SN2.txt");
+    for (const char* serial : {"SN1", "SN2"}) {
+        SCOPED_TRACE(serial);
+        shown.clear();
+        createWith(serial, {"No"});
+        EXPECT_EQ(shown, std::vector<std::string>{std::string("Diagnostics: ") + serial +
+                                                  ".txt already exists. Do you want to replace it?"});
+        EXPECT_EQ(readFile(tmp.dir() + "target.txt"), "not to be touched\n");
+        shown.clear();
+        createWith(serial, {"Yes", "OK"});
+        EXPECT_EQ(shown.back(), "Diagnostics: Diagnostics file saved to Desktop!");
+        EXPECT_FALSE(fs::is_symlink(desktop() + serial + ".txt"));
+        EXPECT_EQ(withoutFirstLine(readFile(desktop() + serial + ".txt")), diagnosticsBody());
+    }
+    EXPECT_EQ(readFile(tmp.dir() + "target.txt"), "not to be touched\n");
+    EXPECT_EQ(entries(desktop()), (std::vector<std::string>{"SN1.txt", "SN2.txt"}));
+}
+
+TEST_F(DiagnosticsWindow, WithoutADesktopTheFileGoesToTheHomeFolder)
+{
+    fs::remove(desktop());
+    EXPECT_EQ(DiagnosticsFolder(), home());
+    createWith("SN3", {"OK"});
+    EXPECT_EQ(withoutFirstLine(readFile(home() + "SN3.txt")), diagnosticsBody());
+}
+
+} // namespace

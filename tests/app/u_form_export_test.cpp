@@ -1,0 +1,186 @@
+#include "secondary_window_fixture.h"
+
+#include "u_base_key_service.h"
+#include "u_form_export.h"
+#include "u_form_parts.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportWindow : public SecondaryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SecondaryWindowTest::SetUp();
+        writeDrive();
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+        fs::create_directories(exportDir());
+    }
+
+    std::string exportDir() const { return tmp.dir() + "export/"; }
+
+    // Answers the folder dialog with folder.
+    void chooseFolder(const std::string& folder)
+    {
+        modal::AnswerModal([folder](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), "Select export location");
+            // Typed as the user would: the dialog may not have listed its folder yet.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdString(folder));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    }
+
+    // Ticks the row and accepts; queueAnswers queues the answers to the boxes this brings. The
+    // window is closed afterwards.
+    void exportRow(const char* label, std::function<void()> queueAnswers)
+    {
+        whileOpen<TFormExport>([label, queueAnswers](TFormExport& window) {
+            queueAnswers();
+            clickChild(window, label);
+            clickChild(window, "btnAccept");
+            if (window.isVisible())
+                clickChild(window, "btnCancel");
+        });
+    }
+
+    std::string layoutText() const { return joined(form->KeyService()->BuildLayoutText()); }
+    std::string lightingText() const { return joined(form->KeyService()->BuildLightingText()); }
+    static std::string joined(const TStringList& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+};
+
+TEST_F(ExportWindow, AtMostOneBoxIsTickedAndLabelsTickTheirBox)
+{
+    whileOpen<TFormExport>([](TFormExport& window) {
+        EXPECT_EQ(window.lblTitle->text(), "Export files");
+        EXPECT_EQ(window.size(), QSize(311, 191));
+        EXPECT_EQ(window.lblBoth->text(), "          Layout and Lighting");
+        EXPECT_EQ(window.lblLayout->text(), "          Layout only");
+        EXPECT_EQ(window.lblLighting->text(), "          Lighting only");
+        const auto ticked = [&window] {
+            return std::vector<bool>{window.chkBoth->isChecked(), window.chkLayout->isChecked(),
+                                     window.chkLighting->isChecked()};
+        };
+        EXPECT_EQ(ticked(), (std::vector<bool>{true, false, false}));
+        clickChild(window, "chkLayout");
+        EXPECT_EQ(ticked(), (std::vector<bool>{false, true, false}));
+        clickChild(window, "lblLighting");
+        EXPECT_EQ(ticked(), (std::vector<bool>{false, false, true}));
+        clickChild(window, "chkLighting");
+        EXPECT_EQ(ticked(), (std::vector<bool>{false, false, false}));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_TRUE(dialogOpenSeen);
+    EXPECT_FALSE(DialogOpen);
+}
+
+TEST_F(ExportWindow, WritesTheTickedFilesAsTheyAreInMemoryUnderTheProfilesNames)
+{
+    click(capOfCode('Q'));
+    pressKey(Qt::Key_W, XK_w, "w");
+    click("btnDone");
+    ASSERT_EQ(form->LayoutModified(), 1);
+    struct TCase
+    {
+        const char* Label;
+        bool Layout;
+        bool Lighting;
+    };
+    for (const TCase& c :
+         {TCase{"lblLayout", true, false}, TCase{"lblLighting", false, true}, TCase{"lblBoth", true, true}}) {
+        SCOPED_TRACE(c.Label);
+        fs::remove_all(exportDir());
+        fs::create_directories(exportDir());
+        shown.clear();
+        exportRow(c.Label, [this] { chooseFolder(exportDir()); });
+        answerBoxes({"OK"});
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        EXPECT_EQ(shown, std::vector<std::string>{"Export: Files exported successfully!"});
+        EXPECT_EQ(fs::exists(exportDir() + "layout3.txt"), c.Layout);
+        EXPECT_EQ(fs::exists(exportDir() + "led3.txt"), c.Lighting);
+        if (c.Layout) {
+            EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+            EXPECT_NE(layoutText().find("[q]>[w]"), std::string::npos);
+        }
+        if (c.Lighting) {
+            EXPECT_EQ(readFile(exportDir() + "led3.txt"), lightingText());
+        }
+    }
+    // Nothing of the v-drive changed, and the edits are still unsaved.
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_EQ(form->LayoutModified(), 1);
+}
+
+TEST_F(ExportWindow, NothingTickedSaysSoAndWritesNothing)
+{
+    whileOpen<TFormExport>([this](TFormExport& window) {
+        answer("OK");
+        clickChild(window, "chkBoth");
+        QTest::keyClick(&window, Qt::Key_Return);
+        EXPECT_TRUE(window.isVisible());
+        clickChild(window, "btnCancel");
+    });
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, std::vector<std::string>{"Export: Select what to export first."});
+    EXPECT_TRUE(fs::is_empty(exportDir()));
+}
+
+TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
+{
+    tmp.write("export/layout3.txt", "mine\n");
+    fs::create_symlink(tmp.dir() + "elsewhere.txt", exportDir() + "led3.txt");
+    for (const QString& reply : {QString("No"), QString("Yes")}) {
+        SCOPED_TRACE(reply.toStdString());
+        shown.clear();
+        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
+        answerBoxes(reply == "Yes" ? std::vector<QString>{"Yes", "OK"} : std::vector<QString>{"No"});
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.front(),
+                  "Export: The chosen folder already holds layout3.txt and led3.txt. Do you want to "
+                  "replace it?");
+    }
+    EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+}
+
+TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)
+{
+    for (const std::string& folder : {drive(), drive() + "layouts/"}) {
+        SCOPED_TRACE(folder);
+        shown.clear();
+        exportRow("lblBoth", [this, folder] { chooseFolder(folder); });
+        answerBoxes({"OK"});
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        EXPECT_EQ(shown, std::vector<std::string>{"Export: An export cannot be written onto the keyboard's "
+                                                  "v-Drive. Please choose a folder on your computer."});
+    }
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_FALSE(fs::exists(drive() + "layout3.txt"));
+}
+
+} // namespace

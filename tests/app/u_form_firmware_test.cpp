@@ -1,0 +1,239 @@
+#include "secondary_window_fixture.h"
+
+#include "https_test_server.h"
+#include "u_file_service.h"
+#include "u_form_firmware.h"
+#include "u_form_parts.h"
+#include "u_web_addresses.h"
+#include "url_catcher.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <atomic>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The main window on a v-drive with keyboard firmware 1.0.1 and lighting firmware 1.0.44; the
+// web service replaced by a fake that answers what the test says.
+class UpdateWindow : public SecondaryWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SecondaryWindowTest::SetUp();
+        writeDrive();
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+    }
+    void TearDown() override
+    {
+        SetVersionFetch(nullptr);
+        SecondaryWindowTest::TearDown();
+    }
+
+    void replyWith(const std::string& body, const std::string& error = "")
+    {
+        SetVersionFetch([body, error](std::string& failure) {
+            failure = error;
+            return body;
+        });
+    }
+
+    std::string appVersion() const
+    {
+        const TFileService* files = form->FileService();
+        return std::to_string(files->AppMajor()) + "." + std::to_string(files->AppMinor()) + "." +
+               std::to_string(files->AppPatch());
+    }
+    std::string reply(const std::string& kbd, const std::string& led, const std::string& app) const
+    {
+        return R"({"keyboard_ver":")" + kbd + R"(","lighting_ver":")" + led + R"(","mac_app_ver":")" + app +
+               "\"}";
+    }
+
+    static void waitForTheCheck(TFormFirmware& window)
+    {
+        EXPECT_TRUE(
+            QTest::qWaitFor([&window] { return !window.tmrCheck->isActive() && !window.Checking(); }));
+    }
+
+    // Opens the window, lets the check end and records the three panels' captions.
+    std::vector<std::string> check(std::function<void(TFormFirmware&)> then = nullptr)
+    {
+        std::vector<std::string> captions;
+        whileOpen<TFormFirmware>([&captions, then](TFormFirmware& window) {
+            EXPECT_EQ(window.pnlKBFirware->text(), "Checking for update...");
+            waitForTheCheck(window);
+            for (QLabel* panel : {window.pnlKBFirware, window.pnlLightningFirmware, window.pnlApp})
+                captions.push_back(panel->text().toStdString());
+            if (then)
+                then(window);
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        click("btnFirmware");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        return captions;
+    }
+};
+
+TEST_F(UpdateWindow, ComparesEachFetchedVersionWithTheInstalledOne)
+{
+    replyWith(reply("1.0.1", "1.0.44", appVersion()));
+    TUrlCatcher browser;
+    EXPECT_EQ(check([](TFormFirmware& window) {
+                  EXPECT_EQ(window.lblTitle->text(), "Check for Updates");
+                  EXPECT_FALSE(window.KbdUpdate() || window.LedUpdate() || window.AppUpdate());
+                  for (const char* panel : {"pnlKBFirware", "pnlLightningFirmware", "pnlApp"})
+                      clickChild(window, panel);
+              }),
+              std::vector<std::string>(3, "No update available"));
+    EXPECT_TRUE(browser.Opened.isEmpty());
+    EXPECT_TRUE(dialogOpenSeen);
+    EXPECT_FALSE(DialogOpen);
+
+    replyWith(reply("1.0.2", "1.0.44", "999.0.0"));
+    EXPECT_EQ(check([](TFormFirmware& window) {
+                  EXPECT_TRUE(window.KbdUpdate());
+                  EXPECT_EQ(window.pnlKBFirware->cursor().shape(), Qt::PointingHandCursor);
+                  EXPECT_EQ(window.pnlKBFirware->frameShadow(), QFrame::Raised);
+                  EXPECT_EQ(window.pnlLightningFirmware->cursor().shape(), Qt::ArrowCursor);
+                  for (const char* panel : {"pnlKBFirware", "pnlLightningFirmware", "pnlApp"})
+                      clickChild(window, panel);
+              }),
+              (std::vector<std::string>{"Update Now", "No update available", "Update Now"}));
+    EXPECT_EQ(browser.Opened, (QList<QUrl>{QUrl(SupportFirmwareUrl), QUrl(SupportAppUrl)}));
+
+    replyWith(reply("1.0.1", "", "0.0.1"));
+    EXPECT_EQ(check(), (std::vector<std::string>{"No update available", "Error fetching lighting firmware",
+                                                 "No update available"}));
+    EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
+TEST_F(UpdateWindow, AnUnusableReplyEndsWithCheckConnectionAndNoUpdateFlag)
+{
+    struct TCase
+    {
+        std::string Body;
+        std::string Error;
+        std::string Message;
+    };
+    const std::string prefix = "Firmware: Error accessing internet or firmware website: \n";
+    for (const TCase& c : {
+             TCase{"", "Could not connect to server", prefix + "Could not connect to server"},
+             TCase{"", "", prefix + "the web service sent an empty reply"},
+             TCase{"", "the reply is larger than 64 KB", prefix + "the reply is larger than 64 KB"},
+             TCase{"<html><b>Service down</b></html>", "", ""},
+             TCase{"[1, 2]", "", prefix + "the reply is not a JSON object"},
+             TCase{R"({"keyboard_ver":"9.9.9","lighting_ver":3,"mac_app_ver":"9.9.9"})", "",
+                   prefix + "the reply has no text \"lighting_ver\""},
+             TCase{R"({"keyboard_ver":"9.9.9","lighting_ver":"9.9.9"})", "",
+                   prefix + "the reply has no text \"mac_app_ver\""},
+         }) {
+        SCOPED_TRACE(c.Body + " / " + c.Error);
+        shown.clear();
+        replyWith(c.Body, c.Error);
+        answerBoxes({"OK"});
+        EXPECT_EQ(check([](TFormFirmware& window) {
+                      EXPECT_FALSE(window.KbdUpdate() || window.LedUpdate() || window.AppUpdate());
+                      EXPECT_EQ(window.pnlKBFirware->cursor().shape(), Qt::ArrowCursor);
+                  }),
+                  std::vector<std::string>(3, "Check connection"));
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.Message.empty())
+            EXPECT_EQ(shown.front().rfind(prefix + "the reply is not JSON", 0), 0u) << shown.front();
+        else
+            EXPECT_EQ(shown.front(), c.Message);
+    }
+}
+
+TEST_F(UpdateWindow, WithTheFirmwareDebugMarkerTheRawReplyIsShownFirstAsPlainText)
+{
+    Config().DebugFirmOn = true;
+    const std::string body = reply("<b>1.0.1</b>", "1.0.44", "0.0.1");
+    replyWith(body);
+    answerBoxes({"OK"}, [body](TFormUserDialog& box) {
+        EXPECT_EQ(box.lblMessage->text().toStdString(), body);
+        EXPECT_EQ(box.lblMessage->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box.width(), 900);
+    });
+    check();
+    Config().DebugFirmOn = false;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front(), "Json Result: " + body);
+}
+
+TEST_F(UpdateWindow, WhileTheRequestRunsTheWindowPaintsCannotBeClosedAndTheVDriveCheckWaits)
+{
+    std::atomic<bool> release = false;
+    SetVersionFetch([&release](std::string&) {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return std::string(R"({"keyboard_ver":"1.0.1","lighting_ver":"1.0.44","mac_app_ver":"0.0.1"})");
+    });
+    whileOpen<TFormFirmware>([&](TFormFirmware& window) {
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Checking(); }));
+        EXPECT_TRUE(UpdateCheckRunning());
+        // The event loop runs: timers fire and the window repaints meanwhile.
+        bool timerFired = false;
+        QTimer::singleShot(10, [&timerFired] { timerFired = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&timerFired] { return timerFired; }));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        clickChild(window, "btnClose");
+        EXPECT_TRUE(window.isVisible());
+        // The 30-second check leaves the status alone while it waits.
+        fs::remove(drive() + "firmware/version.txt");
+        form->CheckVDriveTmrTimer();
+        EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+        EXPECT_EQ(window.pnlKBFirware->text(), "Checking for update...");
+        release = true;
+        waitForTheCheck(window);
+        EXPECT_FALSE(UpdateCheckRunning());
+        EXPECT_EQ(window.pnlKBFirware->text(), "No update available");
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    click("btnFirmware");
+    EXPECT_TRUE(noAnswersLeft());
+    form->CheckVDriveTmrTimer();
+    EXPECT_TRUE(component("lblVDriveError")->isVisible());
+}
+
+// The window with the real HTTP client against an HTTPS server on the loopback interface.
+TEST_F(UpdateWindow, TheRealClientAgainstALoopbackServer)
+{
+    const TTestCertificates certificates;
+    const THttpsTestServer server(certificates);
+    const auto fetchFrom = [&](const std::string& path, const std::string& caFile) {
+        SetVersionFetch([url = server.Url(path), caFile](std::string& error) {
+            TUrlLimits limits;
+            limits.CaFile = caFile;
+            limits.Timeout = std::chrono::milliseconds(2000);
+            return GetUrlText(url, &error, limits);
+        });
+    };
+    // The server offers keyboard 1.0.2 (newer), lighting 1.0.44 (installed) and the app 2.1.5.
+    fetchFrom("/versions", certificates.CaFile());
+    const std::vector<std::string> captions = check();
+    ASSERT_EQ(captions.size(), 3u);
+    EXPECT_EQ(captions[0], "Update Now");
+    EXPECT_EQ(captions[1], "No update available");
+    EXPECT_EQ(shown, std::vector<std::string>{});
+
+    for (const auto& [path, caFile] : {std::pair{std::string("/redirect-http"), certificates.CaFile()},
+                                       std::pair{std::string("/versions"), certificates.OtherCaFile()},
+                                       std::pair{std::string("/big?n=70000"), certificates.CaFile()},
+                                       std::pair{std::string("/silent"), certificates.CaFile()}}) {
+        SCOPED_TRACE(path);
+        shown.clear();
+        fetchFrom(path, caFile);
+        answerBoxes({"OK"});
+        EXPECT_EQ(check(), std::vector<std::string>(3, "Check connection"));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown.front().rfind("Firmware: Error accessing internet or firmware website: \n", 0), 0u);
+    }
+}
+
+} // namespace
