@@ -301,6 +301,11 @@ TKeyIndex::TKeyIndex(const TKeyList& keys) : FByCode(0x10000, 0)
         std::uint16_t& codeEntry = FByCode[key->FCode];
         if (codeEntry == 0)
             codeEntry = static_cast<std::uint16_t>(FKeys.size());
+        if (key->FToken.size() == 1) {
+            const TKey*& single = FBySingleChar[static_cast<unsigned char>(LowerAscii(key->FToken[0]))];
+            if (!single)
+                single = key.get();
+        }
         const int slot = TokenSlot(key->FToken);
         if (FTokenSlots[static_cast<size_t>(slot)] < 0) {
             FTokenSlots[static_cast<size_t>(slot)] = static_cast<std::int32_t>(FTokens.size());
@@ -331,6 +336,8 @@ const TKey* TKeyIndex::FindByCode(TKeyCode code) const
 
 const TKey* TKeyIndex::FindByToken(std::string_view token) const
 {
+    if (token.size() == 1)
+        return FBySingleChar[static_cast<unsigned char>(LowerAscii(token[0]))];
     const std::int32_t entry = FTokenSlots[static_cast<size_t>(TokenSlot(token))];
     return entry < 0 ? nullptr : FTokens[static_cast<size_t>(entry)].key;
 }

@@ -3,6 +3,7 @@
 #include "object_list.h"
 #include "u_const.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,9 @@ private:
     int TokenSlot(std::string_view token) const;
 
     std::vector<const TKey*> FKeys; // in list order
+    // The keys of the one-character tokens, by their lower-cased character: most tokens of a
+    // macro are letters and digits.
+    std::array<const TKey*, 256> FBySingleChar{};
     // For each 16-bit code: 1 + the position in FKeys of its first key; 0 for none.
     std::vector<std::uint16_t> FByCode;
     // An open-addressing hash table of the distinct lower-cased tokens: indexes into FTokens, or -1.

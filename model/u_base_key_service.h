@@ -156,21 +156,14 @@ public:
     std::unique_ptr<TGif> FStarlightGif;
 
 private:
+    friend class TLayoutTextReader;
+    friend class TLayoutTextWriter;
+
     static bool IsSnapshotOf(const TKBKey& snapshot, const TKBKey& key);
     // The modifier tokens a modifier text holds: bit n stands for the n-th token of the fixed
     // token order S, LS, RS, C, LC, RC, A, LA, RA, LW, RW.
     static std::uint16_t ModifierMask(std::string_view text);
     static TKeyCode ModifierMaskCode(int bit);
-
-    TKBKey* FindTriggerPosition(std::string_view token, std::int32_t layerIndex) const;
-    void ReadRemapLine(std::string_view left, std::string_view right, std::int32_t layerIndex);
-    void ReadTapAndHoldLine(std::string_view left, std::string_view right, std::int32_t layerIndex);
-    void ReadMacroLine(std::string_view left, std::string_view right, std::int32_t layerIndex,
-                       TKeyCode& previousCode);
-    void ReadMacroEvent(TKeyList& macro, std::string_view token, TKeyCode& previousCode);
-    std::string BuildMacroLine(std::string_view prefix, const std::string& trigger,
-                               const TKeyList& macro) const;
-    void AppendModifierEvents(std::string& line, std::string_view event, std::uint16_t mask) const;
 
     int LedHalf() const;
     bool AppendPerKeyLines(TStringList& lines, const TKBLayer& layer, const std::string& prefix) const;

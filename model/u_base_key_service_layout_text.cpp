@@ -1,23 +1,69 @@
 #include "u_base_key_service.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr TKeyCode SpaceMarkerCode = 10011; // the key whose token is a single blank: "{ }"
 
-// Splits off the fn-layer prefix; returns the layer index of the line.
-int TakeLayerPrefix(std::string& line)
+// The modifier tokens of TBaseKeyService::ModifierMask, one bit each; its 16-bit mask has room
+// for no more than 16.
+constexpr int ModifierBits = 11;
+constexpr size_t MaskBits = 16;
+
+char LowerChar(char c)
 {
-    if (line.find("fn ") == std::string::npos)
-        return 0;
-    line.erase(0, 3);
-    return 1;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsUsableLine(const std::string& line)
+// Whether text holds pattern, which is lower-case and has a character that is no letter, with the
+// letters A to Z in either case. The search jumps between occurrences of that character.
+bool ContainsIgnoringCase(std::string_view text, std::string_view pattern)
 {
-    return !line.empty() && (line[0] == '[' || line[0] == '{') && line.find('>') != std::string::npos;
+    const size_t anchor = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyz");
+    for (size_t at = text.find(pattern[anchor], anchor); at != std::string_view::npos;
+         at = text.find(pattern[anchor], at + 1)) {
+        const std::string_view candidate = text.substr(at - anchor, pattern.size());
+        if (candidate.size() == pattern.size() &&
+            std::equal(candidate.begin(), candidate.end(), pattern.begin(),
+                       [](char c, char p) { return LowerChar(c) == p; }))
+            return true;
+    }
+    return false;
+}
+
+// The line trimmed at its end and without its fn-layer prefix; gives the layer index of the line.
+// Letters keep their case: every test of the reader ignores it.
+std::string_view PrepareLine(std::string_view line, int& layerIndex)
+{
+    line = TrimRightView(line);
+    layerIndex = ContainsIgnoringCase(line, "fn ") ? 1 : 0;
+    if (layerIndex == 1)
+        line.remove_prefix(3);
+    return line;
+}
+
+// Short texts compare faster by hand than through the library's call.
+bool SameBytes(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+bool IsUsableLine(std::string_view line)
+{
+    return !line.empty() && (line[0] == '[' || line[0] == '{') && line.find('>') != std::string_view::npos;
 }
 
 // The bracketed tokens of one part, read from its start; reading ends where no closing bracket
@@ -31,8 +77,11 @@ public:
     bool Next(std::string_view& token)
     {
         while (!FPart.empty()) {
-            const size_t end = FPart.find(FClose);
-            if (end == std::string_view::npos)
+            // Tokens are short: a plain loop beats a call to the library's search.
+            size_t end = 0;
+            while (end < FPart.size() && FPart[end] != FClose)
+                ++end;
+            if (end == FPart.size())
                 break;
             const bool valid = FPart[0] == FOpen;
             token = FPart.substr(1, end - 1);
@@ -56,14 +105,453 @@ bool FirstToken(std::string_view part, char open, char close, std::string_view& 
     return TokenReader(part, open, close).Next(token);
 }
 
+// Copies a text of a few characters without a call to the library: two overlapping moves of a
+// fixed size cover every length from 4 to 8, three single characters every length below.
+void CopyBytes(char* to, std::string_view text)
+{
+    const char* from = text.data();
+    const size_t n = text.size();
+    if (n >= 4 && n <= 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n > 8) {
+        std::memcpy(to, from, n);
+    }
+}
+
+// A line built in a buffer that only grows, so that appending allocates nothing; the finished
+// line is copied out once, at its size.
+class TLineBuffer
+{
+public:
+    void Clear() { FSize = 0; }
+    void Append(char c)
+    {
+        Reserve(1);
+        FData[FSize++] = c;
+    }
+    void Append(std::string_view text)
+    {
+        Reserve(text.size());
+        CopyBytes(FData.data() + FSize, text);
+        FSize += text.size();
+    }
+    // "{" or "[", the text, then "}" or "]".
+    void AppendToken(char open, std::string_view token, char close)
+    {
+        Reserve(token.size() + 2);
+        FData[FSize++] = open;
+        CopyBytes(FData.data() + FSize, token);
+        FSize += token.size();
+        FData[FSize++] = close;
+    }
+    std::string Text() const { return std::string(FData.data(), FSize); }
+
+private:
+    void Reserve(size_t more)
+    {
+        if (FSize + more > FData.size())
+            FData.resize(std::max(FData.size() * 2, FSize + more + 256));
+    }
+
+    std::vector<char> FData;
+    size_t FSize = 0;
+};
+
 } // namespace
+
+// Reads layout text into the service's layers, which it empties first. The keystrokes of the
+// layout read before are kept and filled anew: a large layout holds thousands of them, and
+// allocating and freeing each one would cost more than all the reading.
+class TLayoutTextReader
+{
+public:
+    explicit TLayoutTextReader(TBaseKeyService& service) : FService(service)
+    {
+        size_t keystrokes = 0;
+        for (const auto& layer : FService.FLayers)
+            for (const auto& position : layer->FKeys)
+                keystrokes += static_cast<size_t>(position->FMacro1.Count() + position->FMacro2.Count() +
+                                                  position->FMacro3.Count());
+        FSpareKeys.reserve(keystrokes);
+        for (const auto& layer : FService.FLayers) {
+            for (const auto& position : layer->FKeys) {
+                for (TKeyList* macro : {&position->FMacro1, &position->FMacro2, &position->FMacro3})
+                    macro->MoveItemsTo(FSpareKeys);
+            }
+        }
+        FService.ResetAllLayers();
+        FService.ClearHeldModifiers();
+    }
+
+    void ReadLine(const std::string& source)
+    {
+        ReleaseAll();
+        int layerIndex = 0;
+        const std::string_view text = PrepareLine(source, layerIndex);
+        if (!IsUsableLine(text))
+            return;
+        const size_t arrow = text.find('>');
+        const std::string_view left = text.substr(0, arrow);
+        const std::string_view right = text.substr(arrow + 1);
+        if (text[0] == '{')
+            ReadMacroLine(left, right, layerIndex);
+        else if (ContainsIgnoringCase(text, "[t&h"))
+            ReadTapAndHoldLine(left, right, layerIndex);
+        else
+            ReadRemapLine(left, right, layerIndex);
+    }
+
+private:
+    TKBKey* FindTriggerPosition(std::string_view token, std::int32_t layerIndex)
+    {
+        const TKey* key = FindKey(token);
+        return key ? FService.FindLayerKeyByCode(key->FCode, layerIndex) : nullptr;
+    }
+
+    void ReadRemapLine(std::string_view left, std::string_view right, std::int32_t layerIndex)
+    {
+        std::string_view trigger;
+        std::string_view target;
+        if (!FirstToken(left, '[', ']', trigger) || !FirstToken(right, '[', ']', target))
+            return;
+        TKBKey* position = FindTriggerPosition(trigger, layerIndex);
+        const TKey* targetKey = FindKey(target);
+        if (position && targetKey)
+            FService.SetKeyRemap(*position, targetKey->FCode);
+    }
+
+    // The position gets the action only when both its tap key and its hold key name keys, so
+    // that no half-set action is kept that the writer would drop.
+    void ReadTapAndHoldLine(std::string_view left, std::string_view right, std::int32_t layerIndex)
+    {
+        std::string_view trigger;
+        std::string_view tapToken;
+        std::string_view delayToken;
+        std::string_view holdToken;
+        TokenReader tokens(right, '[', ']');
+        if (!FirstToken(left, '[', ']', trigger) || !tokens.Next(tapToken) || !tokens.Next(delayToken) ||
+            !tokens.Next(holdToken))
+            return;
+        TKBKey* position = FindTriggerPosition(trigger, layerIndex);
+        const TKey* tap = FindKey(tapToken);
+        const TKey* hold = FindKey(holdToken);
+        if (!position || !tap || !hold)
+            return;
+        const std::string delay(delayToken.substr(std::min<size_t>(3, delayToken.size())));
+        FService.SetTapAndHold(*position, tap->FCode, hold->FCode, StrToIntDefault(delay, 250));
+    }
+
+    void ReadMacroLine(std::string_view left, std::string_view right, std::int32_t layerIndex)
+    {
+        // A modifier is a co-trigger unless it is the last token: the trigger comes last.
+        const TKey* coTrigger = nullptr;
+        TKBKey* position = nullptr;
+        TokenReader tokens(left, '{', '}');
+        std::string_view token;
+        bool more = tokens.Next(token);
+        while (more) {
+            const TKey* key = FindKey(token);
+            more = tokens.Next(token);
+            if (key && IsModifierKey(key->FCode) && more) {
+                if (!coTrigger)
+                    coTrigger = key;
+            } else if (key) {
+                position = FService.FindLayerKeyByCode(key->FCode, layerIndex);
+            }
+        }
+        if (!position || !position->FCanHaveMacro)
+            return;
+        TKeyList* macro = nullptr;
+        for (TKeyList* slot : {&position->FMacro1, &position->FMacro2, &position->FMacro3}) {
+            if (slot->Count() == 0) {
+                macro = slot;
+                break;
+            }
+        }
+        if (!macro)
+            return;
+        position->FHasMacro = true;
+        macro->FCoTrigger = coTrigger ? CopyKey(*coTrigger) : nullptr;
+        macro->FSpeed = 0;
+        macro->FRepeat = 0;
+        TokenReader events(right, '{', '}');
+        while (events.Next(token))
+            ReadMacroEvent(*macro, token);
+    }
+
+    void ReadMacroEvent(TKeyList& macro, std::string_view token)
+    {
+        const bool press = !token.empty() && token[0] == '-';
+        const bool release = !token.empty() && token[0] == '+';
+        if (press || release)
+            token.remove_prefix(1);
+        const char setting = token.empty() ? '\0' : LowerChar(token[0]);
+        if (macro.Count() == 0 && token.size() >= 2 && (setting == 's' || setting == 'x') &&
+            token[1] >= '0' && token[1] <= '9') {
+            const int n = StrToIntDefault(std::string(token.substr(1, 3)), -1);
+            if (setting == 's')
+                macro.FSpeed = n >= 0 && n <= 9 ? n : 5;
+            else
+                macro.FRepeat = n >= 0 && n <= 9 ? n : 1;
+            return;
+        }
+        const TKey* key = FindKey(token);
+        if (!key)
+            return;
+        if (IsModifierKey(key->FCode)) {
+            if (press) {
+                Hold(key->FCode);
+            } else if (release) {
+                // A press right before its release is a tap of the modifier alone.
+                if (key->FCode == FPreviousCode)
+                    macro.Add(CopyKey(*key));
+                Release(key->FCode);
+            } else {
+                macro.Add(CopyKey(*key));
+            }
+        } else if (!release) {
+            // The blank key is the marker of the keystroke before only in the form the writer
+            // gives it: a real keystroke without a marker yet, pressed with just the modifiers
+            // held now. Anywhere else it is a keystroke of its own, so that writing it back loses
+            // neither it nor its modifiers.
+            TKey* last = macro.Items(macro.Count() - 1);
+            if (key->FCode == SpaceMarkerCode && !FHeldText.empty() && last && last->FIsKeystroke &&
+                !last->FSpaceMarker && !IsModifierKey(last->FCode) &&
+                TBaseKeyService::ModifierMask(last->FModifiers) == TBaseKeyService::ModifierMask(FHeldText)) {
+                last->FSpaceMarker = true;
+            } else {
+                std::unique_ptr<TKey> keystroke = CopyKey(*key);
+                // Most keystrokes are pressed alone: their copy's empty text stays as it is.
+                if (!FHeldText.empty() || !keystroke->FModifiers.empty())
+                    keystroke->FModifiers = FHeldText;
+                macro.Add(std::move(keystroke));
+            }
+        }
+        FPreviousCode = key->FCode;
+    }
+
+    // The catalogue key of a token. The tokens read last are remembered: a layout names the same
+    // few keys again and again, and one-character tokens have a quick lookup of their own.
+    const TKey* FindKey(std::string_view token)
+    {
+        if (token.size() <= 1)
+            return FService.FindKeyByName(token);
+        const size_t slot = (token.size() * 31 + static_cast<unsigned char>(token[0]) +
+                             static_cast<unsigned char>(token.back())) %
+                            FTokenCache.size();
+        TCachedToken& entry = FTokenCache[slot];
+        if (!SameBytes(entry.token, token))
+            entry = {token, FService.FindKeyByName(token)};
+        return entry.key;
+    }
+
+    std::unique_ptr<TKey> CopyKey(const TKey& key)
+    {
+        if (FSpareKeys.empty())
+            return std::make_unique<TKey>(key);
+        std::unique_ptr<TKey> copy = std::move(FSpareKeys.back());
+        FSpareKeys.pop_back();
+        // Constructing anew costs less than assigning member by member.
+        std::destroy_at(copy.get());
+        std::construct_at(copy.get(), key);
+        return copy;
+    }
+
+    // The modifiers held while a macro line is read, in pressing order: each once.
+    void Hold(TKeyCode code)
+    {
+        if (std::find(FHeld.begin(), FHeld.end(), code) == FHeld.end()) {
+            FHeld.push_back(code);
+            if (!FHeldText.empty())
+                FHeldText += ',';
+            FHeldText += ModifierToken(code);
+        }
+    }
+    void Release(TKeyCode code)
+    {
+        const auto found = std::find(FHeld.begin(), FHeld.end(), code);
+        if (found != FHeld.end()) {
+            FHeld.erase(found);
+            HeldChanged();
+        }
+    }
+    void ReleaseAll()
+    {
+        FHeld.clear();
+        FHeldText.clear();
+    }
+    // The keystrokes' modifier text: the held tokens joined by ",", such as "LC,LS".
+    void HeldChanged()
+    {
+        FHeldText.clear();
+        for (const TKeyCode code : FHeld) {
+            if (!FHeldText.empty())
+                FHeldText += ',';
+            FHeldText += ModifierToken(code);
+        }
+    }
+
+    struct TCachedToken
+    {
+        std::string_view token; // in the lines being read
+        const TKey* key = nullptr;
+    };
+
+    TBaseKeyService& FService;
+    std::array<TCachedToken, 64> FTokenCache{};
+    TKeyCode FPreviousCode = 0;
+    std::vector<TKeyCode> FHeld;
+    std::string FHeldText;
+    std::vector<std::unique_ptr<TKey>> FSpareKeys;
+};
+
+// Writes the layout text of the service's layers.
+class TLayoutTextWriter
+{
+public:
+    explicit TLayoutTextWriter(const TBaseKeyService& service) : FService(service)
+    {
+        for (int bit = 0; bit < ModifierBits; ++bit)
+            FModifierKeys[static_cast<size_t>(bit)] =
+                FService.FindKeyByCode(TBaseKeyService::ModifierMaskCode(bit));
+    }
+
+    TStringList Build()
+    {
+        TStringList lines;
+        for (const auto& layer : FService.FLayers) {
+            const std::string_view prefix = layer->FLayerIndex == 1 ? "fn " : "";
+            for (const auto& position : layer->FKeys) {
+                const std::string& trigger = position->FKey->FToken;
+                if (position->FIsTapAndHold && position->FTapKey && position->FHoldKey) {
+                    FLine.Clear();
+                    FLine.Append(prefix);
+                    FLine.AppendToken('[', trigger, ']');
+                    FLine.Append('>');
+                    FLine.AppendToken('[', position->FTapKey->FToken, ']');
+                    FLine.Append("[t&h");
+                    FLine.Append(std::to_string(position->FTapHoldDelay));
+                    FLine.Append(']');
+                    FLine.AppendToken('[', position->FHoldKey->FToken, ']');
+                    lines.push_back(FLine.Text());
+                } else if (position->FIsRemapped && position->FRemap) {
+                    FLine.Clear();
+                    FLine.Append(prefix);
+                    FLine.AppendToken('[', trigger, ']');
+                    FLine.Append('>');
+                    FLine.AppendToken('[', position->FRemap->FToken, ']');
+                    lines.push_back(FLine.Text());
+                }
+                if (!position->FHasMacro)
+                    continue;
+                for (const TKeyList* macro : {&position->FMacro1, &position->FMacro2, &position->FMacro3}) {
+                    if (macro->Count() > 0) {
+                        BuildMacroLine(prefix, trigger, *macro);
+                        lines.push_back(FLine.Text());
+                    }
+                }
+            }
+        }
+        return lines;
+    }
+
+private:
+    // Modifiers held with a keystroke are written as presses before it and releases after it,
+    // with only the changes between consecutive keystrokes in between.
+    void BuildMacroLine(std::string_view prefix, std::string_view trigger, const TKeyList& macro)
+    {
+        FLine.Clear();
+        FLine.Append(prefix);
+        if (macro.FCoTrigger)
+            FLine.AppendToken('{', macro.FCoTrigger->FToken, '}');
+        FLine.AppendToken('{', trigger, '}');
+        FLine.Append('>');
+        AppendDigitSetting('s', macro.FSpeed);
+        AppendDigitSetting('x', macro.FRepeat);
+        std::string_view previousText;
+        std::uint16_t previous = 0;
+        std::uint16_t current = 0;
+        for (const auto& keystroke : macro) {
+            // A modifier keystroke is written with nothing held, whatever its own modifier text
+            // says: comparing that text would skip the releases when it equals the keystroke's
+            // before.
+            const bool isModifier = IsModifierKey(keystroke->FCode);
+            const std::string_view currentText = isModifier ? std::string_view() : keystroke->FModifiers;
+            if (!SameBytes(previousText, currentText)) {
+                current = ModifierMask(currentText);
+                AppendModifierEvents('+', previous & ~current);
+                AppendModifierEvents('-', current & ~previous);
+            }
+            const std::string& token = keystroke->FToken;
+            if (keystroke->FSpaceMarker && keystroke->FIsKeystroke) {
+                FLine.Append("{-");
+                FLine.Append(token);
+                FLine.Append("}{ }{+");
+                FLine.Append(token);
+                FLine.Append('}');
+            } else {
+                FLine.AppendToken('{', token, '}');
+            }
+            previousText = currentText;
+            previous = current;
+        }
+        AppendModifierEvents('+', current);
+    }
+
+    std::uint16_t ModifierMask(std::string_view text)
+    {
+        for (const TMaskEntry& entry : FMasks)
+            if (SameBytes(entry.text, text))
+                return entry.mask;
+        TMaskEntry& entry = FMasks[FNextMask++ % FMasks.size()];
+        entry = {text, TBaseKeyService::ModifierMask(text)};
+        return entry.mask;
+    }
+
+    // "{s5}" or "{x3}" for a setting of 1 to 9; nothing otherwise.
+    void AppendDigitSetting(char name, std::int32_t value)
+    {
+        if (value < 1 || value > 9)
+            return;
+        const char setting[] = {name, static_cast<char>('0' + value)};
+        FLine.AppendToken('{', std::string_view(setting, sizeof setting), '}');
+    }
+
+    // "{+token}" or "{-token}" for each modifier of the mask, in the fixed token order.
+    void AppendModifierEvents(char event, unsigned mask)
+    {
+        for (; mask != 0; mask &= mask - 1) {
+            if (const TKey* key = FModifierKeys[static_cast<size_t>(std::countr_zero(mask))]) {
+                FLine.Append('{');
+                FLine.AppendToken(event, key->FToken, '}');
+            }
+        }
+    }
+
+    // The masks of the last few modifier texts: a macro's keystrokes take turns with a handful.
+    struct TMaskEntry
+    {
+        std::string_view text;
+        std::uint16_t mask = 0;
+    };
+
+    const TBaseKeyService& FService;
+    std::array<TMaskEntry, 4> FMasks{};
+    size_t FNextMask = 0;
+    std::array<const TKey*, MaskBits> FModifierKeys{};
+    TLineBuffer FLine;
+};
 
 bool TBaseKeyService::IsLayoutText(const TStringList& lines)
 {
     for (const std::string& line : lines) {
-        std::string prepared = TrimRight(LowerCase(line));
-        TakeLayerPrefix(prepared);
-        if (IsUsableLine(prepared))
+        int layerIndex = 0;
+        if (IsUsableLine(PrepareLine(line, layerIndex)))
             return true;
     }
     return false;
@@ -71,228 +559,12 @@ bool TBaseKeyService::IsLayoutText(const TStringList& lines)
 
 void TBaseKeyService::ParseLayoutText(const TStringList& lines)
 {
-    ResetAllLayers();
-    TKeyCode previousCode = 0;
-    for (const std::string& source : lines) {
-        ClearHeldModifiers();
-        std::string line = TrimRight(LowerCase(source));
-        const int layerIndex = TakeLayerPrefix(line);
-        if (!IsUsableLine(line))
-            continue;
-        const std::string_view text = line;
-        const size_t arrow = text.find('>');
-        const std::string_view left = text.substr(0, arrow);
-        const std::string_view right = text.substr(arrow + 1);
-        if (text[0] == '{')
-            ReadMacroLine(left, right, layerIndex, previousCode);
-        else if (text.find("[t&h") != std::string_view::npos)
-            ReadTapAndHoldLine(left, right, layerIndex);
-        else
-            ReadRemapLine(left, right, layerIndex);
-    }
-    ClearHeldModifiers();
-}
-
-TKBKey* TBaseKeyService::FindTriggerPosition(std::string_view token, std::int32_t layerIndex) const
-{
-    const TKey* key = FindKeyByName(token);
-    return key ? FindLayerKeyByCode(key->FCode, layerIndex) : nullptr;
-}
-
-void TBaseKeyService::ReadRemapLine(std::string_view left, std::string_view right, std::int32_t layerIndex)
-{
-    std::string_view trigger;
-    std::string_view target;
-    if (!FirstToken(left, '[', ']', trigger) || !FirstToken(right, '[', ']', target))
-        return;
-    TKBKey* position = FindTriggerPosition(trigger, layerIndex);
-    const TKey* targetKey = FindKeyByName(target);
-    if (position && targetKey)
-        SetKeyRemap(*position, targetKey->FCode);
-}
-
-// The position gets the action only when both its tap key and its hold key name keys, so that
-// no half-set action is kept that the writer would drop.
-void TBaseKeyService::ReadTapAndHoldLine(std::string_view left, std::string_view right,
-                                         std::int32_t layerIndex)
-{
-    std::string_view trigger;
-    std::string_view tapToken;
-    std::string_view delayToken;
-    std::string_view holdToken;
-    TokenReader tokens(right, '[', ']');
-    if (!FirstToken(left, '[', ']', trigger) || !tokens.Next(tapToken) || !tokens.Next(delayToken) ||
-        !tokens.Next(holdToken))
-        return;
-    TKBKey* position = FindTriggerPosition(trigger, layerIndex);
-    const TKey* tap = FindKeyByName(tapToken);
-    const TKey* hold = FindKeyByName(holdToken);
-    if (!position || !tap || !hold)
-        return;
-    const std::string delay(delayToken.substr(std::min<size_t>(3, delayToken.size())));
-    SetTapAndHold(*position, tap->FCode, hold->FCode, StrToIntDefault(delay, 250));
-}
-
-void TBaseKeyService::ReadMacroLine(std::string_view left, std::string_view right, std::int32_t layerIndex,
-                                    TKeyCode& previousCode)
-{
-    // A modifier is a co-trigger unless it is the last token: the trigger comes last.
-    const TKey* coTrigger = nullptr;
-    TKBKey* position = nullptr;
-    TokenReader tokens(left, '{', '}');
-    std::string_view token;
-    bool more = tokens.Next(token);
-    while (more) {
-        const TKey* key = FindKeyByName(token);
-        more = tokens.Next(token);
-        if (key && IsModifierKey(key->FCode) && more) {
-            if (!coTrigger)
-                coTrigger = key;
-        } else if (key) {
-            position = FindLayerKeyByCode(key->FCode, layerIndex);
-        }
-    }
-    if (!position || !position->FCanHaveMacro)
-        return;
-    TKeyList* macro = nullptr;
-    for (TKeyList* slot : {&position->FMacro1, &position->FMacro2, &position->FMacro3}) {
-        if (slot->Count() == 0) {
-            macro = slot;
-            break;
-        }
-    }
-    if (!macro)
-        return;
-    position->FHasMacro = true;
-    macro->FCoTrigger = TKey::Clone(coTrigger);
-    macro->FSpeed = 0;
-    macro->FRepeat = 0;
-    TokenReader events(right, '{', '}');
-    while (events.Next(token))
-        ReadMacroEvent(*macro, token, previousCode);
-}
-
-void TBaseKeyService::ReadMacroEvent(TKeyList& macro, std::string_view token, TKeyCode& previousCode)
-{
-    const bool press = !token.empty() && token[0] == '-';
-    const bool release = !token.empty() && token[0] == '+';
-    if (press || release)
-        token.remove_prefix(1);
-    if (macro.Count() == 0 && token.size() >= 2 && (token[0] == 's' || token[0] == 'x') && token[1] >= '0' &&
-        token[1] <= '9') {
-        const int n = StrToIntDefault(std::string(token.substr(1, 3)), -1);
-        if (token[0] == 's')
-            macro.FSpeed = n >= 0 && n <= 9 ? n : 5;
-        else
-            macro.FRepeat = n >= 0 && n <= 9 ? n : 1;
-        return;
-    }
-    const TKey* key = FindKeyByName(token);
-    if (!key)
-        return;
-    if (IsModifierKey(key->FCode)) {
-        if (press) {
-            AddHeldModifier(key->FCode);
-        } else if (release) {
-            // A press right before its release is a tap of the modifier alone.
-            if (key->FCode == previousCode)
-                macro.Add(TKey::Clone(key));
-            RemoveHeldModifier(key->FCode);
-        } else {
-            macro.Add(TKey::Clone(key));
-        }
-    } else if (!release) {
-        // The blank key is the marker of the keystroke before only in the form the writer gives
-        // it: a real keystroke without a marker yet, pressed with just the modifiers held now.
-        // Anywhere else it is a keystroke of its own, so that writing it back loses neither it nor
-        // its modifiers.
-        const std::string held = GetHeldModifiersText();
-        TKey* last = macro.Items(macro.Count() - 1);
-        if (key->FCode == SpaceMarkerCode && !held.empty() && last && last->FIsKeystroke &&
-            !last->FSpaceMarker && !IsModifierKey(last->FCode) &&
-            ModifierMask(last->FModifiers) == ModifierMask(held)) {
-            last->FSpaceMarker = true;
-        } else {
-            std::unique_ptr<TKey> keystroke = TKey::Clone(key);
-            keystroke->FModifiers = held;
-            macro.Add(std::move(keystroke));
-        }
-    }
-    previousCode = key->FCode;
+    TLayoutTextReader reader(*this);
+    for (const std::string& line : lines)
+        reader.ReadLine(line);
 }
 
 TStringList TBaseKeyService::BuildLayoutText() const
 {
-    TStringList lines;
-    for (const auto& layer : FLayers) {
-        const std::string_view prefix = layer->FLayerIndex == 1 ? "fn " : "";
-        for (const auto& position : layer->FKeys) {
-            const std::string& trigger = position->FKey->FToken;
-            if (position->FIsTapAndHold && position->FTapKey && position->FHoldKey) {
-                std::string line(prefix);
-                line.append("[").append(trigger).append("]>[").append(position->FTapKey->FToken);
-                line.append("][t&h").append(std::to_string(position->FTapHoldDelay)).append("][");
-                line.append(position->FHoldKey->FToken).append("]");
-                lines.push_back(std::move(line));
-            } else if (position->FIsRemapped && position->FRemap) {
-                std::string line(prefix);
-                line.append("[").append(trigger).append("]>[").append(position->FRemap->FToken).append("]");
-                lines.push_back(std::move(line));
-            }
-            if (!position->FHasMacro)
-                continue;
-            for (const TKeyList* macro : {&position->FMacro1, &position->FMacro2, &position->FMacro3})
-                if (macro->Count() > 0)
-                    lines.push_back(BuildMacroLine(prefix, trigger, *macro));
-        }
-    }
-    return lines;
-}
-
-void TBaseKeyService::AppendModifierEvents(std::string& line, std::string_view event,
-                                           std::uint16_t mask) const
-{
-    for (int bit = 0; mask >> bit; ++bit)
-        if (mask & (1u << bit))
-            if (const TKey* key = FindKeyByCode(ModifierMaskCode(bit)))
-                line.append(event).append(key->FToken).append("}");
-}
-
-// Modifiers held with a keystroke are written as presses before it and releases after it, with
-// only the changes between consecutive keystrokes in between.
-std::string TBaseKeyService::BuildMacroLine(std::string_view prefix, const std::string& trigger,
-                                            const TKeyList& macro) const
-{
-    std::string line(prefix);
-    line.reserve(64 + static_cast<size_t>(macro.Count()) * 12);
-    if (macro.FCoTrigger)
-        line.append("{").append(macro.FCoTrigger->FToken).append("}");
-    line.append("{").append(trigger).append("}>");
-    if (macro.FSpeed >= 1 && macro.FSpeed <= 9)
-        line.append("{s").append(std::to_string(macro.FSpeed)).append("}");
-    if (macro.FRepeat >= 1 && macro.FRepeat <= 9)
-        line.append("{x").append(std::to_string(macro.FRepeat)).append("}");
-    std::string_view previousText;
-    std::uint16_t previous = 0;
-    std::uint16_t current = 0;
-    for (const auto& keystroke : macro) {
-        // A modifier keystroke is written with nothing held, whatever its own modifier text says:
-        // comparing that text would skip the releases when it equals the keystroke's before.
-        const bool isModifier = IsModifierKey(keystroke->FCode);
-        const std::string_view currentText = isModifier ? std::string_view() : keystroke->FModifiers;
-        current = ModifierMask(currentText);
-        if (previousText != currentText) {
-            AppendModifierEvents(line, "{+", previous & ~current);
-            AppendModifierEvents(line, "{-", current & ~previous);
-        }
-        const std::string& token = keystroke->FToken;
-        if (keystroke->FSpaceMarker && keystroke->FIsKeystroke)
-            line.append("{-").append(token).append("}{ }{+").append(token).append("}");
-        else
-            line.append("{").append(token).append("}");
-        previousText = currentText;
-        previous = current;
-    }
-    AppendModifierEvents(line, "{+", current);
-    return line;
+    return TLayoutTextWriter(*this).Build();
 }

@@ -317,6 +317,11 @@ std::string Trim(const std::string& text)
 
 std::string TrimRight(const std::string& text)
 {
+    return std::string(TrimRightView(text));
+}
+
+std::string_view TrimRightView(std::string_view text)
+{
     size_t last = text.size();
     while (last > 0 && IsBlankOrControl(text[last - 1]))
         --last;

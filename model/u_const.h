@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The vocabulary every module shares: colours, key codes, enumerations, the small file tokens,
@@ -160,6 +161,7 @@ int TextPos(const std::string& sub, const std::string& text); // 0 when not foun
 std::string LowerCase(std::string text);                      // ASCII letters only
 std::string Trim(const std::string& text);                    // blanks and control characters
 std::string TrimRight(const std::string& text);               // the same, at the end only
+std::string_view TrimRightView(std::string_view text);        // the same, without a copy
 int UTF16Length(const std::string& text);
 int IndexOfLineContaining(const std::string& key, const TStringList* lines);
 int FirstDigitPos(const std::string& text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -62,6 +63,13 @@ public:
 
     int Count() const { return static_cast<int>(FItems.size()); }
     void Clear() { FItems.clear(); }
+    // Moves every item to the end of target, leaving the list empty; target owns them from then on.
+    void MoveItemsTo(std::vector<std::unique_ptr<T>>& target)
+    {
+        target.insert(target.end(), std::make_move_iterator(FItems.begin()),
+                      std::make_move_iterator(FItems.end()));
+        FItems.clear();
+    }
 
     const_iterator begin() const { return FItems.begin(); }
     const_iterator end() const { return FItems.end(); }

@@ -120,6 +120,29 @@ TEST_F(LayoutText, ParseReplacesThePreviousLayout)
     EXPECT_EQ(Top(1)->FRemap->FCode, 9);
 }
 
+// The keystrokes of the layout read before are filled anew for the next one: nothing of what
+// they held (modifiers, markers, another key) may show through.
+TEST_F(LayoutText, KeystrokesOfThePreviousLayoutLeaveNothingBehind)
+{
+    Parse("{a}>{-lshft}{a}{ }{-lctrl}{b}{+lctrl}{+lshft}{lalt}\n{lalt}{b}>{s3}{x2}{-ralt}{c}{d}{+ralt}\n");
+    ASSERT_EQ(Describe(Top(54)->FMacro1), "<a|LS*><b|LS,LC><lalt|>");
+    const std::string next = "{a}>{e}{-lshft}{f}{+lshft}{g}\n{b}>{h}\nfn {c}>{-rctrl}{i}{j}{+rctrl}{k}\n";
+
+    Parse(next);
+    EXPECT_EQ(Describe(Top(54)->FMacro1), "<e|><f|LS><g|>");
+    EXPECT_EQ(Describe(Top(74)->FMacro1), "<h|>");
+    EXPECT_EQ(Top(74)->FMacro1.FCoTrigger, nullptr);
+    EXPECT_EQ(Top(74)->FMacro1.FSpeed, 0);
+    EXPECT_EQ(Build(), next);
+
+    TBaseKeyService fresh;
+    fresh.LoadKeyCatalogue();
+    fresh.LoadDefaultLayout(0);
+    fresh.ParseLayoutText(SplitLines(next));
+    EXPECT_EQ(JoinLines(fresh.BuildLayoutText()), next);
+    EXPECT_EQ(Describe(Fn(72)->FMacro1), "<i|RC><j|RC><k|>");
+}
+
 TEST_F(LayoutText, ReaderEdgeCases)
 {
     struct Case
