@@ -15,6 +15,19 @@ constexpr TColor CaptionButtonColor = 0x3D382F;
 constexpr TColor CaptionButtonHotTrackColor = 0x5D584F;
 constexpr int ButtonSmooth = 8;
 
+template <class Label>
+Label* NewPlainLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
+                     const QFont& font)
+{
+    auto* label = new Label(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    label->setGeometry(rect);
+    return label;
+}
+
 } // namespace
 
 TFormMain* MainForm()
@@ -33,13 +46,7 @@ QFont TahomaFont(int pixelSize, bool bold)
 QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
                    const QFont& font)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    label->setGeometry(rect);
-    return label;
+    return NewPlainLabel<QLabel>(parent, name, text, rect, font);
 }
 
 THSSpeedButton* CaptionButton(QWidget* parent, const char* name, const QString& caption, const QRect& rect,
@@ -101,13 +108,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
 TClickLabel* ClickLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
                         const QFont& font)
 {
-    auto* label = new TClickLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    label->setGeometry(rect);
-    return label;
+    return NewPlainLabel<TClickLabel>(parent, name, text, rect, font);
 }
 
 void OpenWebPage(const char* url)
