@@ -319,12 +319,15 @@ void TFormMain::InvalidateKeyboard(bool whole)
 
 void TFormMain::SetControlImage(QWidget* control, const pictures::TImageList* imageList, int index)
 {
-    const QImage picture = imageList ? imageList->Image(index) : QImage();
     if (auto* button = qobject_cast<THSSpeedButton*>(control)) {
-        button->SetGlyph(picture);
+        // Drawn when the button is first painted: most glyphs belong to editors not yet shown.
+        if (imageList)
+            button->SetGlyph(imageList->Deferred(index));
+        else
+            button->SetGlyph(QImage());
         button->update();
     } else if (auto* image = dynamic_cast<TImage*>(control)) {
-        image->setPixmap(QPixmap::fromImage(picture));
+        image->setPixmap(QPixmap::fromImage(imageList ? imageList->Image(index) : QImage()));
         image->update();
     }
 }
