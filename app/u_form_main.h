@@ -240,6 +240,8 @@ private:
     std::string HeldModifiersText() const;
     void ConnectSideMenu();
     void ConnectMacroEditor();
+    // The macro editor's panel, made when the editor is first opened, wired to the window.
+    void CreateMacroEditor();
     void MacroRowClick();
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;

@@ -395,7 +395,6 @@ void TFormMain::AnchorRight(QWidget* widget)
 
 void TFormMain::BuildHoverList()
 {
-    FHoveredObjs.clear();
     const std::map<std::string, const pictures::TImageList*> lists = {
         {"imgListSettings", imgListSettings.get()},   {"imgListSave", imgListSave.get()},
         {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListMacroActions", imgListMacroActions.get()},
@@ -403,8 +402,12 @@ void TFormMain::BuildHoverList()
         {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListZone", imgListZone.get()},
         {"imgListDirection", imgListDirection.get()},
     };
+    // Controls made later (the macro editor's) join when they exist; none is entered twice.
     for (const THoverRow& row : HoverRows) {
         QWidget* control = Component(row.Control);
+        if (!control || std::any_of(FHoveredObjs.begin(), FHoveredObjs.end(),
+                                    [control](const auto& hovered) { return hovered->FControl == control; }))
+            continue;
         const pictures::TImageList* list = lists.at(row.ImageList);
         FHoveredObjs.push_back(std::make_unique<THoveredObj>(control, list, row.Normal, row.Hover));
         if (auto* button = qobject_cast<THSSpeedButton*>(control)) {
