@@ -503,7 +503,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
-        else if (widget == lbProfile->viewport())
+        else if (lbProfile && widget == lbProfile->viewport())
             lbProfileMouseLeave();
         break;
     default:

@@ -218,6 +218,8 @@ private:
     void imgProfileMouseLeave();
     void lbProfileMouseMove(QListWidgetItem* item);
     void lbProfileMouseLeave();
+    // The profile list under the profile picture or Save As, made when it is first shown.
+    void CreateProfileList();
     void btnDoneClick();
     void btnSettingsClick();
     void btnHelpClick();

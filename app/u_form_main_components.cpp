@@ -346,22 +346,6 @@ void TFormMain::CreateComponents()
     btnResetAll = findChild<THSSpeedButton*>("btnResetAll");
     pnlSelectProfile = Component("pnlSelectProfile");
 
-    lbProfile = new QListWidget(pnlSelectProfile);
-    lbProfile->setObjectName("lbProfile");
-    lbProfile->setGeometry(0, 0, 180, 220);
-    lbProfile->setFrameShape(QFrame::NoFrame);
-    lbProfile->setMouseTracking(true);
-    lbProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
-    SetBackground(lbProfile->viewport(), 0x000000);
-    QPalette listPalette = lbProfile->palette();
-    listPalette.setColor(QPalette::Base, Qt::black);
-    lbProfile->setPalette(listPalette);
-    SetTextStyle(lbProfile, TextColor, 15, true);
-    for (int i = 1; i <= 9; ++i)
-        lbProfile->addItem(QString("PROFILE %1").arg(i));
-
     CheckVDriveTmr = new QTimer(this);
     CheckVDriveTmr->setObjectName("CheckVDriveTmr");
     CheckVDriveTmr->setInterval(CheckVDriveInterval);
@@ -437,11 +421,30 @@ void TFormMain::ConnectControls()
     btnResetAll->OnClick = [this] { btnResetAllClick(); };
     connect(swLayerSwitch, &TECSwitch::toggled, this, [this] { swLayerSwitchClick(); });
     connect(CheckVDriveTmr, &QTimer::timeout, this, [this] { CheckVDriveTmrTimer(); });
+    ConnectSideMenu();
+    ConnectMacroEditor();
+}
+
+void TFormMain::CreateProfileList()
+{
+    lbProfile = new QListWidget(pnlSelectProfile);
+    lbProfile->setObjectName("lbProfile");
+    lbProfile->setGeometry(0, 0, 180, 220);
+    lbProfile->setFrameShape(QFrame::NoFrame);
+    lbProfile->setMouseTracking(true);
+    lbProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
+    SetBackground(lbProfile->viewport(), 0x000000);
+    QPalette listPalette = lbProfile->palette();
+    listPalette.setColor(QPalette::Base, Qt::black);
+    lbProfile->setPalette(listPalette);
+    SetTextStyle(lbProfile, TextColor, 15, true);
+    for (int i = 1; i <= 9; ++i)
+        lbProfile->addItem(QString("PROFILE %1").arg(i));
     connect(lbProfile, &QListWidget::itemClicked, this, [this] { lbProfileClick(); });
     connect(lbProfile, &QListWidget::itemEntered, this,
             [this](QListWidgetItem* item) { lbProfileMouseMove(item); });
-    ConnectSideMenu();
-    ConnectMacroEditor();
 }
 
 void TFormMain::ConnectSideMenu()
