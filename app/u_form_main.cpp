@@ -104,10 +104,6 @@ void TFormMain::FormCreate()
     FProfileMode = pmNone;
     FMaxMacros = 100;
     FMaxMacroChars = 7200;
-    FMacroEditor->lblMacroEditor->setToolTip(
-        QString("Each layout can store %1 total macro characters and up to %2 macros")
-            .arg(FMaxMacroChars)
-            .arg(FMaxMacros));
     FHighlightFontColor = HighlightColor;
     for (THSSpeedButton* button : {btnMinimize, btnMaximize, btnClose})
         button->SetTransparentColor(BackColor);
@@ -507,7 +503,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
-        else if (widget == lbProfile->viewport())
+        else if (lbProfile && widget == lbProfile->viewport())
             lbProfileMouseLeave();
         break;
     default:
