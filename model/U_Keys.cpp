@@ -2,21 +2,16 @@
 
 #include <algorithm>
 
-TKey::TKey(TKeyCode code, std::string name, std::string caption, std::string token, std::string chr,
-           std::string shiftChar, bool hasShiftChar, std::string modifiers, bool isKeystroke,
-           bool spaceMarker, std::int32_t fontSize, std::string fontName, std::string displayName)
-    : FCode(code), FName(std::move(name)), FCaption(std::move(caption)), FToken(std::move(token)),
-      FShiftChar(std::move(shiftChar)), FHasShiftChar(hasShiftChar), FChar(std::move(chr)),
+TKey::TKey(TKeyCode code, std::string_view name, std::string_view caption, std::string_view token,
+           std::string_view chr, std::string_view shiftChar, bool hasShiftChar, std::string modifiers,
+           bool isKeystroke, bool spaceMarker, std::int32_t fontSize, std::string_view fontName,
+           std::string_view displayName)
+    : FCode(code), FName(name), FCaption(caption.empty() ? name : caption),
+      FToken(token.empty() ? name : token), FShiftChar(shiftChar), FHasShiftChar(hasShiftChar), FChar(chr),
       FModifiers(std::move(modifiers)), FIsKeystroke(isKeystroke), FSpaceMarker(spaceMarker),
-      FFontSize(fontSize), FFontName(std::move(fontName)), FDisplayName(std::move(displayName))
-{
-    if (FCaption.empty())
-        FCaption = FName;
-    if (FToken.empty())
-        FToken = FName;
-    if (FDisplayName.empty())
-        FDisplayName = FCaption;
-}
+      FFontSize(fontSize), FFontName(fontName),
+      FDisplayName(displayName.empty() ? FCaption : TKeyText(displayName))
+{}
 
 std::unique_ptr<TKey> TKey::Clone(const TKey* key)
 {
@@ -209,14 +204,14 @@ constexpr TKeyCode FirstDelayCode = 10086; // d001
 constexpr int DelayCount = 999;
 constexpr int CatalogueSize = 1179;
 
-void AddKey(TKeyList& list, TKeyCode code, std::string name, std::string caption, std::string token,
-            std::string displayName, std::string chr = "", std::string shiftChar = "",
-            bool isKeystroke = true, std::int32_t fontSize = 0, std::string fontName = "")
+void AddKey(TKeyList& list, TKeyCode code, std::string_view name, std::string_view caption,
+            std::string_view token, std::string_view displayName, std::string_view chr = "",
+            std::string_view shiftChar = "", bool isKeystroke = true, std::int32_t fontSize = 0,
+            std::string_view fontName = "")
 {
     const bool hasShiftChar = !shiftChar.empty();
-    list.Add(std::make_unique<TKey>(code, std::move(name), std::move(caption), std::move(token),
-                                    std::move(chr), std::move(shiftChar), hasShiftChar, "", isKeystroke,
-                                    false, fontSize, std::move(fontName), std::move(displayName)));
+    list.Add(std::make_unique<TKey>(code, name, caption, token, chr, shiftChar, hasShiftChar, "", isKeystroke,
+                                    false, fontSize, fontName, displayName));
 }
 
 template <size_t N>
@@ -249,9 +244,7 @@ bool EqualsLowered(std::string_view lowered, std::string_view text)
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<TKeyList> BuildKeyCatalogue()
+std::unique_ptr<const TKeyList> MakeKeyCatalogue()
 {
     auto list = std::make_unique<TKeyList>();
     AddRows(*list, SystemKeys);
@@ -285,6 +278,15 @@ std::unique_ptr<TKeyList> BuildKeyCatalogue()
                       std::size(MediaAndLayerKeys) ==
                   CatalogueSize);
     return list;
+}
+
+} // namespace
+
+std::unique_ptr<TKeyList> BuildKeyCatalogue()
+{
+    // The keys are made once; each catalogue after that is a copy, which shares their texts.
+    static const std::unique_ptr<const TKeyList> keys = MakeKeyCatalogue();
+    return std::make_unique<TKeyList>(*keys);
 }
 
 TKeyIndex::TKeyIndex(const TKeyList& keys) : FByCode(0x10000, 0)
