@@ -233,6 +233,11 @@ char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Whether a text of any case equals an already lower-cased text when lower-cased.
 bool EqualsLowered(std::string_view lowered, std::string_view text)
 {
@@ -304,9 +309,12 @@ TKeyIndex::TKeyIndex(const TKeyList& keys) : FByCode(0x10000, 0)
         if (codeEntry == 0)
             codeEntry = static_cast<std::uint16_t>(FKeys.size());
         if (key->FToken.size() == 1) {
-            const TKey*& single = FBySingleChar[static_cast<unsigned char>(LowerAscii(key->FToken[0]))];
-            if (!single)
-                single = key.get();
+            const char lower = LowerAscii(key->FToken[0]);
+            for (const char c : {lower, UpperAscii(lower)}) {
+                const TKey*& single = FBySingleChar[static_cast<unsigned char>(c)];
+                if (!single)
+                    single = key.get();
+            }
         }
         const int slot = TokenSlot(key->FToken);
         if (FTokenSlots[static_cast<size_t>(slot)] < 0) {
@@ -336,10 +344,8 @@ const TKey* TKeyIndex::FindByCode(TKeyCode code) const
     return entry == 0 ? nullptr : FKeys[entry - 1u];
 }
 
-const TKey* TKeyIndex::FindByToken(std::string_view token) const
+const TKey* TKeyIndex::FindByLongToken(std::string_view token) const
 {
-    if (token.size() == 1)
-        return FBySingleChar[static_cast<unsigned char>(LowerAscii(token[0]))];
     const std::int32_t entry = FTokenSlots[static_cast<size_t>(TokenSlot(token))];
     return entry < 0 ? nullptr : FTokens[static_cast<size_t>(entry)].key;
 }

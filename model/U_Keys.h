@@ -80,7 +80,11 @@ public:
 
     const TKey* FindByCode(TKeyCode code) const;
     // Tokens are compared without regard to the case of A to Z.
-    const TKey* FindByToken(std::string_view token) const;
+    const TKey* FindByToken(std::string_view token) const
+    {
+        return token.size() == 1 ? FBySingleChar[static_cast<unsigned char>(token[0])]
+                                 : FindByLongToken(token);
+    }
 
 private:
     struct TTokenEntry
@@ -89,10 +93,11 @@ private:
         const TKey* key;
     };
 
+    const TKey* FindByLongToken(std::string_view token) const;
     int TokenSlot(std::string_view token) const;
 
     std::vector<const TKey*> FKeys; // in list order
-    // The keys of the one-character tokens, by their lower-cased character: most tokens of a
+    // The keys of the one-character tokens, by their character in either case: most tokens of a
     // macro are letters and digits.
     std::array<const TKey*, 256> FBySingleChar{};
     // For each 16-bit code: 1 + the position in FKeys of its first key; 0 for none.

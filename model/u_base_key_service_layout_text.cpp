@@ -23,16 +23,28 @@ char LowerChar(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Whether text holds pattern, which is lower-case and has a character that is no letter, with the
-// letters A to Z in either case. The search jumps between occurrences of that character.
-bool ContainsIgnoringCase(std::string_view text, std::string_view pattern)
+// A lower-case pattern with a character that is no letter: its anchor. A text is searched for
+// the anchor, which letters of either case cannot be, and the pattern is compared around it.
+struct TAnchoredPattern
 {
-    const size_t anchor = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyz");
-    for (size_t at = text.find(pattern[anchor], anchor); at != std::string_view::npos;
-         at = text.find(pattern[anchor], at + 1)) {
-        const std::string_view candidate = text.substr(at - anchor, pattern.size());
-        if (candidate.size() == pattern.size() &&
-            std::equal(candidate.begin(), candidate.end(), pattern.begin(),
+    consteval TAnchoredPattern(const char* text)
+        : Text(text), Anchor(Text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"))
+    {}
+
+    std::string_view Text;
+    size_t Anchor;
+};
+
+// Whether text holds the pattern, with the letters A to Z in either case.
+bool ContainsIgnoringCase(std::string_view text, TAnchoredPattern pattern)
+{
+    const size_t anchor = pattern.Anchor;
+    const std::string_view wanted = pattern.Text;
+    for (size_t at = text.find(wanted[anchor], anchor); at != std::string_view::npos;
+         at = text.find(wanted[anchor], at + 1)) {
+        const std::string_view candidate = text.substr(at - anchor, wanted.size());
+        if (candidate.size() == wanted.size() &&
+            std::equal(candidate.begin(), candidate.end(), wanted.begin(),
                        [](char c, char p) { return LowerChar(c) == p; }))
             return true;
     }
@@ -170,7 +182,7 @@ private:
 class TLayoutTextReader
 {
 public:
-    explicit TLayoutTextReader(TBaseKeyService& service) : FService(service)
+    explicit TLayoutTextReader(TBaseKeyService& service) : FService(service), FIndex(service.FKeyIndex.get())
     {
         size_t keystrokes = 0;
         for (const auto& layer : FService.FLayers)
@@ -286,20 +298,13 @@ private:
 
     void ReadMacroEvent(TKeyList& macro, std::string_view token)
     {
-        const bool press = !token.empty() && token[0] == '-';
-        const bool release = !token.empty() && token[0] == '+';
+        const char sign = token.empty() ? '\0' : token[0];
+        const bool press = sign == '-';
+        const bool release = sign == '+';
         if (press || release)
             token.remove_prefix(1);
-        const char setting = token.empty() ? '\0' : LowerChar(token[0]);
-        if (macro.Count() == 0 && token.size() >= 2 && (setting == 's' || setting == 'x') &&
-            token[1] >= '0' && token[1] <= '9') {
-            const int n = StrToIntDefault(std::string(token.substr(1, 3)), -1);
-            if (setting == 's')
-                macro.FSpeed = n >= 0 && n <= 9 ? n : 5;
-            else
-                macro.FRepeat = n >= 0 && n <= 9 ? n : 1;
+        if (macro.Count() == 0 && ReadSetting(macro, token))
             return;
-        }
         const TKey* key = FindKey(token);
         if (!key)
             return;
@@ -335,18 +340,34 @@ private:
         FPreviousCode = key->FCode;
     }
 
+    // "s" for the speed or "x" for the repeat count, then a digit: read before the first keystroke.
+    static bool ReadSetting(TKeyList& macro, std::string_view token)
+    {
+        const char setting = token.empty() ? '\0' : LowerChar(token[0]);
+        if (token.size() < 2 || (setting != 's' && setting != 'x') || token[1] < '0' || token[1] > '9')
+            return false;
+        const int n = StrToIntDefault(std::string(token.substr(1, 3)), -1);
+        if (setting == 's')
+            macro.FSpeed = n >= 0 && n <= 9 ? n : 5;
+        else
+            macro.FRepeat = n >= 0 && n <= 9 ? n : 1;
+        return true;
+    }
+
     // The catalogue key of a token. The tokens read last are remembered: a layout names the same
     // few keys again and again, and one-character tokens have a quick lookup of their own.
     const TKey* FindKey(std::string_view token)
     {
+        if (!FIndex)
+            return nullptr;
         if (token.size() <= 1)
-            return FService.FindKeyByName(token);
+            return FIndex->FindByToken(token);
         const size_t slot = (token.size() * 31 + static_cast<unsigned char>(token[0]) +
                              static_cast<unsigned char>(token.back())) %
                             FTokenCache.size();
         TCachedToken& entry = FTokenCache[slot];
         if (!SameBytes(entry.token, token))
-            entry = {token, FService.FindKeyByName(token)};
+            entry = {token, FIndex->FindByToken(token)};
         return entry.key;
     }
 
@@ -356,9 +377,7 @@ private:
             return std::make_unique<TKey>(key);
         std::unique_ptr<TKey> copy = std::move(FSpareKeys.back());
         FSpareKeys.pop_back();
-        // Constructing anew costs less than assigning member by member.
-        std::destroy_at(copy.get());
-        std::construct_at(copy.get(), key);
+        *copy = key;
         return copy;
     }
 
@@ -375,7 +394,15 @@ private:
     void Release(TKeyCode code)
     {
         const auto found = std::find(FHeld.begin(), FHeld.end(), code);
-        if (found != FHeld.end()) {
+        if (found == FHeld.end())
+            return;
+        if (found + 1 == FHeld.end()) {
+            // Mostly the modifier pressed last goes first: its token ends the text. No token
+            // holds a comma.
+            FHeld.pop_back();
+            const size_t comma = FHeldText.rfind(',');
+            FHeldText.resize(comma == std::string::npos ? 0 : comma);
+        } else {
             FHeld.erase(found);
             HeldChanged();
         }
@@ -403,6 +430,7 @@ private:
     };
 
     TBaseKeyService& FService;
+    const TKeyIndex* FIndex; // nullptr without a key catalogue
     std::array<TCachedToken, 64> FTokenCache{};
     TKeyCode FPreviousCode = 0;
     std::vector<TKeyCode> FHeld;
