@@ -141,6 +141,8 @@ class TLineBuffer
 {
 public:
     void Clear() { FSize = 0; }
+    // Each appends through a pointer of its own: a character written through a member could be
+    // the member itself, so the compiler would read the size again after every character.
     void Append(char c)
     {
         Reserve(1);
@@ -148,30 +150,81 @@ public:
     }
     void Append(std::string_view text)
     {
-        Reserve(text.size());
-        CopyBytes(FData.data() + FSize, text);
+        CopyBytes(Reserve(text.size()), text);
         FSize += text.size();
     }
     // "{" or "[", the text, then "}" or "]".
     void AppendToken(char open, std::string_view token, char close)
     {
-        Reserve(token.size() + 2);
-        FData[FSize++] = open;
-        CopyBytes(FData.data() + FSize, token);
-        FSize += token.size();
-        FData[FSize++] = close;
+        char* to = Reserve(token.size() + 2);
+        to[0] = open;
+        CopyBytes(to + 1, token);
+        to[token.size() + 1] = close;
+        FSize += token.size() + 2;
     }
     std::string Text() const { return std::string(FData.data(), FSize); }
 
 private:
-    void Reserve(size_t more)
+    // Where the next characters go, with room for more of them.
+    char* Reserve(size_t more)
     {
         if (FSize + more > FData.size())
             FData.resize(std::max(FData.size() * 2, FSize + more + 256));
+        return FData.data() + FSize;
     }
 
     std::vector<char> FData;
     size_t FSize = 0;
+};
+
+// The modifiers held while a macro line is read, in pressing order and each once, with the
+// text the keystrokes pressed meanwhile carry: their tokens joined by ",", such as "LC,LS".
+class THeldModifiers
+{
+public:
+    void Hold(TKeyCode code)
+    {
+        if (std::find(FCodes.begin(), FCodes.begin() + FCount, code) != FCodes.begin() + FCount)
+            return;
+        FCodes[FCount++] = code;
+        AppendToken(code);
+    }
+
+    void Release(TKeyCode code)
+    {
+        const auto found = std::find(FCodes.begin(), FCodes.begin() + FCount, code);
+        if (found == FCodes.begin() + FCount)
+            return;
+        std::copy(found + 1, FCodes.begin() + FCount, found);
+        --FCount;
+        FTextSize = 0;
+        for (size_t i = 0; i < FCount; ++i)
+            AppendToken(FCodes[i]);
+    }
+
+    void Clear()
+    {
+        FCount = 0;
+        FTextSize = 0;
+    }
+
+    std::string_view Text() const { return {FText.data(), FTextSize}; }
+
+private:
+    void AppendToken(TKeyCode code)
+    {
+        if (FTextSize > 0)
+            FText[FTextSize++] = ',';
+        for (const char c : ModifierToken(code))
+            FText[FTextSize++] = c;
+    }
+
+    // Only the modifier keys are held, and each has a token of two characters.
+    static constexpr size_t HeldMost = ModifierBits;
+    std::array<TKeyCode, HeldMost> FCodes{};
+    size_t FCount = 0;
+    std::array<char, HeldMost * 3> FText{};
+    size_t FTextSize = 0;
 };
 
 } // namespace
@@ -184,16 +237,21 @@ class TLayoutTextReader
 public:
     explicit TLayoutTextReader(TBaseKeyService& service) : FService(service), FIndex(service.FKeyIndex.get())
     {
-        size_t keystrokes = 0;
+        // The keystrokes, and the remap, tap and hold keys.
+        size_t keys = 0;
         for (const auto& layer : FService.FLayers)
             for (const auto& position : layer->FKeys)
-                keystrokes += static_cast<size_t>(position->FMacro1.Count() + position->FMacro2.Count() +
-                                                  position->FMacro3.Count());
-        FSpareKeys.reserve(keystrokes);
+                keys += static_cast<size_t>(position->FMacro1.Count() + position->FMacro2.Count() +
+                                            position->FMacro3.Count() + 3);
+        FSpareKeys.reserve(keys);
         for (const auto& layer : FService.FLayers) {
             for (const auto& position : layer->FKeys) {
                 for (TKeyList* macro : {&position->FMacro1, &position->FMacro2, &position->FMacro3})
                     macro->MoveItemsTo(FSpareKeys);
+                for (std::unique_ptr<TKey>* key :
+                     {&position->FRemap, &position->FTapKey, &position->FHoldKey})
+                    if (*key)
+                        FSpareKeys.push_back(std::move(*key));
             }
         }
         FService.ResetAllLayers();
@@ -202,7 +260,7 @@ public:
 
     void ReadLine(const std::string& source)
     {
-        ReleaseAll();
+        FHeld.Clear();
         int layerIndex = 0;
         const std::string_view text = PrepareLine(source, layerIndex);
         if (!IsUsableLine(text))
@@ -234,7 +292,7 @@ private:
         TKBKey* position = FindTriggerPosition(trigger, layerIndex);
         const TKey* targetKey = FindKey(target);
         if (position && targetKey)
-            FService.SetKeyRemap(*position, targetKey->FCode);
+            TBaseKeyService::SetKeyRemapCopy(*position, CopyKey(*targetKey));
     }
 
     // The position gets the action only when both its tap key and its hold key name keys, so
@@ -303,41 +361,48 @@ private:
         const bool release = sign == '+';
         if (press || release)
             token.remove_prefix(1);
-        if (macro.Count() == 0 && ReadSetting(macro, token))
+        if (macro.Count() == 0 && ReadSetting(macro, token)) [[unlikely]]
             return;
         const TKey* key = FindKey(token);
         if (!key)
             return;
-        if (IsModifierKey(key->FCode)) {
+        if (IsModifierKey(key->FCode)) [[unlikely]] {
             if (press) {
-                Hold(key->FCode);
+                FHeld.Hold(key->FCode);
             } else if (release) {
                 // A press right before its release is a tap of the modifier alone.
                 if (key->FCode == FPreviousCode)
                     macro.Add(CopyKey(*key));
-                Release(key->FCode);
+                FHeld.Release(key->FCode);
             } else {
                 macro.Add(CopyKey(*key));
             }
         } else if (!release) {
-            // The blank key is the marker of the keystroke before only in the form the writer
-            // gives it: a real keystroke without a marker yet, pressed with just the modifiers
-            // held now. Anywhere else it is a keystroke of its own, so that writing it back loses
-            // neither it nor its modifiers.
-            TKey* last = macro.Items(macro.Count() - 1);
-            if (key->FCode == SpaceMarkerCode && !FHeldText.empty() && last && last->FIsKeystroke &&
-                !last->FSpaceMarker && !IsModifierKey(last->FCode) &&
-                TBaseKeyService::ModifierMask(last->FModifiers) == TBaseKeyService::ModifierMask(FHeldText)) {
-                last->FSpaceMarker = true;
+            if (key->FCode == SpaceMarkerCode && MarksLastKeystroke(macro)) [[unlikely]] {
+                macro.Items(macro.Count() - 1)->FSpaceMarker = true;
             } else {
                 std::unique_ptr<TKey> keystroke = CopyKey(*key);
                 // Most keystrokes are pressed alone: their copy's empty text stays as it is.
-                if (!FHeldText.empty() || !keystroke->FModifiers.empty())
-                    keystroke->FModifiers = FHeldText;
+                const std::string_view held = FHeld.Text();
+                if (!held.empty() || !keystroke->FModifiers.empty())
+                    keystroke->FModifiers = held;
                 macro.Add(std::move(keystroke));
             }
         }
         FPreviousCode = key->FCode;
+    }
+
+    // The blank key is the marker of the keystroke before only in the form the writer gives it:
+    // a real keystroke without a marker yet, pressed with just the modifiers held now. Anywhere
+    // else it is a keystroke of its own, so that writing it back loses neither it nor its
+    // modifiers.
+    bool MarksLastKeystroke(const TKeyList& macro) const
+    {
+        const TKey* last = macro.Items(macro.Count() - 1);
+        const std::string_view held = FHeld.Text();
+        return !held.empty() && last && last->FIsKeystroke && !last->FSpaceMarker &&
+               !IsModifierKey(last->FCode) &&
+               TBaseKeyService::ModifierMask(last->FModifiers) == TBaseKeyService::ModifierMask(held);
     }
 
     // "s" for the speed or "x" for the repeat count, then a digit: read before the first keystroke.
@@ -381,48 +446,6 @@ private:
         return copy;
     }
 
-    // The modifiers held while a macro line is read, in pressing order: each once.
-    void Hold(TKeyCode code)
-    {
-        if (std::find(FHeld.begin(), FHeld.end(), code) == FHeld.end()) {
-            FHeld.push_back(code);
-            if (!FHeldText.empty())
-                FHeldText += ',';
-            FHeldText += ModifierToken(code);
-        }
-    }
-    void Release(TKeyCode code)
-    {
-        const auto found = std::find(FHeld.begin(), FHeld.end(), code);
-        if (found == FHeld.end())
-            return;
-        if (found + 1 == FHeld.end()) {
-            // Mostly the modifier pressed last goes first: its token ends the text. No token
-            // holds a comma.
-            FHeld.pop_back();
-            const size_t comma = FHeldText.rfind(',');
-            FHeldText.resize(comma == std::string::npos ? 0 : comma);
-        } else {
-            FHeld.erase(found);
-            HeldChanged();
-        }
-    }
-    void ReleaseAll()
-    {
-        FHeld.clear();
-        FHeldText.clear();
-    }
-    // The keystrokes' modifier text: the held tokens joined by ",", such as "LC,LS".
-    void HeldChanged()
-    {
-        FHeldText.clear();
-        for (const TKeyCode code : FHeld) {
-            if (!FHeldText.empty())
-                FHeldText += ',';
-            FHeldText += ModifierToken(code);
-        }
-    }
-
     struct TCachedToken
     {
         std::string_view token; // in the lines being read
@@ -433,8 +456,7 @@ private:
     const TKeyIndex* FIndex; // nullptr without a key catalogue
     std::array<TCachedToken, 64> FTokenCache{};
     TKeyCode FPreviousCode = 0;
-    std::vector<TKeyCode> FHeld;
-    std::string FHeldText;
+    THeldModifiers FHeld;
     std::vector<std::unique_ptr<TKey>> FSpareKeys;
 };
 
