@@ -104,10 +104,6 @@ void TFormMain::FormCreate()
     FProfileMode = pmNone;
     FMaxMacros = 100;
     FMaxMacroChars = 7200;
-    FMacroEditor->lblMacroEditor->setToolTip(
-        QString("Each layout can store %1 total macro characters and up to %2 macros")
-            .arg(FMaxMacroChars)
-            .arg(FMaxMacros));
     FHighlightFontColor = HighlightColor;
     for (THSSpeedButton* button : {btnMinimize, btnMaximize, btnClose})
         button->SetTransparentColor(BackColor);
@@ -319,12 +315,15 @@ void TFormMain::InvalidateKeyboard(bool whole)
 
 void TFormMain::SetControlImage(QWidget* control, const pictures::TImageList* imageList, int index)
 {
-    const QImage picture = imageList ? imageList->Image(index) : QImage();
     if (auto* button = qobject_cast<THSSpeedButton*>(control)) {
-        button->SetGlyph(picture);
+        // Drawn when the button is first painted: most glyphs belong to editors not yet shown.
+        if (imageList)
+            button->SetGlyph(imageList->Deferred(index));
+        else
+            button->SetGlyph(QImage());
         button->update();
     } else if (auto* image = dynamic_cast<TImage*>(control)) {
-        image->setPixmap(QPixmap::fromImage(picture));
+        image->setPixmap(QPixmap::fromImage(imageList ? imageList->Image(index) : QImage()));
         image->update();
     }
 }
@@ -504,7 +503,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Leave:
         if (widget == imgProfile && imgProfile->isEnabled())
             imgProfileMouseLeave();
-        else if (widget == lbProfile->viewport())
+        else if (lbProfile && widget == lbProfile->viewport())
             lbProfileMouseLeave();
         break;
     default:

@@ -218,6 +218,8 @@ private:
     void imgProfileMouseLeave();
     void lbProfileMouseMove(QListWidgetItem* item);
     void lbProfileMouseLeave();
+    // The profile list under the profile picture or Save As, made when it is first shown.
+    void CreateProfileList();
     void btnDoneClick();
     void btnSettingsClick();
     void btnHelpClick();
@@ -240,6 +242,8 @@ private:
     std::string HeldModifiersText() const;
     void ConnectSideMenu();
     void ConnectMacroEditor();
+    // The macro editor's panel, made when the editor is first opened, wired to the window.
+    void CreateMacroEditor();
     void MacroRowClick();
     void ForEachCurrentCap(const std::function<void(TLabelBox*)>& action) const;
     QWidget* Component(const char* name) const;

@@ -346,22 +346,6 @@ void TFormMain::CreateComponents()
     btnResetAll = findChild<THSSpeedButton*>("btnResetAll");
     pnlSelectProfile = Component("pnlSelectProfile");
 
-    lbProfile = new QListWidget(pnlSelectProfile);
-    lbProfile->setObjectName("lbProfile");
-    lbProfile->setGeometry(0, 0, 180, 220);
-    lbProfile->setFrameShape(QFrame::NoFrame);
-    lbProfile->setMouseTracking(true);
-    lbProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
-    SetBackground(lbProfile->viewport(), 0x000000);
-    QPalette listPalette = lbProfile->palette();
-    listPalette.setColor(QPalette::Base, Qt::black);
-    lbProfile->setPalette(listPalette);
-    SetTextStyle(lbProfile, TextColor, 15, true);
-    for (int i = 1; i <= 9; ++i)
-        lbProfile->addItem(QString("PROFILE %1").arg(i));
-
     CheckVDriveTmr = new QTimer(this);
     CheckVDriveTmr->setObjectName("CheckVDriveTmr");
     CheckVDriveTmr->setInterval(CheckVDriveInterval);
@@ -395,7 +379,6 @@ void TFormMain::AnchorRight(QWidget* widget)
 
 void TFormMain::BuildHoverList()
 {
-    FHoveredObjs.clear();
     const std::map<std::string, const pictures::TImageList*> lists = {
         {"imgListSettings", imgListSettings.get()},   {"imgListSave", imgListSave.get()},
         {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListMacroActions", imgListMacroActions.get()},
@@ -403,8 +386,12 @@ void TFormMain::BuildHoverList()
         {"imgListMiniIcons", imgListMiniIcons.get()}, {"imgListZone", imgListZone.get()},
         {"imgListDirection", imgListDirection.get()},
     };
+    // Controls made later (the macro editor's) join when they exist; none is entered twice.
     for (const THoverRow& row : HoverRows) {
         QWidget* control = Component(row.Control);
+        if (!control || std::any_of(FHoveredObjs.begin(), FHoveredObjs.end(),
+                                    [control](const auto& hovered) { return hovered->FControl == control; }))
+            continue;
         const pictures::TImageList* list = lists.at(row.ImageList);
         FHoveredObjs.push_back(std::make_unique<THoveredObj>(control, list, row.Normal, row.Hover));
         if (auto* button = qobject_cast<THSSpeedButton*>(control)) {
@@ -434,11 +421,30 @@ void TFormMain::ConnectControls()
     btnResetAll->OnClick = [this] { btnResetAllClick(); };
     connect(swLayerSwitch, &TECSwitch::toggled, this, [this] { swLayerSwitchClick(); });
     connect(CheckVDriveTmr, &QTimer::timeout, this, [this] { CheckVDriveTmrTimer(); });
+    ConnectSideMenu();
+    ConnectMacroEditor();
+}
+
+void TFormMain::CreateProfileList()
+{
+    lbProfile = new QListWidget(pnlSelectProfile);
+    lbProfile->setObjectName("lbProfile");
+    lbProfile->setGeometry(0, 0, 180, 220);
+    lbProfile->setFrameShape(QFrame::NoFrame);
+    lbProfile->setMouseTracking(true);
+    lbProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
+    SetBackground(lbProfile->viewport(), 0x000000);
+    QPalette listPalette = lbProfile->palette();
+    listPalette.setColor(QPalette::Base, Qt::black);
+    lbProfile->setPalette(listPalette);
+    SetTextStyle(lbProfile, TextColor, 15, true);
+    for (int i = 1; i <= 9; ++i)
+        lbProfile->addItem(QString("PROFILE %1").arg(i));
     connect(lbProfile, &QListWidget::itemClicked, this, [this] { lbProfileClick(); });
     connect(lbProfile, &QListWidget::itemEntered, this,
             [this](QListWidgetItem* item) { lbProfileMouseMove(item); });
-    ConnectSideMenu();
-    ConnectMacroEditor();
 }
 
 void TFormMain::ConnectSideMenu()

@@ -31,6 +31,8 @@ bool TFormMain::IsMacroEditorOpen() const
 
 void TFormMain::OpenMacroEditor()
 {
+    if (!FMacroEditor->Created())
+        CreateMacroEditor();
     const bool opening = !IsMacroEditorOpen();
     FMacroEditor->Open();
     if (opening)
@@ -61,8 +63,13 @@ void TFormMain::MacroRowClick()
         OpenMacroEditor();
 }
 
-void TFormMain::ConnectMacroEditor()
+void TFormMain::CreateMacroEditor()
 {
+    FMacroEditor->Create();
+    FMacroEditor->lblMacroEditor->setToolTip(
+        QString("Each layout can store %1 total macro characters and up to %2 macros")
+            .arg(FMaxMacroChars)
+            .arg(FMaxMacros));
     FMacroEditor->btnDoneMacro->OnClick = [this] {
         DoneMacro();
         UpdateButtonImage(FMacroEditor->btnDoneMacro, false, true);
@@ -71,6 +78,11 @@ void TFormMain::ConnectMacroEditor()
         CancelMacro();
         UpdateButtonImage(FMacroEditor->btnCancelMacro, false, true);
     };
+    BuildHoverList();
+}
+
+void TFormMain::ConnectMacroEditor()
+{
     connect(FSideMenu, &TSideMenu::SetMacroModeRequested, this, [this](bool on) { SetMacroMode(on); });
     connect(FSideMenu, &TSideMenu::HideMacroMenuRequested, this, [this] { HideMacroMenu(); });
     connect(FSideMenu, &TSideMenu::MacroRowClicked, this, [this] { MacroRowClick(); });

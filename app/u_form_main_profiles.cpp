@@ -321,6 +321,8 @@ void TFormMain::btnSaveClick()
 
 void TFormMain::ShowProfileListBelow(QWidget* anchor, bool takeWidth)
 {
+    if (!lbProfile)
+        CreateProfileList();
     pnlSelectProfile->move(anchor->x(), anchor->y() + anchor->height());
     if (takeWidth) {
         pnlSelectProfile->resize(anchor->width(), pnlSelectProfile->height());

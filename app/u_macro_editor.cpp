@@ -180,11 +180,15 @@ QString MemoShape(const std::string& text)
 } // namespace
 
 TMacroEditor::TMacroEditor(TFormMain& form, QWidget& window) : FForm(form), FWindow(window)
+{}
+
+void TMacroEditor::Create()
 {
-    CreateComponents(window);
+    CreateComponents(FWindow);
     FSpeedSetting = {sliderMacroSpeed, chkGlobalSpeed, lblPlaybackSpeed, "G", &TKeyList::FSpeed};
     FRepeatSetting = {sliderMultiplay, chkRepeatMultiplay, lblMultiplay, "R", &TKeyList::FRepeat};
     ConnectComponents();
+    KeySelectionChanged();
 }
 
 TMacroEditor::~TMacroEditor() = default;
@@ -407,11 +411,13 @@ void TMacroEditor::SetMacroMode(bool on)
 
 bool TMacroEditor::IsOpen() const
 {
-    return pnlMacro->isVisible();
+    return Created() && pnlMacro->isVisible();
 }
 
 void TMacroEditor::PlacePanel()
 {
+    if (!Created())
+        return;
     const QWidget* picture = FWindow.findChild<QWidget*>("imgKeyboardLayout");
     const int right = picture ? picture->x() + picture->width() : FWindow.width();
     pnlMacro->move(right - pnlMacro->width(), PanelTop);
@@ -438,6 +444,8 @@ void TMacroEditor::Open()
 
 void TMacroEditor::Close()
 {
+    if (!Created())
+        return;
     HideMacroMenu();
     pnlMacro->hide();
 }
@@ -646,7 +654,8 @@ void TMacroEditor::ShowMacroMenu(THSSpeedButton* button)
 
 void TMacroEditor::HideMacroMenu()
 {
-    pnlMenuMacro->hide();
+    if (Created())
+        pnlMenuMacro->hide();
 }
 
 void TMacroEditor::ListButtonClick(THSSpeedButton* button)
@@ -889,6 +898,8 @@ void TMacroEditor::UpdateAssignCaption()
 
 void TMacroEditor::KeySelectionChanged()
 {
+    if (!Created())
+        return;
     const TKBKey* key = SelectedKey();
     if (key) {
         SetFontColor(pnlAssignMacro, TextColor);

@@ -32,7 +32,8 @@ class TMacroEditor final : public QObject
     Q_OBJECT
 
 public:
-    // The panel and its pop-up list are created on the window.
+    // The panel and its pop-up list are created on the window by Create(), when the editor is
+    // first opened: a window whose user never records a macro does not pay for them.
     TMacroEditor(TFormMain& form, QWidget& window);
     ~TMacroEditor() override;
     TMacroEditor(const TMacroEditor&) = delete;
@@ -80,6 +81,9 @@ public:
     THSSpeedButton* btnCloseMacro = nullptr;
     QWidget* pnlMenuMacro = nullptr;
     QListWidget* lbMenuMacro = nullptr;
+
+    bool Created() const { return pnlMacro != nullptr; }
+    void Create();
 
     // The side menu's Macro entry is selected: only then does deselecting it deselect the key.
     void SetMacroMode(bool on);

@@ -215,7 +215,6 @@ TSideMenu::TSideMenu(QWidget* window, QWidget* profilePanel, QWidget* layoutPane
 {
     setObjectName("SideMenu");
     CreateRows(layoutPanel, lightingPanel);
-    CreateRemapList(window);
     BuildMenuActions();
     StackMenuImages();
 }
@@ -515,6 +514,8 @@ void TSideMenu::AddRemapItems(const TMenuAction& action)
 void TSideMenu::ShowRemapMenu(TMenuAction* action)
 {
     const bool wasOpen = FOpenMenuAction == action;
+    if (!lbMenu)
+        CreateRemapList(FWindow);
     HideRemapMenu();
     lbMenu->clear();
     if (wasOpen)
@@ -539,7 +540,8 @@ void TSideMenu::ShowRemapMenu(TMenuAction* action)
 
 void TSideMenu::HideRemapMenu()
 {
-    pnlMenu->hide();
+    if (pnlMenu)
+        pnlMenu->hide();
     FOpenMenuAction = nullptr;
 }
 
@@ -610,7 +612,7 @@ bool TSideMenu::eventFilter(QObject* watched, QEvent* event)
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)
         return false;
-    if (widget == lbMenu->viewport()) {
+    if (lbMenu && widget == lbMenu->viewport()) {
         if (event->type() == QEvent::MouseMove)
             lbMenuMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint().y());
         else if (event->type() == QEvent::Leave)

@@ -113,6 +113,7 @@ protected:
 
 private:
     void CreateRows(QWidget* layoutPanel, QWidget* lightingPanel);
+    // The remap rows' pop-up list, made when a row first opens it.
     void CreateRemapList(QWidget* window);
     void BuildMenuActions();
     bool IsUsable(const TMenuAction& action) const;

@@ -112,11 +112,45 @@ void THSSpeedButton::SetFontColor(TColor value)
     Changed();
 }
 
+const QImage& THSSpeedButton::Glyph() const
+{
+    DrawPendingGlyph();
+    return FGlyph;
+}
+
+int THSSpeedButton::NumGlyphs() const
+{
+    DrawPendingGlyph();
+    return FNumGlyphs;
+}
+
 void THSSpeedButton::SetGlyph(const QImage& value)
+{
+    FPendingGlyph = nullptr;
+    StoreGlyph(value);
+    Changed();
+}
+
+void THSSpeedButton::SetGlyph(std::function<QImage()> render)
+{
+    FPendingGlyph = std::move(render);
+    StoreGlyph(QImage());
+    Changed();
+}
+
+void THSSpeedButton::DrawPendingGlyph() const
+{
+    if (!FPendingGlyph)
+        return;
+    const std::function<QImage()> render = std::move(FPendingGlyph);
+    FPendingGlyph = nullptr;
+    StoreGlyph(render());
+}
+
+void THSSpeedButton::StoreGlyph(const QImage& value) const
 {
     FGlyph = value;
     FNumGlyphs = value.height() > 0 ? value.width() / value.height() : 0;
-    Changed();
 }
 
 void THSSpeedButton::SetGroupIndex(int value)
@@ -164,6 +198,7 @@ void THSSpeedButton::SetLightColor(TColor value)
 
 void THSSpeedButton::SetNumGlyphs(int value)
 {
+    DrawPendingGlyph();
     FNumGlyphs = value;
     Changed();
 }
@@ -336,8 +371,8 @@ QImage THSSpeedButton::RenderFace() const
     face.Border = FBorder;
     face.FadeStep = FFadeStep;
     face.Smooth = FSmooth;
-    face.NumGlyphs = FNumGlyphs;
-    face.Glyph = FGlyph;
+    face.NumGlyphs = NumGlyphs();
+    face.Glyph = Glyph();
     face.Down = FDown;
     face.MouseInside = FMouseInside;
     face.Transparent = FTransparent;

@@ -48,9 +48,12 @@ public:
     void SetFlat(bool value);
     TColor FontColor() const { return FFontColor; }
     void SetFontColor(TColor value);
-    const QImage& Glyph() const { return FGlyph; }
+    const QImage& Glyph() const;
     // NumGlyphs becomes the number of square sub-images in the strip.
     void SetGlyph(const QImage& value);
+    // The same with the glyph drawn only when it is first needed (painted or asked for), so a
+    // window can give all its buttons their glyphs without drawing those never shown.
+    void SetGlyph(std::function<QImage()> render);
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int value);
     TColor HotTrackColor() const { return FHotTrackColor; }
@@ -61,7 +64,7 @@ public:
     void SetLayout(THSButtonLayout value);
     TColor LightColor() const { return FLightColor; }
     void SetLightColor(TColor value);
-    int NumGlyphs() const { return FNumGlyphs; }
+    int NumGlyphs() const;
     void SetNumGlyphs(int value);
     TColor ShadowColor() const { return FShadowColor; }
     void SetShadowColor(TColor value);
@@ -115,6 +118,8 @@ private:
     bool ParentShowing() const;
     void StartFadeTimer();
     void Changed();
+    void DrawPendingGlyph() const;
+    void StoreGlyph(const QImage& value) const;
 
     TAlignment FAlignment = taCenter;
     bool FAllowAllUp = false;
@@ -125,13 +130,14 @@ private:
     bool FDown = false;
     bool FFlat = false;
     TColor FFontColor = clBlack;
-    QImage FGlyph;
+    mutable QImage FGlyph;
+    mutable std::function<QImage()> FPendingGlyph;
     int FGroupIndex = 0;
     TColor FHotTrackColor = clNone;
     QFont FHotTrackFont;
     THSButtonLayout FLayout = blGlyphLeft;
     TColor FLightColor = clWhite;
-    int FNumGlyphs = 0;
+    mutable int FNumGlyphs = 0;
     TColor FShadowColor = clBlack;
     THSSlowDecease FSlowDecease = sdNone;
     int FSmooth = 0;

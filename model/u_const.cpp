@@ -1,8 +1,7 @@
 #include "u_const.h"
 
 #include "app_paths.h"
-
-#include <curl/curl.h>
+#include "u_curl_library.h"
 
 #include <algorithm>
 #include <climits>
@@ -348,37 +347,37 @@ std::string GetUrlText(const std::string& url, std::string* error, const TUrlLim
         error->clear();
     if (!IsHttpsUrl(url))
         return fail("only https addresses are fetched");
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!initialised)
-        return fail("the HTTP client could not be initialised");
-    CURL* curl = curl_easy_init();
+    const TCurlLibrary& library = TCurlLibrary::Shared();
+    if (!library.Loaded())
+        return fail(library.Error());
+    CURL* curl = library.EasyInit();
     if (!curl)
         return fail("the HTTP client could not be initialised");
     TReplyBuffer reply;
     reply.MaxBytes = limits.MaxBytes;
     char curlError[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    library.EasySetOpt(curl, CURLOPT_URL, url.c_str());
+    library.EasySetOpt(curl, CURLOPT_HTTPGET, 1L);
+    library.EasySetOpt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
+    library.EasySetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+    library.EasySetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    library.EasySetOpt(curl, CURLOPT_MAXREDIRS, 5L);
+    library.EasySetOpt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    library.EasySetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    library.EasySetOpt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    library.EasySetOpt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!limits.CaFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, limits.CaFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-    const CURLcode result = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
+        library.EasySetOpt(curl, CURLOPT_CAINFO, limits.CaFile.c_str());
+    library.EasySetOpt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
+    library.EasySetOpt(curl, CURLOPT_ERRORBUFFER, curlError);
+    library.EasySetOpt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    library.EasySetOpt(curl, CURLOPT_WRITEDATA, &reply);
+    const CURLcode result = library.EasyPerform(curl);
+    library.EasyCleanup(curl);
     if (reply.Oversized || result == CURLE_FILESIZE_EXCEEDED)
         return fail("the reply is larger than " + std::to_string(limits.MaxBytes / 1024) + " KB");
     if (result != CURLE_OK)
-        return fail(*curlError ? curlError : curl_easy_strerror(result));
+        return fail(*curlError ? curlError : library.EasyStrError(result));
     return reply.Body;
 }
 

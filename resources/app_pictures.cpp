@@ -119,17 +119,29 @@ void TPicture::Draw(QPainter& painter, const QRectF& target) const
         m_renderer->render(&painter, target);
 }
 
-TImageList::TImageList(std::vector<TRender> renders)
-    : m_renders(std::move(renders)), m_images(m_renders.size())
-{}
+TImageList::TImageList(std::vector<TRender> renders) : m_entries(std::make_shared<TEntries>())
+{
+    m_entries->Images.resize(renders.size());
+    m_entries->Renders = std::move(renders);
+}
 
 QImage TImageList::Image(int index) const
 {
-    if (index < 0 || index >= Count())
+    return Image(*m_entries, index);
+}
+
+TImageList::TRender TImageList::Deferred(int index) const
+{
+    return [entries = m_entries, index] { return Image(*entries, index); };
+}
+
+QImage TImageList::Image(TEntries& entries, int index)
+{
+    if (index < 0 || index >= static_cast<int>(entries.Renders.size()))
         return {};
-    std::optional<QImage>& image = m_images[static_cast<std::size_t>(index)];
+    std::optional<QImage>& image = entries.Images[static_cast<std::size_t>(index)];
     if (!image) {
-        const TRender& render = m_renders[static_cast<std::size_t>(index)];
+        const TRender& render = entries.Renders[static_cast<std::size_t>(index)];
         image = render ? render() : QImage();
     }
     return *image;

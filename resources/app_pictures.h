@@ -132,13 +132,22 @@ public:
 
     explicit TImageList(std::vector<TRender> renders);
 
-    int Count() const { return static_cast<int>(m_renders.size()); }
+    int Count() const { return static_cast<int>(m_entries->Renders.size()); }
     // A null image for an index outside the list, so -1 clears a control's picture.
     QImage Image(int index) const;
+    // Image(index) when called, for a control that draws its picture only once it is shown. It
+    // shares the list's images, and stays valid when the list is gone.
+    TRender Deferred(int index) const;
 
 private:
-    std::vector<TRender> m_renders;
-    mutable std::vector<std::optional<QImage>> m_images;
+    struct TEntries
+    {
+        std::vector<TRender> Renders;
+        std::vector<std::optional<QImage>> Images;
+    };
+    static QImage Image(TEntries& entries, int index);
+
+    std::shared_ptr<TEntries> m_entries;
 };
 
 // The main window's image lists. Glyph lists hold each glyph normal, then hover.

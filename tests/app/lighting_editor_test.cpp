@@ -374,7 +374,7 @@ TEST_F(LightingEditorTest, CustomSwatchesAreSavedAndComeBackAfterARestart)
     EXPECT_EQ(component<TColorSwatch>("custColor1")->Color(), 0x030201u);
 
     // "Add to custom colors" on the base preview stores the base colour.
-    QTest::mousePress(component("colorPreviewBase"), Qt::RightButton);
+    QTest::mouseClick(component("colorPreviewBase"), Qt::RightButton);
     auto* menu = component<QMenu>("pmColorPreview");
     EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
     menu->findChild<QAction*>("miAddCustColor")->trigger();
@@ -418,7 +418,7 @@ TEST_F(LightingEditorTest, AddToCustomColorsFillsTheFirstEmptySwatchAndStopsWhen
             settings += "cust_color_" + std::to_string(i) + "=[9][9][9]\n";
     startLighting("[mono]>[10][20][30]\n", settings);
     auto add = [this](const char* preview) {
-        QTest::mousePress(component(preview), Qt::RightButton);
+        QTest::mouseClick(component(preview), Qt::RightButton);
         component<QMenu>("pmColorPreview")->findChild<QAction*>("miAddCustColor")->trigger();
         component<QMenu>("pmColorPreview")->hide();
     };

@@ -714,6 +714,33 @@ TEST_F(MacroEditor, DoneChecksTheKeysMacrosAgain)
     EXPECT_TRUE(form->MacroModified());
 }
 
+// The panel is made when the editor is first opened, wired as if made with the window, and kept
+// for later openings.
+TEST_F(MacroEditor, ThePanelIsMadeOnceWhenTheEditorIsFirstOpened)
+{
+    startWithLayout("");
+    for (const char* name : {"pnlMacro", "memoMacro", "lbMenuMacro", "btnDoneMacro"})
+        EXPECT_EQ(form->findChild<QWidget*>(name), nullptr) << name;
+    openOn('Q');
+    QWidget* panel = component("pnlMacro");
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(component("lblMacroEditor")->toolTip(),
+              "Each layout can store 7200 total macro characters and up to 100 macros");
+    click("lblMacro");
+    ASSERT_FALSE(form->IsMacroEditorOpen());
+    openOn('W');
+    EXPECT_EQ(component("pnlMacro"), panel);
+    EXPECT_EQ(form->findChildren<QTextEdit*>().size(), 1u);
+    const pictures::TImageList commit = pictures::ImageListMacro();
+    auto* done = component<THSSpeedButton>("btnDoneMacro");
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+    QApplication::sendEvent(done, &enter);
+    EXPECT_EQ(done->Glyph(), commit.Image(3));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(done, &leave);
+    EXPECT_EQ(done->Glyph(), commit.Image(2));
+}
+
 // The editor's buttons show their hover picture under the pointer; a pressed co-trigger keeps it.
 TEST_F(MacroEditor, ButtonsShowTheirHoverPictures)
 {

@@ -24,7 +24,12 @@ protected:
 
     TSideMenu* menu() const { return form->SideMenu(); }
     QListWidget* list() const { return component<QListWidget>("lbMenu"); }
-    bool listOpen() const { return component("pnlMenu")->isVisible(); }
+    // The list is made when a row first opens it.
+    bool listOpen() const
+    {
+        const QWidget* panel = form->findChild<QWidget*>("pnlMenu");
+        return panel && panel->isVisible();
+    }
 
     QStringList items() const
     {

@@ -5,6 +5,9 @@
 #include "ec_switch.h"
 #include "u_startup.h"
 
+#include <QAbstractItemView>
+#include <QListWidget>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <map>
@@ -52,6 +55,23 @@ TEST_F(StartUp, OnlyTheConnectionCheckRunsWhenIdle)
         EXPECT_TRUE(!button->FadeTimer() || !button->FadeTimer()->isActive())
             << button->objectName().toStdString();
     EXPECT_EQ(component<QTimer>("CheckVDriveTmr")->interval(), 30000);
+}
+
+// The lists and the macro memo are made when first shown: an item view or a text editor at
+// start costs about a megabyte of memory before the first frame.
+TEST_F(StartUp, NoListOrTextEditorIsMadeBeforeItIsFirstShown)
+{
+    writeDrive();
+    start();
+    ASSERT_FALSE(form->LoadFailed());
+    EXPECT_TRUE(form->findChildren<QAbstractItemView*>().isEmpty());
+    EXPECT_TRUE(form->findChildren<QTextEdit*>().isEmpty());
+    click("imgProfile");
+    auto* profiles = component<QListWidget>("lbProfile");
+    ASSERT_NE(profiles, nullptr);
+    EXPECT_TRUE(profiles->isVisible());
+    EXPECT_EQ(profiles->count(), 9);
+    EXPECT_EQ(profiles->item(8)->text(), "PROFILE 9");
 }
 
 TEST_F(StartUp, KeyCapsStandWhereTheKeyboardPictureHasThem)

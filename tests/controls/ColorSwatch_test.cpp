@@ -54,7 +54,7 @@ TEST_F(ColorSwatchTest, AnyMouseButtonIsReportedOnPress)
     std::vector<Qt::MouseButton> seen;
     swatch.OnMouseDown = [&](Qt::MouseButton button) { seen.push_back(button); };
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
-        QTest::mousePress(&swatch, button, Qt::NoModifier, QPoint(3, 3));
+        QTest::mouseClick(&swatch, button, Qt::NoModifier, QPoint(3, 3));
     EXPECT_EQ(seen, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}));
 }
 
@@ -102,7 +102,7 @@ TEST_F(ColorSwatchTest, ALeftPressOnADragSourceStartsDraggingItsColourAtOnce)
     // The right button only selects.
     TColorSwatch other;
     other.SetDragSource(true);
-    QTest::mousePress(&other, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+    QTest::mouseClick(&other, Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
     EXPECT_TRUE(other.findChildren<QDrag*>().isEmpty());
 }
 

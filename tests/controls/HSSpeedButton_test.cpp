@@ -94,6 +94,45 @@ TEST(HSSpeedButton, GlyphStripGivesTheNumberOfSquareSubImages)
     EXPECT_EQ(button.NumGlyphs(), 0);
 }
 
+// A glyph given as a render is drawn only once the button needs it: a hidden button never, a
+// shown one at its first paint, any one when its glyph or strip count is asked for.
+TEST(HSSpeedButton, ADeferredGlyphIsDrawnWhenFirstNeeded)
+{
+    int renders = 0;
+    const auto strip = [&renders](int width) {
+        return [&renders, width] {
+            ++renders;
+            QImage image(width, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::red);
+            return image;
+        };
+    };
+    ShownParent parent;
+    THSSpeedButton hidden(&parent.window);
+    hidden.SetGlyph(strip(32));
+    THSSpeedButton shown(&parent.window);
+    shown.resize(40, 20);
+    shown.SetGlyph(strip(48));
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent.window));
+    EXPECT_TRUE(QTest::qWaitFor([&renders] { return renders == 1; }));
+    EXPECT_EQ(shown.NumGlyphs(), 3);
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(hidden.Glyph().width(), 32);
+    EXPECT_EQ(hidden.NumGlyphs(), 2);
+    EXPECT_EQ(renders, 2);
+
+    // What is set later wins over a glyph still waiting to be drawn.
+    hidden.SetGlyph(strip(64));
+    hidden.SetGlyph(QImage(16, 16, QImage::Format_ARGB32));
+    EXPECT_EQ(hidden.NumGlyphs(), 1);
+    hidden.SetGlyph(strip(64));
+    hidden.SetNumGlyphs(1);
+    EXPECT_EQ(hidden.NumGlyphs(), 1);
+    EXPECT_EQ(hidden.Glyph().width(), 64);
+    EXPECT_EQ(renders, 3);
+}
+
 TEST(HSSpeedButton, UngroupedButtonIsDownWhileTheLeftButtonIsHeldAndClicksOnRelease)
 {
     ShownParent parent;

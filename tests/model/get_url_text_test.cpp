@@ -1,9 +1,11 @@
 #include "https_test_server.h"
 #include "u_const.h"
+#include "u_curl_library.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,6 +47,46 @@ protected:
     static inline std::unique_ptr<TTestCertificates> certificates;
     static inline std::unique_ptr<THttpsTestServer> server;
 };
+
+// The start-up does not pay for libcurl and its TLS libraries: they are opened by the first fetch.
+// ctest runs each test in a process of its own, so nothing has fetched before this one.
+TEST_F(GetUrlText, OpensLibcurlOnlyWhenTheFirstAddressIsFetched)
+{
+    const auto curlIsLoaded = [] {
+        void* handle = ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
+        if (handle)
+            ::dlclose(handle);
+        return handle != nullptr;
+    };
+    EXPECT_FALSE(curlIsLoaded());
+    std::string error;
+    EXPECT_EQ(Fetch("/status404", error), "no such page");
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(curlIsLoaded());
+}
+
+TEST(CurlLibrary, AMissingOrForeignLibraryIsReportedNotCalled)
+{
+    const struct
+    {
+        const char* FileName;
+        const char* ErrorPart;
+    } cases[] = {
+        {"libplixmode-no-such-library.so.0", "could not be loaded: "},
+        {"libc.so.6", "lacks a function"},
+    };
+    for (const auto& c : cases) {
+        const TCurlLibrary library(c.FileName);
+        EXPECT_FALSE(library.Loaded()) << c.FileName;
+        EXPECT_NE(library.Error().find(std::string("the HTTP client library ") + c.FileName),
+                  std::string::npos)
+            << library.Error();
+        EXPECT_NE(library.Error().find(c.ErrorPart), std::string::npos) << library.Error();
+    }
+    const TCurlLibrary& system = TCurlLibrary::Shared();
+    EXPECT_TRUE(system.Loaded()) << system.Error();
+    EXPECT_EQ(system.Error(), "");
+}
 
 TEST_F(GetUrlText, ReturnsTheBodyWhateverTheStatus)
 {

@@ -167,6 +167,37 @@ TEST(AppPicturesTest, GlyphListsPairEachGlyphWithItsHoverPicture)
     EXPECT_NE(miniIcons.Image(2), miniIcons.Image(3));
 }
 
+// A deferred picture renders when called, once for the list and all its deferrals, and still
+// works after the list that gave it is gone.
+TEST(AppPicturesTest, DeferredPicturesRenderOnceWhenFirstCalled)
+{
+    int renders = 0;
+    const auto counted = [&renders](QColor color) {
+        return [&renders, color] {
+            ++renders;
+            QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
+            image.fill(color);
+            return image;
+        };
+    };
+    pictures::TImageList::TRender second;
+    pictures::TImageList::TRender outside;
+    {
+        const pictures::TImageList list({counted(Qt::red), counted(Qt::blue)});
+        const pictures::TImageList::TRender first = list.Deferred(0);
+        second = list.Deferred(1);
+        outside = list.Deferred(2);
+        EXPECT_EQ(renders, 0);
+        EXPECT_EQ(first().pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(list.Image(0).pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(first().pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(renders, 1);
+    }
+    EXPECT_EQ(second().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(renders, 2);
+    EXPECT_TRUE(outside().isNull());
+}
+
 TEST(AppPicturesTest, TriggerListHoldsTheCoTriggerCapsAtTheButtonsPositions)
 {
     const pictures::TImageList triggers = pictures::ImageListTriggers();

@@ -1,6 +1,8 @@
 // The main of every GUI test executable: one QApplication for all tests, with the same font
-// substitutions the application installs at start.
+// substitutions the application installs at start, and a guard that lets no test change the input
+// state of the next.
 #include "font_names.h"
+#include "input_state_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -11,5 +13,6 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     platform::InstallFontSubstitutions();
+    inputguard::InstallInputStateGuard();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,52 @@
+#include "u_curl_library.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+#ifdef __APPLE__
+constexpr const char* SystemLibrary = "libcurl.4.dylib";
+#else
+constexpr const char* SystemLibrary = "libcurl.so.4";
+#endif
+
+template <typename TFunction>
+bool Resolve(void* handle, const char* name, TFunction& function)
+{
+    function = reinterpret_cast<TFunction>(::dlsym(handle, name));
+    return function != nullptr;
+}
+
+} // namespace
+
+TCurlLibrary::TCurlLibrary(const char* fileName)
+{
+    const std::string cannotLoad =
+        std::string("the HTTP client library ") + fileName + " could not be loaded";
+    void* handle = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* reason = ::dlerror();
+        m_error = reason ? cannotLoad + ": " + reason : cannotLoad;
+        return;
+    }
+    decltype(&curl_global_init) globalInit = nullptr;
+    if (!Resolve(handle, "curl_global_init", globalInit) || !Resolve(handle, "curl_easy_init", EasyInit) ||
+        !Resolve(handle, "curl_easy_setopt", EasySetOpt) ||
+        !Resolve(handle, "curl_easy_perform", EasyPerform) ||
+        !Resolve(handle, "curl_easy_cleanup", EasyCleanup) ||
+        !Resolve(handle, "curl_easy_strerror", EasyStrError)) {
+        m_error = cannotLoad + ": it lacks a function this application calls";
+        return;
+    }
+    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        m_error = "the HTTP client could not be initialised";
+        return;
+    }
+    m_loaded = true;
+}
+
+const TCurlLibrary& TCurlLibrary::Shared()
+{
+    static const TCurlLibrary library(SystemLibrary);
+    return library;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <string>
+
+// libcurl, opened when the first address is fetched instead of at every start: the library and
+// the TLS, Kerberos and LDAP libraries it pulls in cost the start-up time and memory, for one
+// request the user may never make. Once opened it stays open for the life of the process.
+class TCurlLibrary
+{
+public:
+    // Opens the library by file name; Loaded() says whether that and its set-up worked.
+    explicit TCurlLibrary(const char* fileName);
+    TCurlLibrary(const TCurlLibrary&) = delete;
+    TCurlLibrary& operator=(const TCurlLibrary&) = delete;
+
+    // The system's libcurl, opened on the first call.
+    static const TCurlLibrary& Shared();
+
+    bool Loaded() const { return m_loaded; }
+    // Why the library cannot be used, for the user; empty when Loaded().
+    const std::string& Error() const { return m_error; }
+
+    decltype(&curl_easy_init) EasyInit = nullptr;
+    decltype(&curl_easy_setopt) EasySetOpt = nullptr;
+    decltype(&curl_easy_perform) EasyPerform = nullptr;
+    decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+    decltype(&curl_easy_strerror) EasyStrError = nullptr;
+
+private:
+    bool m_loaded = false;
+    std::string m_error;
+};
