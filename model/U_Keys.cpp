@@ -2,21 +2,16 @@
 
 #include <algorithm>
 
-TKey::TKey(TKeyCode code, std::string name, std::string caption, std::string token, std::string chr,
-           std::string shiftChar, bool hasShiftChar, std::string modifiers, bool isKeystroke,
-           bool spaceMarker, std::int32_t fontSize, std::string fontName, std::string displayName)
-    : FCode(code), FName(std::move(name)), FCaption(std::move(caption)), FToken(std::move(token)),
-      FShiftChar(std::move(shiftChar)), FHasShiftChar(hasShiftChar), FChar(std::move(chr)),
+TKey::TKey(TKeyCode code, std::string_view name, std::string_view caption, std::string_view token,
+           std::string_view chr, std::string_view shiftChar, bool hasShiftChar, std::string modifiers,
+           bool isKeystroke, bool spaceMarker, std::int32_t fontSize, std::string_view fontName,
+           std::string_view displayName)
+    : FCode(code), FName(name), FCaption(caption.empty() ? name : caption),
+      FToken(token.empty() ? name : token), FShiftChar(shiftChar), FHasShiftChar(hasShiftChar), FChar(chr),
       FModifiers(std::move(modifiers)), FIsKeystroke(isKeystroke), FSpaceMarker(spaceMarker),
-      FFontSize(fontSize), FFontName(std::move(fontName)), FDisplayName(std::move(displayName))
-{
-    if (FCaption.empty())
-        FCaption = FName;
-    if (FToken.empty())
-        FToken = FName;
-    if (FDisplayName.empty())
-        FDisplayName = FCaption;
-}
+      FFontSize(fontSize), FFontName(fontName),
+      FDisplayName(displayName.empty() ? FCaption : TKeyText(displayName))
+{}
 
 std::unique_ptr<TKey> TKey::Clone(const TKey* key)
 {
@@ -209,14 +204,14 @@ constexpr TKeyCode FirstDelayCode = 10086; // d001
 constexpr int DelayCount = 999;
 constexpr int CatalogueSize = 1179;
 
-void AddKey(TKeyList& list, TKeyCode code, std::string name, std::string caption, std::string token,
-            std::string displayName, std::string chr = "", std::string shiftChar = "",
-            bool isKeystroke = true, std::int32_t fontSize = 0, std::string fontName = "")
+void AddKey(TKeyList& list, TKeyCode code, std::string_view name, std::string_view caption,
+            std::string_view token, std::string_view displayName, std::string_view chr = "",
+            std::string_view shiftChar = "", bool isKeystroke = true, std::int32_t fontSize = 0,
+            std::string_view fontName = "")
 {
     const bool hasShiftChar = !shiftChar.empty();
-    list.Add(std::make_unique<TKey>(code, std::move(name), std::move(caption), std::move(token),
-                                    std::move(chr), std::move(shiftChar), hasShiftChar, "", isKeystroke,
-                                    false, fontSize, std::move(fontName), std::move(displayName)));
+    list.Add(std::make_unique<TKey>(code, name, caption, token, chr, shiftChar, hasShiftChar, "", isKeystroke,
+                                    false, fontSize, fontName, displayName));
 }
 
 template <size_t N>
@@ -238,6 +233,11 @@ char LowerAscii(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Whether a text of any case equals an already lower-cased text when lower-cased.
 bool EqualsLowered(std::string_view lowered, std::string_view text)
 {
@@ -249,9 +249,7 @@ bool EqualsLowered(std::string_view lowered, std::string_view text)
     return true;
 }
 
-} // namespace
-
-std::unique_ptr<TKeyList> BuildKeyCatalogue()
+std::unique_ptr<const TKeyList> MakeKeyCatalogue()
 {
     auto list = std::make_unique<TKeyList>();
     AddRows(*list, SystemKeys);
@@ -287,6 +285,15 @@ std::unique_ptr<TKeyList> BuildKeyCatalogue()
     return list;
 }
 
+} // namespace
+
+std::unique_ptr<TKeyList> BuildKeyCatalogue()
+{
+    // The keys are made once; each catalogue after that is a copy, which shares their texts.
+    static const std::unique_ptr<const TKeyList> keys = MakeKeyCatalogue();
+    return std::make_unique<TKeyList>(*keys);
+}
+
 TKeyIndex::TKeyIndex(const TKeyList& keys) : FByCode(0x10000, 0)
 {
     // Twice the key count or more, rounded up to a power of two, keeps probe runs short.
@@ -302,9 +309,12 @@ TKeyIndex::TKeyIndex(const TKeyList& keys) : FByCode(0x10000, 0)
         if (codeEntry == 0)
             codeEntry = static_cast<std::uint16_t>(FKeys.size());
         if (key->FToken.size() == 1) {
-            const TKey*& single = FBySingleChar[static_cast<unsigned char>(LowerAscii(key->FToken[0]))];
-            if (!single)
-                single = key.get();
+            const char lower = LowerAscii(key->FToken[0]);
+            for (const char c : {lower, UpperAscii(lower)}) {
+                const TKey*& single = FBySingleChar[static_cast<unsigned char>(c)];
+                if (!single)
+                    single = key.get();
+            }
         }
         const int slot = TokenSlot(key->FToken);
         if (FTokenSlots[static_cast<size_t>(slot)] < 0) {
@@ -334,10 +344,8 @@ const TKey* TKeyIndex::FindByCode(TKeyCode code) const
     return entry == 0 ? nullptr : FKeys[entry - 1u];
 }
 
-const TKey* TKeyIndex::FindByToken(std::string_view token) const
+const TKey* TKeyIndex::FindByLongToken(std::string_view token) const
 {
-    if (token.size() == 1)
-        return FBySingleChar[static_cast<unsigned char>(LowerAscii(token[0]))];
     const std::int32_t entry = FTokenSlots[static_cast<size_t>(TokenSlot(token))];
     return entry < 0 ? nullptr : FTokens[static_cast<size_t>(entry)].key;
 }

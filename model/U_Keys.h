@@ -2,6 +2,7 @@
 
 #include "object_list.h"
 #include "u_const.h"
+#include "u_key_text.h"
 
 #include <array>
 #include <cstdint>
@@ -12,31 +13,33 @@
 #include <vector>
 
 // One key the keyboard knows. Every holder of a key (a layout position, a remap, a macro
-// keystroke, a held modifier) owns its own copy of a catalogue key.
+// keystroke, a held modifier) owns its own copy of a catalogue key. The texts that describe the
+// key are shared by all its copies: only the modifiers and the marker belong to one copy.
 class TKey
 {
 public:
     // An empty caption or token becomes the name; an empty display name becomes the caption.
-    TKey(TKeyCode code, std::string name, std::string caption, std::string token, std::string chr,
-         std::string shiftChar, bool hasShiftChar, std::string modifiers, bool isKeystroke, bool spaceMarker,
-         std::int32_t fontSize, std::string fontName, std::string displayName);
+    TKey(TKeyCode code, std::string_view name, std::string_view caption, std::string_view token,
+         std::string_view chr, std::string_view shiftChar, bool hasShiftChar, std::string modifiers,
+         bool isKeystroke, bool spaceMarker, std::int32_t fontSize, std::string_view fontName,
+         std::string_view displayName);
 
     // A new copy of the key, or nullptr for nullptr.
     static std::unique_ptr<TKey> Clone(const TKey* key);
 
     TKeyCode FCode;
-    std::string FName;
-    std::string FCaption; // may hold a line break
-    std::string FToken;
-    std::string FShiftChar;
+    TKeyText FName;
+    TKeyText FCaption; // may hold a line break
+    TKeyText FToken;
+    TKeyText FShiftChar;
     bool FHasShiftChar;
-    std::string FChar;
+    TKeyText FChar;
     std::string FModifiers; // a macro keystroke's held modifiers, such as "LS,LW"
     bool FIsKeystroke;      // false for the macro's speed and delay pseudo-keys
     bool FSpaceMarker;
     std::int32_t FFontSize; // 0: the default cap font size
-    std::string FFontName;  // empty: the default cap font
-    std::string FDisplayName;
+    TKeyText FFontName;     // empty: the default cap font
+    TKeyText FDisplayName;
 };
 
 // An owning, ordered list of keys: the key catalogue, the held modifiers, or one macro with its
@@ -77,7 +80,11 @@ public:
 
     const TKey* FindByCode(TKeyCode code) const;
     // Tokens are compared without regard to the case of A to Z.
-    const TKey* FindByToken(std::string_view token) const;
+    const TKey* FindByToken(std::string_view token) const
+    {
+        return token.size() == 1 ? FBySingleChar[static_cast<unsigned char>(token[0])]
+                                 : FindByLongToken(token);
+    }
 
 private:
     struct TTokenEntry
@@ -86,10 +93,11 @@ private:
         const TKey* key;
     };
 
+    const TKey* FindByLongToken(std::string_view token) const;
     int TokenSlot(std::string_view token) const;
 
     std::vector<const TKey*> FKeys; // in list order
-    // The keys of the one-character tokens, by their lower-cased character: most tokens of a
+    // The keys of the one-character tokens, by their character in either case: most tokens of a
     // macro are letters and digits.
     std::array<const TKey*, 256> FBySingleChar{};
     // For each 16-bit code: 1 + the position in FKeys of its first key; 0 for none.

@@ -66,10 +66,13 @@ std::unique_ptr<TKey> TBaseKeyService::CopyKeyByCode(TKeyCode code) const
 
 void TBaseKeyService::SetKeyRemap(TKBKey& key, TKeyCode code)
 {
-    std::unique_ptr<TKey> copy = CopyKeyByCode(code);
-    if (!copy)
-        return;
-    const bool isOwnKey = key.FKey && key.FKey->FCode == code;
+    if (std::unique_ptr<TKey> copy = CopyKeyByCode(code))
+        SetKeyRemapCopy(key, std::move(copy));
+}
+
+void TBaseKeyService::SetKeyRemapCopy(TKBKey& key, std::unique_ptr<TKey> copy)
+{
+    const bool isOwnKey = key.FKey && key.FKey->FCode == copy->FCode;
     if (!isOwnKey && key.FCanRemap) {
         key.FRemap = std::move(copy);
         key.FIsRemapped = true;

@@ -160,6 +160,8 @@ private:
     friend class TLayoutTextWriter;
 
     static bool IsSnapshotOf(const TKBKey& snapshot, const TKBKey& key);
+    // SetKeyRemap with the copy of the catalogue key already made.
+    static void SetKeyRemapCopy(TKBKey& key, std::unique_ptr<TKey> copy);
     // The modifier tokens a modifier text holds: bit n stands for the n-th token of the fixed
     // token order S, LS, RS, C, LC, RC, A, LA, RA, LW, RW.
     static std::uint16_t ModifierMask(std::string_view text);

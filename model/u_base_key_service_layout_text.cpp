@@ -23,16 +23,28 @@ char LowerChar(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Whether text holds pattern, which is lower-case and has a character that is no letter, with the
-// letters A to Z in either case. The search jumps between occurrences of that character.
-bool ContainsIgnoringCase(std::string_view text, std::string_view pattern)
+// A lower-case pattern with a character that is no letter: its anchor. A text is searched for
+// the anchor, which letters of either case cannot be, and the pattern is compared around it.
+struct TAnchoredPattern
 {
-    const size_t anchor = pattern.find_first_not_of("abcdefghijklmnopqrstuvwxyz");
-    for (size_t at = text.find(pattern[anchor], anchor); at != std::string_view::npos;
-         at = text.find(pattern[anchor], at + 1)) {
-        const std::string_view candidate = text.substr(at - anchor, pattern.size());
-        if (candidate.size() == pattern.size() &&
-            std::equal(candidate.begin(), candidate.end(), pattern.begin(),
+    consteval TAnchoredPattern(const char* text)
+        : Text(text), Anchor(Text.find_first_not_of("abcdefghijklmnopqrstuvwxyz"))
+    {}
+
+    std::string_view Text;
+    size_t Anchor;
+};
+
+// Whether text holds the pattern, with the letters A to Z in either case.
+bool ContainsIgnoringCase(std::string_view text, TAnchoredPattern pattern)
+{
+    const size_t anchor = pattern.Anchor;
+    const std::string_view wanted = pattern.Text;
+    for (size_t at = text.find(wanted[anchor], anchor); at != std::string_view::npos;
+         at = text.find(wanted[anchor], at + 1)) {
+        const std::string_view candidate = text.substr(at - anchor, wanted.size());
+        if (candidate.size() == wanted.size() &&
+            std::equal(candidate.begin(), candidate.end(), wanted.begin(),
                        [](char c, char p) { return LowerChar(c) == p; }))
             return true;
     }
@@ -129,6 +141,8 @@ class TLineBuffer
 {
 public:
     void Clear() { FSize = 0; }
+    // Each appends through a pointer of its own: a character written through a member could be
+    // the member itself, so the compiler would read the size again after every character.
     void Append(char c)
     {
         Reserve(1);
@@ -136,30 +150,81 @@ public:
     }
     void Append(std::string_view text)
     {
-        Reserve(text.size());
-        CopyBytes(FData.data() + FSize, text);
+        CopyBytes(Reserve(text.size()), text);
         FSize += text.size();
     }
     // "{" or "[", the text, then "}" or "]".
     void AppendToken(char open, std::string_view token, char close)
     {
-        Reserve(token.size() + 2);
-        FData[FSize++] = open;
-        CopyBytes(FData.data() + FSize, token);
-        FSize += token.size();
-        FData[FSize++] = close;
+        char* to = Reserve(token.size() + 2);
+        to[0] = open;
+        CopyBytes(to + 1, token);
+        to[token.size() + 1] = close;
+        FSize += token.size() + 2;
     }
     std::string Text() const { return std::string(FData.data(), FSize); }
 
 private:
-    void Reserve(size_t more)
+    // Where the next characters go, with room for more of them.
+    char* Reserve(size_t more)
     {
         if (FSize + more > FData.size())
             FData.resize(std::max(FData.size() * 2, FSize + more + 256));
+        return FData.data() + FSize;
     }
 
     std::vector<char> FData;
     size_t FSize = 0;
+};
+
+// The modifiers held while a macro line is read, in pressing order and each once, with the
+// text the keystrokes pressed meanwhile carry: their tokens joined by ",", such as "LC,LS".
+class THeldModifiers
+{
+public:
+    void Hold(TKeyCode code)
+    {
+        if (std::find(FCodes.begin(), FCodes.begin() + FCount, code) != FCodes.begin() + FCount)
+            return;
+        FCodes[FCount++] = code;
+        AppendToken(code);
+    }
+
+    void Release(TKeyCode code)
+    {
+        const auto found = std::find(FCodes.begin(), FCodes.begin() + FCount, code);
+        if (found == FCodes.begin() + FCount)
+            return;
+        std::copy(found + 1, FCodes.begin() + FCount, found);
+        --FCount;
+        FTextSize = 0;
+        for (size_t i = 0; i < FCount; ++i)
+            AppendToken(FCodes[i]);
+    }
+
+    void Clear()
+    {
+        FCount = 0;
+        FTextSize = 0;
+    }
+
+    std::string_view Text() const { return {FText.data(), FTextSize}; }
+
+private:
+    void AppendToken(TKeyCode code)
+    {
+        if (FTextSize > 0)
+            FText[FTextSize++] = ',';
+        for (const char c : ModifierToken(code))
+            FText[FTextSize++] = c;
+    }
+
+    // Only the modifier keys are held, and each has a token of two characters.
+    static constexpr size_t HeldMost = ModifierBits;
+    std::array<TKeyCode, HeldMost> FCodes{};
+    size_t FCount = 0;
+    std::array<char, HeldMost * 3> FText{};
+    size_t FTextSize = 0;
 };
 
 } // namespace
@@ -170,18 +235,23 @@ private:
 class TLayoutTextReader
 {
 public:
-    explicit TLayoutTextReader(TBaseKeyService& service) : FService(service)
+    explicit TLayoutTextReader(TBaseKeyService& service) : FService(service), FIndex(service.FKeyIndex.get())
     {
-        size_t keystrokes = 0;
+        // The keystrokes, and the remap, tap and hold keys.
+        size_t keys = 0;
         for (const auto& layer : FService.FLayers)
             for (const auto& position : layer->FKeys)
-                keystrokes += static_cast<size_t>(position->FMacro1.Count() + position->FMacro2.Count() +
-                                                  position->FMacro3.Count());
-        FSpareKeys.reserve(keystrokes);
+                keys += static_cast<size_t>(position->FMacro1.Count() + position->FMacro2.Count() +
+                                            position->FMacro3.Count() + 3);
+        FSpareKeys.reserve(keys);
         for (const auto& layer : FService.FLayers) {
             for (const auto& position : layer->FKeys) {
                 for (TKeyList* macro : {&position->FMacro1, &position->FMacro2, &position->FMacro3})
                     macro->MoveItemsTo(FSpareKeys);
+                for (std::unique_ptr<TKey>* key :
+                     {&position->FRemap, &position->FTapKey, &position->FHoldKey})
+                    if (*key)
+                        FSpareKeys.push_back(std::move(*key));
             }
         }
         FService.ResetAllLayers();
@@ -190,7 +260,7 @@ public:
 
     void ReadLine(const std::string& source)
     {
-        ReleaseAll();
+        FHeld.Clear();
         int layerIndex = 0;
         const std::string_view text = PrepareLine(source, layerIndex);
         if (!IsUsableLine(text))
@@ -222,7 +292,7 @@ private:
         TKBKey* position = FindTriggerPosition(trigger, layerIndex);
         const TKey* targetKey = FindKey(target);
         if (position && targetKey)
-            FService.SetKeyRemap(*position, targetKey->FCode);
+            TBaseKeyService::SetKeyRemapCopy(*position, CopyKey(*targetKey));
     }
 
     // The position gets the action only when both its tap key and its hold key name keys, so
@@ -286,67 +356,83 @@ private:
 
     void ReadMacroEvent(TKeyList& macro, std::string_view token)
     {
-        const bool press = !token.empty() && token[0] == '-';
-        const bool release = !token.empty() && token[0] == '+';
+        const char sign = token.empty() ? '\0' : token[0];
+        const bool press = sign == '-';
+        const bool release = sign == '+';
         if (press || release)
             token.remove_prefix(1);
-        const char setting = token.empty() ? '\0' : LowerChar(token[0]);
-        if (macro.Count() == 0 && token.size() >= 2 && (setting == 's' || setting == 'x') &&
-            token[1] >= '0' && token[1] <= '9') {
-            const int n = StrToIntDefault(std::string(token.substr(1, 3)), -1);
-            if (setting == 's')
-                macro.FSpeed = n >= 0 && n <= 9 ? n : 5;
-            else
-                macro.FRepeat = n >= 0 && n <= 9 ? n : 1;
+        if (macro.Count() == 0 && ReadSetting(macro, token)) [[unlikely]]
             return;
-        }
         const TKey* key = FindKey(token);
         if (!key)
             return;
-        if (IsModifierKey(key->FCode)) {
+        if (IsModifierKey(key->FCode)) [[unlikely]] {
             if (press) {
-                Hold(key->FCode);
+                FHeld.Hold(key->FCode);
             } else if (release) {
                 // A press right before its release is a tap of the modifier alone.
                 if (key->FCode == FPreviousCode)
                     macro.Add(CopyKey(*key));
-                Release(key->FCode);
+                FHeld.Release(key->FCode);
             } else {
                 macro.Add(CopyKey(*key));
             }
         } else if (!release) {
-            // The blank key is the marker of the keystroke before only in the form the writer
-            // gives it: a real keystroke without a marker yet, pressed with just the modifiers
-            // held now. Anywhere else it is a keystroke of its own, so that writing it back loses
-            // neither it nor its modifiers.
-            TKey* last = macro.Items(macro.Count() - 1);
-            if (key->FCode == SpaceMarkerCode && !FHeldText.empty() && last && last->FIsKeystroke &&
-                !last->FSpaceMarker && !IsModifierKey(last->FCode) &&
-                TBaseKeyService::ModifierMask(last->FModifiers) == TBaseKeyService::ModifierMask(FHeldText)) {
-                last->FSpaceMarker = true;
+            if (key->FCode == SpaceMarkerCode && MarksLastKeystroke(macro)) [[unlikely]] {
+                macro.Items(macro.Count() - 1)->FSpaceMarker = true;
             } else {
                 std::unique_ptr<TKey> keystroke = CopyKey(*key);
                 // Most keystrokes are pressed alone: their copy's empty text stays as it is.
-                if (!FHeldText.empty() || !keystroke->FModifiers.empty())
-                    keystroke->FModifiers = FHeldText;
+                const std::string_view held = FHeld.Text();
+                if (!held.empty() || !keystroke->FModifiers.empty())
+                    keystroke->FModifiers = held;
                 macro.Add(std::move(keystroke));
             }
         }
         FPreviousCode = key->FCode;
     }
 
+    // The blank key is the marker of the keystroke before only in the form the writer gives it:
+    // a real keystroke without a marker yet, pressed with just the modifiers held now. Anywhere
+    // else it is a keystroke of its own, so that writing it back loses neither it nor its
+    // modifiers.
+    bool MarksLastKeystroke(const TKeyList& macro) const
+    {
+        const TKey* last = macro.Items(macro.Count() - 1);
+        const std::string_view held = FHeld.Text();
+        return !held.empty() && last && last->FIsKeystroke && !last->FSpaceMarker &&
+               !IsModifierKey(last->FCode) &&
+               TBaseKeyService::ModifierMask(last->FModifiers) == TBaseKeyService::ModifierMask(held);
+    }
+
+    // "s" for the speed or "x" for the repeat count, then a digit: read before the first keystroke.
+    static bool ReadSetting(TKeyList& macro, std::string_view token)
+    {
+        const char setting = token.empty() ? '\0' : LowerChar(token[0]);
+        if (token.size() < 2 || (setting != 's' && setting != 'x') || token[1] < '0' || token[1] > '9')
+            return false;
+        const int n = StrToIntDefault(std::string(token.substr(1, 3)), -1);
+        if (setting == 's')
+            macro.FSpeed = n >= 0 && n <= 9 ? n : 5;
+        else
+            macro.FRepeat = n >= 0 && n <= 9 ? n : 1;
+        return true;
+    }
+
     // The catalogue key of a token. The tokens read last are remembered: a layout names the same
     // few keys again and again, and one-character tokens have a quick lookup of their own.
     const TKey* FindKey(std::string_view token)
     {
+        if (!FIndex)
+            return nullptr;
         if (token.size() <= 1)
-            return FService.FindKeyByName(token);
+            return FIndex->FindByToken(token);
         const size_t slot = (token.size() * 31 + static_cast<unsigned char>(token[0]) +
                              static_cast<unsigned char>(token.back())) %
                             FTokenCache.size();
         TCachedToken& entry = FTokenCache[slot];
         if (!SameBytes(entry.token, token))
-            entry = {token, FService.FindKeyByName(token)};
+            entry = {token, FIndex->FindByToken(token)};
         return entry.key;
     }
 
@@ -356,44 +442,8 @@ private:
             return std::make_unique<TKey>(key);
         std::unique_ptr<TKey> copy = std::move(FSpareKeys.back());
         FSpareKeys.pop_back();
-        // Constructing anew costs less than assigning member by member.
-        std::destroy_at(copy.get());
-        std::construct_at(copy.get(), key);
+        *copy = key;
         return copy;
-    }
-
-    // The modifiers held while a macro line is read, in pressing order: each once.
-    void Hold(TKeyCode code)
-    {
-        if (std::find(FHeld.begin(), FHeld.end(), code) == FHeld.end()) {
-            FHeld.push_back(code);
-            if (!FHeldText.empty())
-                FHeldText += ',';
-            FHeldText += ModifierToken(code);
-        }
-    }
-    void Release(TKeyCode code)
-    {
-        const auto found = std::find(FHeld.begin(), FHeld.end(), code);
-        if (found != FHeld.end()) {
-            FHeld.erase(found);
-            HeldChanged();
-        }
-    }
-    void ReleaseAll()
-    {
-        FHeld.clear();
-        FHeldText.clear();
-    }
-    // The keystrokes' modifier text: the held tokens joined by ",", such as "LC,LS".
-    void HeldChanged()
-    {
-        FHeldText.clear();
-        for (const TKeyCode code : FHeld) {
-            if (!FHeldText.empty())
-                FHeldText += ',';
-            FHeldText += ModifierToken(code);
-        }
     }
 
     struct TCachedToken
@@ -403,10 +453,10 @@ private:
     };
 
     TBaseKeyService& FService;
+    const TKeyIndex* FIndex; // nullptr without a key catalogue
     std::array<TCachedToken, 64> FTokenCache{};
     TKeyCode FPreviousCode = 0;
-    std::vector<TKeyCode> FHeld;
-    std::string FHeldText;
+    THeldModifiers FHeld;
     std::vector<std::unique_ptr<TKey>> FSpareKeys;
 };
 

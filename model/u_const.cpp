@@ -217,26 +217,6 @@ bool VersionBelow(int major, int minor, int patch, int otherMajor, int otherMino
     return !VersionAtLeast(major, minor, patch, otherMajor, otherMinor, otherPatch);
 }
 
-bool IsModifierKey(int keyCode)
-{
-    switch (static_cast<TKeyCode>(keyCode)) {
-    case 16:
-    case 17:
-    case 18:
-    case 91:
-    case 92:
-    case 160:
-    case 161:
-    case 162:
-    case 163:
-    case 164:
-    case 165:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string ModifierToken(int keyCode)
 {
     switch (static_cast<TKeyCode>(keyCode)) {

@@ -150,7 +150,27 @@ bool VersionAtLeast(int major, int minor, int patch, int reqMajor, int reqMinor,
 bool VersionBelow(int major, int minor, int patch, int otherMajor, int otherMinor, int otherPatch);
 
 // Keys
-bool IsModifierKey(int keyCode);
+// Defined here so that the text readers and writers, which ask for every keystroke, inline it.
+constexpr bool IsModifierKey(int keyCode)
+{
+    switch (static_cast<TKeyCode>(keyCode)) {
+    case 16:
+    case 17:
+    case 18:
+    case 91:
+    case 92:
+    case 160:
+    case 161:
+    case 162:
+    case 163:
+    case 164:
+    case 165:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string ModifierToken(int keyCode);
 std::string KeyboardLayoutName();
 

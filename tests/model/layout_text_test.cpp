@@ -143,6 +143,29 @@ TEST_F(LayoutText, KeystrokesOfThePreviousLayoutLeaveNothingBehind)
     EXPECT_EQ(Describe(Fn(72)->FMacro1), "<i|RC><j|RC><k|>");
 }
 
+// The keys of the layout read before come back as remap keys and as keystrokes of other
+// positions, carrying nothing of what they were.
+TEST_F(LayoutText, KeysOfThePreviousLayoutServeOtherPositions)
+{
+    Parse("{a}>{-lshft}{a}{ }{+lshft}{-rctrl}{b}{+rctrl}\n[esc]>[tab]\n[caps]>[a][t&h300][lctrl]\n");
+    const std::string next = "[a]>[b]\n{d}>{-lalt}{e}{+lalt}{f}\n[c]>[d]\n[b]>[c]\n"; // in position order
+    Parse(next);
+    for (const TKeyCode code : {65, 66, 67}) {
+        const TKBKey* position = service.FindLayerKeyByCode(code, 0);
+        ASSERT_TRUE(position->FIsRemapped) << code;
+        EXPECT_EQ(position->FRemap->FCode, code + 1);
+        EXPECT_EQ(position->FRemap->FModifiers, "") << code;
+        EXPECT_FALSE(position->FRemap->FSpaceMarker) << code;
+        EXPECT_FALSE(position->FHasMacro) << code;
+    }
+    EXPECT_FALSE(Top(1)->FIsRemapped);
+    EXPECT_EQ(Top(1)->FRemap, nullptr);
+    EXPECT_FALSE(Top(53)->FIsTapAndHold);
+    EXPECT_EQ(Top(53)->FTapKey, nullptr);
+    EXPECT_EQ(Describe(service.FindLayerKeyByCode(68, 0)->FMacro1), "<e|LA><f|>");
+    EXPECT_EQ(Build(), next);
+}
+
 TEST_F(LayoutText, ReaderEdgeCases)
 {
     struct Case
@@ -172,6 +195,13 @@ TEST_F(LayoutText, ReaderEdgeCases)
         {"{a}>{b", "unterminated token", 0, 54, "", 0, 0},
         {"{a}>{b}   \t", "blanks at the end", 0, 54, "<b|>", 0, 0},
         {"{a}>{-lctrl}{-lshft}{c}{+lshft}{+lctrl}", "pressing order", 0, 54, "<c|LC,LS>", 0, 0},
+        {"{a}>{-lctrl}{-lshft}{-lalt}{b}{+lshft}{c}{+lctrl}{d}{+lalt}{e}", "releases out of pressing order",
+         0, 54, "<b|LC,LS,LA><c|LC,LA><d|LA><e|>", 0, 0},
+        {"{a}>{-lshft}{-lshft}{b}{+lctrl}{c}{+lshft}{d}", "pressed twice, released unheld", 0, 54,
+         "<b|LS><c|LS><d|>", 0, 0},
+        {"{a}>{-shift}{-ctrl}{-alt}{-lwin}{-rwin}{-lshft}{-rshft}{-lctrl}{-rctrl}{-lalt}{-ralt}{b}{+ctrl}{c}",
+         "every modifier held", 0, 54,
+         "<b|S ,C ,A ,LW,RW,LS,RS,LC,RC,LA,RA><c|S ,A ,LW,RW,LS,RS,LC,RC,LA,RA>", 0, 0},
     };
     for (const Case& c : cases) {
         Parse(c.text);

@@ -193,7 +193,7 @@ TEST_F(MacroKeystrokes, RangesCountUtf16Units)
     // A typed character outside the Basic Multilingual Plane takes two UTF-16 units.
     TKBKey* key = Position(54);
     TKey* wide = Append(key, 65);
-    wide->FChar = "\xF0\x9F\x98\x80"; // U+1F600
+    wide->FChar = TKeyText("\xF0\x9F\x98\x80"); // U+1F600
     Append(key, 112);
     std::string text;
     TKeysPos ranges;

@@ -221,6 +221,23 @@ TEST_F(Catalogue, HoldsEveryKeyOnceByCode)
     }
 }
 
+TEST_F(Catalogue, EachCatalogueIsACopyOfItsOwn)
+{
+    // What one catalogue's keys are given does not reach the keys of a catalogue built later.
+    catalogue->Items(0)->FModifiers = "LS";
+    catalogue->Items(0)->FSpaceMarker = true;
+    catalogue->Items(1)->FCaption = TKeyText("changed");
+    catalogue->Delete(2);
+    const std::unique_ptr<TKeyList> fresh = BuildKeyCatalogue();
+    ASSERT_EQ(fresh->Count(), 1179);
+    EXPECT_EQ(fresh->Items(0)->FModifiers, "");
+    EXPECT_FALSE(fresh->Items(0)->FSpaceMarker);
+    EXPECT_EQ(fresh->Items(1)->FCaption, "Pause\nBreak");
+    EXPECT_EQ(fresh->Items(2)->FName, "prtscr");
+    for (int n = 0; n < catalogue->Count(); ++n)
+        EXPECT_NE(fresh->Items(n), catalogue->Items(n)) << n;
+}
+
 TEST_F(Catalogue, RowsByIndex)
 {
     struct Row
@@ -386,7 +403,8 @@ TEST_F(Catalogue, IndexGivesTheFirstMatchOfALinearScan)
                   FirstWithCode(*catalogue, static_cast<TKeyCode>(code)))
             << code;
     for (const auto& key : *catalogue)
-        for (const std::string& token : {key->FToken, LowerCase(key->FToken), UpperCase(key->FToken)})
+        for (const std::string& token :
+             {std::string(key->FToken), LowerCase(key->FToken), UpperCase(key->FToken)})
             ASSERT_EQ(index.FindByToken(token), FirstWithToken(*catalogue, token)) << token;
     for (const char* token : {"nokey", "kp", "d1000", "numlk ", "\xC3\xA9"})
         EXPECT_EQ(index.FindByToken(token), nullptr) << token;
