@@ -10,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QKeyEvent>
 
 #include <filesystem>
 
@@ -92,9 +91,7 @@ void TFormExport::CreateComponents()
 
     imgListTiming = std::make_unique<pictures::TImageList>(pictures::ImageListTiming());
     btnCancel = PictureButton(this, "btnCancel", CancelRect, DarkColor);
-    btnCancel->SetGlyph(imgListTiming->Image(0));
     btnAccept = PictureButton(this, "btnAccept", AcceptRect, DarkColor);
-    btnAccept->SetGlyph(imgListTiming->Image(2));
 }
 
 void TFormExport::FormCreate()
@@ -119,38 +116,12 @@ void TFormExport::ConnectComponents()
                 checkBoxClick(box);
             }
         };
-        box->installEventFilter(this);
     }
-    installEventFilter(this);
+    AcceptAndCancelKeys(this, {chkBoth, chkLayout, chkLighting}, [this] { btnAcceptClick(); });
     btnAccept->OnClick = [this] { btnAcceptClick(); };
     btnCancel->OnClick = [this] { btnCancelClick(); };
-    btnAccept->OnMouseEnter = [this] { MainForm()->SetControlImage(btnAccept, imgListTiming.get(), 3); };
-    btnAccept->OnMouseExit = [this] {
-        if (!btnAccept->Down())
-            MainForm()->SetControlImage(btnAccept, imgListTiming.get(), 2);
-    };
-    btnCancel->OnMouseEnter = [this] { MainForm()->SetControlImage(btnCancel, imgListTiming.get(), 1); };
-    btnCancel->OnMouseExit = [this] {
-        if (!btnCancel->Down())
-            MainForm()->SetControlImage(btnCancel, imgListTiming.get(), 0);
-    };
-}
-
-bool TFormExport::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return TBaseForm::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        btnAcceptClick();
-        return true;
-    case Qt::Key_Escape:
-        done(mrCancel);
-        return true;
-    default:
-        return false;
-    }
+    HoverPictures(btnAccept, *imgListTiming, 2, 3);
+    HoverPictures(btnCancel, *imgListTiming, 0, 1);
 }
 
 void TFormExport::checkBoxClick(QCheckBox* sender)
@@ -167,13 +138,13 @@ void TFormExport::checkBoxClick(QCheckBox* sender)
 void TFormExport::btnCancelClick()
 {
     done(mrCancel);
-    MainForm()->SetControlImage(btnCancel, imgListTiming.get(), 0);
+    ShowPicture(btnCancel, *imgListTiming, 0);
 }
 
 void TFormExport::btnAcceptClick()
 {
     Export();
-    MainForm()->SetControlImage(btnAccept, imgListTiming.get(), 2);
+    ShowPicture(btnAccept, *imgListTiming, 2);
 }
 
 std::vector<TFormExport::TExportFile> TFormExport::FilesToExport(const std::string& folder) const

@@ -33,9 +33,6 @@ public:
     THSSpeedButton* btnCancel = nullptr;
     THSSpeedButton* btnAccept = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     struct TExportFile
     {

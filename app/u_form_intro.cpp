@@ -9,7 +9,6 @@
 #include "u_web_addresses.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 
 TFormIntro* FormIntro = nullptr;
 
@@ -72,26 +71,7 @@ void TFormIntro::ConnectComponents()
     btnWatchTutorial->OnClick = [] { OpenWebPage(TutorialPlaylistUrl); };
     btnFirmware->OnClick = [] { ShowFirmware(); };
     lblCheckBox->OnClick = [this] { chkCheckBox->toggle(); };
-    // The window sees every key before its focused control.
-    chkCheckBox->installEventFilter(this);
-    installEventFilter(this);
-}
-
-bool TFormIntro::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return TBaseForm::eventFilter(watched, event);
-    switch (static_cast<QKeyEvent*>(event)->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        btnContinue->OnClick();
-        return true;
-    case Qt::Key_Escape:
-        done(mrCancel);
-        return true;
-    default:
-        return false;
-    }
+    AcceptAndCancelKeys(this, {chkCheckBox}, [this] { done(mrOK); });
 }
 
 void TFormIntro::done(int result)

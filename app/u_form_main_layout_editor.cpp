@@ -1,6 +1,7 @@
 // The layout editor: the key caps, selecting a key, drawing a cap, the layers, key capture, Done,
 // Cancel and the resets.
 #include "u_form_main.h"
+#include "u_form_parts.h"
 
 #include "u_lighting_editor.h"
 
@@ -30,11 +31,6 @@ void SetFontColor(QWidget* widget, TColor color)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, ToQColor(color));
     widget->setPalette(palette);
-}
-
-QString FromText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -28,6 +30,36 @@ Label* NewPlainLabel(QWidget* parent, const char* name, const QString& text, con
     return label;
 }
 
+class TAcceptAndCancelKeys final : public QObject
+{
+public:
+    TAcceptAndCancelKeys(QDialog* window, std::function<void()> accept)
+        : QObject(window), m_window(window), m_accept(std::move(accept))
+    {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            m_accept();
+            return true;
+        case Qt::Key_Escape:
+            m_window->done(mrCancel);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QDialog* m_window;
+    std::function<void()> m_accept;
+};
+
 } // namespace
 
 TFormMain* MainForm()
@@ -41,6 +73,11 @@ QFont TahomaFont(int pixelSize, bool bold)
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;
+}
+
+QString FromText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
@@ -84,6 +121,31 @@ THSSpeedButton* PictureButton(QWidget* parent, const char* name, const QRect& re
     button->SetTransparentColor(color);
     button->setGeometry(rect);
     return button;
+}
+
+void ShowPicture(THSSpeedButton* button, const pictures::TImageList& list, int index)
+{
+    button->SetGlyph(list.Deferred(index));
+    button->update();
+}
+
+void HoverPictures(THSSpeedButton* button, const pictures::TImageList& list, int normal, int hover)
+{
+    ShowPicture(button, list, normal);
+    button->OnMouseEnter = [button, &list, hover] { ShowPicture(button, list, hover); };
+    button->OnMouseExit = [button, &list, normal] {
+        if (!button->Down())
+            ShowPicture(button, list, normal);
+    };
+}
+
+void AcceptAndCancelKeys(QDialog* window, std::initializer_list<QWidget*> controls,
+                         std::function<void()> accept)
+{
+    auto* keys = new TAcceptAndCancelKeys(window, std::move(accept));
+    for (QWidget* control : controls)
+        control->installEventFilter(keys);
+    window->installEventFilter(keys);
 }
 
 QCheckBox* DarkCheckBox(QWidget* parent, const char* name, const QRect& rect)

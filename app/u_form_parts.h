@@ -8,11 +8,18 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 
 class QCheckBox;
+class QDialog;
 class QWidget;
 class THSSpeedButton;
 class TFormMain;
+
+namespace pictures {
+class TImageList;
+}
 
 // What the secondary windows build their components from.
 
@@ -20,6 +27,9 @@ class TFormMain;
 TFormMain* MainForm();
 
 QFont TahomaFont(int pixelSize, bool bold);
+
+// The text of a model string, which holds UTF-8.
+QString FromText(const std::string& text);
 
 // A label that shows its text as plain text, never as rich text.
 QLabel* PlainLabel(QWidget* parent, const char* name, const QString& text, const QRect& rect,
@@ -31,6 +41,19 @@ THSSpeedButton* CaptionButton(QWidget* parent, const char* name, const QString& 
 
 // A button that shows only a picture on the window's own colour.
 THSSpeedButton* PictureButton(QWidget* parent, const char* name, const QRect& rect, TColor color);
+
+// Puts the list's picture on the button; it is drawn when the button is first painted.
+void ShowPicture(THSSpeedButton* button, const pictures::TImageList& list, int index);
+
+// Shows the button's normal picture, its hover picture while the mouse is over it, and the normal
+// one again when the mouse leaves, unless the button is held down.
+void HoverPictures(THSSpeedButton* button, const pictures::TImageList& list, int normal, int hover);
+
+// Return and Enter run accept and Escape ends the window with mrCancel, whichever of the window's
+// own controls has the focus: the controls given, which would otherwise take these keys, let the
+// window see them first.
+void AcceptAndCancelKeys(QDialog* window, std::initializer_list<QWidget*> controls,
+                         std::function<void()> accept);
 
 // A small check box drawn in the dialogs' colours, without a text of its own.
 QCheckBox* DarkCheckBox(QWidget* parent, const char* name, const QRect& rect);

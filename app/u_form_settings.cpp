@@ -60,7 +60,6 @@ void TFormSettings::CreateComponents()
     imgListMiniIcons = std::make_unique<pictures::TImageList>(pictures::ImageListMiniIcons());
     btnSave = PictureButton(this, "btnSave", SaveRect, DarkColor);
     btnSave->setToolTip("Save Global Keyboard Settings");
-    btnSave->SetGlyph(imgListMiniIcons->Image(0));
 
     const auto slider = [this](const char* name, int column, int maximum, const char* hint) {
         auto* control = new TECSlider(this);
@@ -136,11 +135,7 @@ void TFormSettings::ConnectComponents()
     lblDisableStatus->OnClick = [this] { lblDisableStatusClick(); };
     connect(swGameMode, &QAbstractButton::toggled, this, &TFormSettings::swGameModeChange);
     btnSave->OnClick = [this] { btnSaveClick(); };
-    btnSave->OnMouseEnter = [this] { MainForm()->SetControlImage(btnSave, imgListMiniIcons.get(), 1); };
-    btnSave->OnMouseExit = [this] {
-        if (!btnSave->Down())
-            MainForm()->SetControlImage(btnSave, imgListMiniIcons.get(), 0);
-    };
+    HoverPictures(btnSave, *imgListMiniIcons, 0, 1);
 }
 
 bool TFormSettings::LoadSettings()
@@ -265,7 +260,7 @@ void TFormSettings::swGameModeChange()
 bool TFormSettings::btnSaveClick()
 {
     const bool saved = !FChanged || SaveSettings();
-    MainForm()->SetControlImage(btnSave, imgListMiniIcons.get(), 0);
+    ShowPicture(btnSave, *imgListMiniIcons, 0);
     return saved;
 }
 

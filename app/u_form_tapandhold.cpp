@@ -7,6 +7,7 @@
 #include "modal_runner.h"
 #include "u_base_key_service.h"
 #include "u_form_main.h"
+#include "u_form_parts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,24 +35,6 @@ constexpr int CancelPicture = 0;
 constexpr int CancelHoverPicture = 1;
 constexpr int AcceptPicture = 2;
 constexpr int AcceptHoverPicture = 3;
-
-TFormMain* MainForm()
-{
-    return FormMain;
-}
-
-QString FromText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFont TahomaFont(int pixelSize, bool bold)
-{
-    QFont font("Tahoma");
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* CreateLabel(QWidget* parent, const char* name, const char* text, int top, const char* hint)
 {
@@ -123,30 +106,14 @@ void TFormTapAndHold::CreateComponents()
 
     btnCancel = CreateButton(this, "btnCancel", 272, 168);
     btnAccept = CreateButton(this, "btnAccept", 328, 169);
-    SetButtonImage(btnCancel, CancelPicture);
-    SetButtonImage(btnAccept, AcceptPicture);
 
     for (QLineEdit* edit : {eTapAction, eHoldAction, eTimingDelay})
         edit->installEventFilter(this);
     connect(eTimingDelay, &QLineEdit::textChanged, this, [this] { eTimingDelayChange(); });
     btnAccept->OnClick = [this] { btnAcceptClick(); };
     btnCancel->OnClick = [this] { btnCancelClick(); };
-    btnAccept->OnMouseEnter = [this] { SetButtonImage(btnAccept, AcceptHoverPicture); };
-    btnAccept->OnMouseExit = [this] {
-        if (!btnAccept->Down())
-            SetButtonImage(btnAccept, AcceptPicture);
-    };
-    btnCancel->OnMouseEnter = [this] { SetButtonImage(btnCancel, CancelHoverPicture); };
-    btnCancel->OnMouseExit = [this] {
-        if (!btnCancel->Down())
-            SetButtonImage(btnCancel, CancelPicture);
-    };
-}
-
-void TFormTapAndHold::SetButtonImage(THSSpeedButton* button, int index)
-{
-    if (TFormMain* main = MainForm())
-        main->SetControlImage(button, imgListTiming.get(), index);
+    HoverPictures(btnCancel, *imgListTiming, CancelPicture, CancelHoverPicture);
+    HoverPictures(btnAccept, *imgListTiming, AcceptPicture, AcceptHoverPicture);
 }
 
 void TFormTapAndHold::showEvent(QShowEvent* event)
@@ -216,13 +183,13 @@ void TFormTapAndHold::btnAcceptClick()
 {
     if (ValidateTapAndHold())
         done(mrOK);
-    SetButtonImage(btnAccept, AcceptPicture);
+    ShowPicture(btnAccept, *imgListTiming, AcceptPicture);
 }
 
 void TFormTapAndHold::btnCancelClick()
 {
     done(mrCancel);
-    SetButtonImage(btnCancel, CancelPicture);
+    ShowPicture(btnCancel, *imgListTiming, CancelPicture);
 }
 
 bool TFormTapAndHold::eventFilter(QObject* watched, QEvent* event)

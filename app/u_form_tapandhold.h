@@ -56,7 +56,6 @@ private:
     void eTimingDelayKeyDown(int key);
     void btnAcceptClick();
     void btnCancelClick();
-    void SetButtonImage(THSSpeedButton* button, int index);
 
     std::unique_ptr<pictures::TImageList> imgListTiming;
     TKeyCode FTapCode = 0;

@@ -4,6 +4,7 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "modal_runner.h"
+#include "u_form_parts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,8 +90,6 @@ TFormTimingDelays::TFormTimingDelays(QWidget* parent)
 
     btnCancel = PictureButton(this, "btnCancel", CancelRect);
     btnAccept = PictureButton(this, "btnAccept", AcceptRect);
-    ShowButtonPicture(btnCancel, CancelPicture);
-    ShowButtonPicture(btnAccept, AcceptPicture);
 
     resize(FormWidth, FormHeight);
     FormCreate();
@@ -98,16 +97,8 @@ TFormTimingDelays::TFormTimingDelays(QWidget* parent)
     connect(eCustomDelay, &QLineEdit::textChanged, this, [this] { eCustomDelayChange(); });
     btnAccept->OnClick = [this] { btnAcceptClick(); };
     btnCancel->OnClick = [this] { btnCancelClick(); };
-    btnAccept->OnMouseEnter = [this] { ShowButtonPicture(btnAccept, AcceptHoverPicture); };
-    btnAccept->OnMouseExit = [this] {
-        if (!btnAccept->Down())
-            ShowButtonPicture(btnAccept, AcceptPicture);
-    };
-    btnCancel->OnMouseEnter = [this] { ShowButtonPicture(btnCancel, CancelHoverPicture); };
-    btnCancel->OnMouseExit = [this] {
-        if (!btnCancel->Down())
-            ShowButtonPicture(btnCancel, CancelPicture);
-    };
+    HoverPictures(btnCancel, *imgListTiming, CancelPicture, CancelHoverPicture);
+    HoverPictures(btnAccept, *imgListTiming, AcceptPicture, AcceptHoverPicture);
 }
 
 TFormTimingDelays::~TFormTimingDelays() = default;
@@ -169,19 +160,13 @@ void TFormTimingDelays::btnAcceptClick()
             "multiple delays back-to-back.",
             mtError, mbOK);
     }
-    ShowButtonPicture(btnAccept, AcceptPicture);
+    ShowPicture(btnAccept, *imgListTiming, AcceptPicture);
 }
 
 void TFormTimingDelays::btnCancelClick()
 {
     done(mrCancel);
-    ShowButtonPicture(btnCancel, CancelPicture);
-}
-
-void TFormTimingDelays::ShowButtonPicture(THSSpeedButton* button, int index)
-{
-    button->SetGlyph(imgListTiming->Image(index));
-    button->update();
+    ShowPicture(btnCancel, *imgListTiming, CancelPicture);
 }
 
 std::int32_t ShowTimingDelays()

@@ -43,7 +43,6 @@ private:
     void eCustomDelayKeyDown(int key);
     void btnAcceptClick();
     void btnCancelClick();
-    void ShowButtonPicture(THSSpeedButton* button, int index);
 
     std::unique_ptr<pictures::TImageList> imgListTiming;
     std::int32_t FDelay = 0;

@@ -5,6 +5,7 @@
 #include "label_text_geometry.h"
 #include "modal_runner.h"
 #include "u_const.h"
+#include "u_form_parts.h"
 #include "u_web_addresses.h"
 
 #include <QDesktopServices>
@@ -50,14 +51,6 @@ constexpr QSize ButtonSize(200, 32);
 
 constexpr QRect TitleRect(0, 3, 816, 36);
 constexpr QRect MessageRect(18, 36, 832, 76);
-
-QFont TahomaFont(int pixelSize, bool bold)
-{
-    QFont font("Tahoma");
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* MessageLabel(QWidget* parent, const char* name, const QString& text)
 {

@@ -7,6 +7,7 @@
 #include "u_file_service.h"
 #include "u_flag_guard.h"
 #include "u_form_main.h"
+#include "u_form_parts.h"
 #include "u_form_timingdelays.h"
 #include "u_menu_list.h"
 
@@ -112,19 +113,6 @@ constexpr TActionRow ActionRows[] = {
 };
 constexpr int ActionTop = 184;
 constexpr QSize ActionSize(32, 32);
-
-QString FromText(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFont TahomaFont(int pixelSize, bool bold)
-{
-    QFont font("Tahoma");
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
 
 void SetFontColor(QWidget* widget, TColor color)
 {

@@ -1,18 +1,15 @@
 #include "LedRing.h"
 
 #include "HSButtons.h"
+#include "dial.h"
 #include "u_const.h"
 
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
-constexpr double SweepDegrees = 270;
-constexpr double StartDegrees = -135;
 constexpr double LampOrbitShare = 0.82; // lamp centres on this share of the half size
 constexpr double LampRadius = 3.5;
 const QColor UnlitColor(0x3C, 0x3C, 0x3C);
@@ -44,9 +41,9 @@ void TLedRing::SetValue(int value)
 QPointF TLedRing::LampCentre(int lamp) const
 {
     const int steps = std::max(1, LampCount() - 1);
-    const double angle = (StartDegrees + SweepDegrees * lamp / steps) * std::numbers::pi / 180.0;
     const double orbit = std::min(width(), height()) / 2.0 * LampOrbitShare;
-    return QPointF(width() / 2.0 + std::sin(angle) * orbit, height() / 2.0 - std::cos(angle) * orbit);
+    return dial::PointAt(QPointF(width() / 2.0, height() / 2.0),
+                         dial::AngleAt(static_cast<double>(lamp) / steps), orbit);
 }
 
 void TLedRing::paintEvent(QPaintEvent*)

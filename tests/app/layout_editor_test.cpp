@@ -10,9 +10,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        writeDrive();
-        start();
-        ASSERT_FALSE(form->LoadFailed());
+        startOnDrive();
     }
 
     // Ticks "Hide this notification?" on the next box, then clicks the button with the caption.

@@ -97,6 +97,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
 
+    // Starts the main window on the drive writeDrive() writes, as most tests begin.
+    void startOnDrive()
+    {
+        writeDrive();
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+    }
+
     // Queues the answer to the next box: records it, then clicks the named button, or presses
     // Escape when the name is "Escape".
     void answer(const QString& button)

@@ -11,9 +11,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        writeDrive();
-        start();
-        ASSERT_FALSE(form->LoadFailed());
+        startOnDrive();
     }
 };
 

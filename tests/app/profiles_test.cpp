@@ -60,9 +60,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        writeDrive();
-        start();
-        ASSERT_FALSE(form->LoadFailed());
+        startOnDrive();
     }
 
     void remapQToW()

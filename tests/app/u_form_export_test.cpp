@@ -18,9 +18,7 @@ protected:
     void SetUp() override
     {
         SecondaryWindowTest::SetUp();
-        writeDrive();
-        start();
-        ASSERT_FALSE(form->LoadFailed());
+        startOnDrive();
         fs::create_directories(exportDir());
     }
 

@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         SecondaryWindowTest::SetUp();
-        writeDrive();
-        start();
-        ASSERT_FALSE(form->LoadFailed());
+        startOnDrive();
     }
     void TearDown() override
     {

@@ -1,20 +1,13 @@
+#include "default_layout_test.h"
 #include "text_lines.h"
-#include "u_base_key_service.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class LightingText : public ::testing::Test
+class LightingText : public DefaultLayoutTest
 {
 protected:
-    void SetUp() override
-    {
-        service.LoadKeyCatalogue();
-        service.LoadDefaultLayout(0);
-        top = service.GetLayerByIndex(0);
-        fn = service.GetLayerByIndex(1);
-    }
     TKBKey* Position(TKBLayer* layer, int index) { return service.FindLayerKeyByIndex(layer, index); }
     void Parse(const std::string& text) { service.ParseLightingText(SplitLines(text)); }
     std::string Build() { return JoinLines(service.BuildLightingText()); }
@@ -36,10 +29,6 @@ protected:
             count += key->FColor != clNone;
         return count;
     }
-
-    TBaseKeyService service;
-    TKBLayer* top = nullptr;
-    TKBLayer* fn = nullptr;
 };
 
 TEST_F(LightingText, FixturesReadAndWriteBackByteForByte)

@@ -1,19 +1,12 @@
-#include "u_base_key_service.h"
+#include "default_layout_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MacroKeystrokes : public ::testing::Test
+class MacroKeystrokes : public DefaultLayoutTest
 {
 protected:
-    void SetUp() override
-    {
-        service.LoadKeyCatalogue();
-        service.LoadDefaultLayout(0);
-        top = service.GetLayerByIndex(0);
-        ASSERT_NE(top, nullptr);
-    }
     TKBKey* Position(int index) { return service.FindLayerKeyByIndex(top, index); }
     // Appends a keystroke to the key's current macro and marks the key as having macros.
     TKey* Append(TKBKey* key, TKeyCode code, const std::string& modifiers = "")
@@ -36,9 +29,6 @@ protected:
             *isTag = tag;
         return text;
     }
-
-    TBaseKeyService service;
-    TKBLayer* top = nullptr;
 };
 
 std::vector<TKeyCode> Codes(const TKeyList& list)

@@ -1,26 +1,13 @@
-#include "u_base_key_service.h"
+#include "default_layout_test.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class KeyService : public ::testing::Test
+class KeyService : public DefaultLayoutTest
 {
 protected:
-    void SetUp() override
-    {
-        service.LoadKeyCatalogue();
-        service.LoadDefaultLayout(0);
-        top = service.GetLayerByIndex(0);
-        fn = service.GetLayerByIndex(1);
-        ASSERT_NE(top, nullptr);
-        ASSERT_NE(fn, nullptr);
-    }
     TKBKey& Position(TKBLayer* layer, int index) { return *service.FindLayerKeyByIndex(layer, index); }
-
-    TBaseKeyService service;
-    TKBLayer* top = nullptr;
-    TKBLayer* fn = nullptr;
 };
 
 std::vector<TKeyCode> Codes(const TKeyList& list)

@@ -1,5 +1,5 @@
+#include "default_layout_test.h"
 #include "text_lines.h"
-#include "u_base_key_service.h"
 #include "u_layout_presets.h"
 
 #include <gtest/gtest.h>
@@ -13,23 +13,10 @@ std::string PresetFixture(const std::string& name)
     return ReadFileBytes(std::string(PLIXMODE_FIXTURES_DIR) + "/presets/" + name);
 }
 
-class LayoutPresets : public ::testing::Test
+class LayoutPresets : public DefaultLayoutTest
 {
 protected:
-    void SetUp() override
-    {
-        service.LoadKeyCatalogue();
-        service.LoadDefaultLayout(0);
-        top = service.GetLayerByIndex(0);
-        fn = service.GetLayerByIndex(1);
-        ASSERT_NE(top, nullptr);
-        ASSERT_NE(fn, nullptr);
-    }
     std::string Written() const { return JoinLines(service.BuildLayoutText()); }
-
-    TBaseKeyService service;
-    TKBLayer* top = nullptr;
-    TKBLayer* fn = nullptr;
 };
 
 struct TPresetCase
