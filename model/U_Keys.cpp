@@ -6,10 +6,9 @@ TKey::TKey(TKeyCode code, std::string_view name, std::string_view caption, std::
            std::string_view chr, std::string_view shiftChar, bool hasShiftChar, std::string modifiers,
            bool isKeystroke, bool spaceMarker, std::int32_t fontSize, std::string_view fontName,
            std::string_view displayName)
-    : FCode(code), FName(name), FCaption(caption.empty() ? name : caption),
-      FToken(token.empty() ? name : token), FShiftChar(shiftChar), FHasShiftChar(hasShiftChar), FChar(chr),
-      FModifiers(std::move(modifiers)), FIsKeystroke(isKeystroke), FSpaceMarker(spaceMarker),
-      FFontSize(fontSize), FFontName(fontName),
+    : FCode(code), FHasShiftChar(hasShiftChar), FIsKeystroke(isKeystroke), FSpaceMarker(spaceMarker),
+      FFontSize(fontSize), FModifiers(std::move(modifiers)), FToken(token.empty() ? name : token), FName(name),
+      FCaption(caption.empty() ? name : caption), FShiftChar(shiftChar), FChar(chr), FFontName(fontName),
       FDisplayName(displayName.empty() ? FCaption : TKeyText(displayName))
 {}
 

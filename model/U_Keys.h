@@ -27,18 +27,19 @@ public:
     // A new copy of the key, or nullptr for nullptr.
     static std::unique_ptr<TKey> Clone(const TKey* key);
 
+    // The members are ordered for a small object: a macro holds thousands of keys.
     TKeyCode FCode;
-    TKeyText FName;
-    TKeyText FCaption; // may hold a line break
-    TKeyText FToken;
-    TKeyText FShiftChar;
     bool FHasShiftChar;
-    TKeyText FChar;
-    std::string FModifiers; // a macro keystroke's held modifiers, such as "LS,LW"
-    bool FIsKeystroke;      // false for the macro's speed and delay pseudo-keys
+    bool FIsKeystroke; // false for the macro's speed and delay pseudo-keys
     bool FSpaceMarker;
     std::int32_t FFontSize; // 0: the default cap font size
-    TKeyText FFontName;     // empty: the default cap font
+    std::string FModifiers; // a macro keystroke's held modifiers, such as "LS,LW"
+    TKeyText FToken;
+    TKeyText FName;
+    TKeyText FCaption; // may hold a line break
+    TKeyText FShiftChar;
+    TKeyText FChar;
+    TKeyText FFontName; // empty: the default cap font
     TKeyText FDisplayName;
 };
 
