@@ -10,10 +10,13 @@ TBaseKeyService::~TBaseKeyService() = default;
 
 void TBaseKeyService::LoadKeyCatalogue()
 {
-    // The index refers to the catalogue's keys: it goes first and comes back with the new ones.
-    FKeyIndex.reset();
-    FKeyCatalogue = BuildKeyCatalogue();
-    FKeyIndex = std::make_unique<TKeyIndex>(*FKeyCatalogue);
+    // The index refers to the catalogue's keys. The old ones go after the new ones are made:
+    // freed first, their memory would lie at the top of the heap, go back to the system and be
+    // asked for again at once.
+    std::unique_ptr<TKeyList> catalogue = BuildKeyCatalogue();
+    std::unique_ptr<TKeyIndex> index = std::make_unique<TKeyIndex>(*catalogue);
+    FKeyIndex = std::move(index);
+    FKeyCatalogue = std::move(catalogue);
 }
 
 TKBLayer* TBaseKeyService::GetLayerByIndex(std::int32_t layerIndex) const

@@ -229,9 +229,10 @@ private:
 
 } // namespace
 
-// Reads layout text into the service's layers, which it empties first. The keystrokes of the
-// layout read before are kept and filled anew: a large layout holds thousands of them, and
-// allocating and freeing each one would cost more than all the reading.
+// Reads layout text into the service's layers, which it empties first. The keys of the layout
+// read before (keystrokes, remap, tap and hold keys) are kept and filled anew: a large layout
+// holds thousands of them, and allocating and freeing each one would cost more than all the
+// reading.
 class TLayoutTextReader
 {
 public:

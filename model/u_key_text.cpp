@@ -6,7 +6,13 @@
 
 namespace {
 
-constinit const std::string EmptyText;
+// The one empty text, made on first use so that keys made before any other start-up code still
+// find it.
+const std::string& EmptyText()
+{
+    static const std::string empty;
+    return empty;
+}
 
 struct TTextHash
 {
@@ -31,8 +37,8 @@ const std::string& SharedCopy(std::string_view text)
 
 } // namespace
 
-TKeyText::TKeyText() noexcept : FText(&EmptyText)
+TKeyText::TKeyText() noexcept : FText(&EmptyText())
 {}
 
-TKeyText::TKeyText(std::string_view text) : FText(text.empty() ? &EmptyText : &SharedCopy(text))
+TKeyText::TKeyText(std::string_view text) : FText(text.empty() ? &EmptyText() : &SharedCopy(text))
 {}

@@ -3,6 +3,7 @@
 #include "HSSpeedButton.h"
 #include "LabelBox.h"
 #include "UserDialog.h"
+#include "app_pictures.h"
 #include "modal_answer.h"
 #include "temp_dir.h"
 #include "u_base_key_service.h"
@@ -173,6 +174,26 @@ protected:
         QApplication::sendEvent(form.get(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, 0, nativeSymbol, 0, text);
         QApplication::sendEvent(form.get(), &release);
+    }
+
+    // A picture button shows its normal picture, the hover one under the pointer and the normal one
+    // again when the pointer leaves, unless the button is held down.
+    static void expectHoverPictures(THSSpeedButton* button, const pictures::TImageList& list, int normal,
+                                    int hover)
+    {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->Glyph(), list.Image(normal));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_EQ(button->Glyph(), list.Image(hover));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(button, &leave);
+        EXPECT_EQ(button->Glyph(), list.Image(normal));
+        QApplication::sendEvent(button, &enter);
+        button->SetDown(true);
+        QApplication::sendEvent(button, &leave);
+        EXPECT_EQ(button->Glyph(), list.Image(hover)) << "held down";
+        button->SetDown(false);
     }
 
     static std::string readFile(const std::string& path)

@@ -195,6 +195,20 @@ TEST_F(TapAndHold, AcceptedActionIsWrittenAfterDoneAndSave)
     EXPECT_FALSE(form->KeyEditPending());
 }
 
+TEST_F(TapAndHold, PictureButtonsShowTheirHoverPictureUnderThePointer)
+{
+    startWith("");
+    click(capOfCode(9));
+    inWindow([](TFormTapAndHold& window) {
+        const pictures::TImageList timing = pictures::ImageListTiming();
+        expectHoverPictures(window.btnCancel, timing, 0, 1);
+        expectHoverPictures(window.btnAccept, timing, 2, 3);
+        QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+    });
+    click("lblTapHold");
+    EXPECT_TRUE(noAnswersLeft());
+}
+
 // Tab, Return and modifiers become actions; nothing is typed into the edits.
 TEST_F(TapAndHold, EveryKeyBecomesTheActionOfTheFocusedEdit)
 {

@@ -90,6 +90,18 @@ TEST_F(ExportWindow, AtMostOneBoxIsTickedAndLabelsTickTheirBox)
     EXPECT_FALSE(DialogOpen);
 }
 
+TEST_F(ExportWindow, PictureButtonsShowTheirHoverPictureUnderThePointer)
+{
+    whileOpen<TFormExport>([](TFormExport& window) {
+        const pictures::TImageList timing = pictures::ImageListTiming();
+        expectHoverPictures(window.btnAccept, timing, 2, 3);
+        expectHoverPictures(window.btnCancel, timing, 0, 1);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
+}
+
 TEST_F(ExportWindow, WritesTheTickedFilesAsTheyAreInMemoryUnderTheProfilesNames)
 {
     click(capOfCode('Q'));

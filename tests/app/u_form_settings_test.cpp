@@ -74,6 +74,17 @@ TEST_F(SettingsWindow, ShowsTheFileAndClosesWithoutWritingWhenNothingChanged)
               "startup_file=layout3.txt\nmacro_speed=0\nstatus_play_speed=7\ngame_mode=on\n");
 }
 
+TEST_F(SettingsWindow, TheSaveButtonShowsItsHoverPictureUnderThePointer)
+{
+    startWith(AllKeys);
+    whileOpen<TFormSettings>([](TFormSettings& window) {
+        expectHoverPictures(window.btnSave, pictures::ImageListMiniIcons(), 0, 1);
+        clickChild(window, "btnClose");
+    });
+    click("btnSettings");
+    EXPECT_TRUE(noAnswersLeft());
+}
+
 TEST_F(SettingsWindow, SaveWritesEveryControlIntoItsLineAndHidingTheNoticeIsRemembered)
 {
     startWith(AllKeys);
