@@ -368,6 +368,11 @@ void TFormMain::CreateComponents()
     FSideMenu = new TSideMenu(this, pnlProfile, pnlLayout, pnlLighting);
     FMacroEditor = std::make_unique<TMacroEditor>(*this, *this);
     FLightingEditor = new TLightingEditor(*this);
+    // Its panels are made when the lighting is first shown, maybe in a resized window.
+    FLightingEditor->OnCreated = [this] {
+        ApplyAnchors();
+        BuildHoverList();
+    };
 }
 
 void TFormMain::AnchorRight(QWidget* widget)

@@ -220,24 +220,49 @@ TLightingEditor::TLightingEditor(TFormMain& form) : QObject(&form), FForm(form)
     imgBackground = form.findChild<QWidget*>("imgBackground");
     imgKeyboardBack = form.findChild<QWidget*>("imgKeyboardBack");
     imgKeyboardLighting = form.findChild<QWidget*>("imgKeyboardLighting");
-    CreatePanels();
-    ConnectControls();
+    FCustomColors.fill(clNone);
+    CreatePlayerAndTimers();
+    ConnectTimers();
     ResetBreathePreview();
     ResetFramePreview();
-    // Until the application settings are applied (never in demo mode).
-    pnlEffectColor->ShowColor(StartColor);
-    pnlBaseColor->ShowColor(StartColor);
 }
 
 TLightingEditor::~TLightingEditor() = default;
 
-void TLightingEditor::CreatePanels()
+void TLightingEditor::Create()
+{
+    if (Created())
+        return;
+    CreatePanels();
+    ConnectControls();
+    ShowKeptColors();
+    if (OnCreated)
+        OnCreated();
+}
+
+void TLightingEditor::CreatePlayerAndTimers()
 {
     gifViewer = new TGIFViewer(&FForm);
     gifViewer->setObjectName("gifViewer");
     gifViewer->setGeometry(GifViewerPlace);
     gifViewer->hide();
+    FForm.AnchorRight(gifViewer);
 
+    auto timer = [this](const char* name, int interval) {
+        auto* created = new QTimer(this);
+        created->setObjectName(name);
+        created->setSingleShot(true);
+        created->setInterval(interval);
+        return created;
+    };
+    BreatheTimer = timer("BreatheTimer", DesignedStepInterval);
+    NewGifTimer = timer("NewGifTimer", DesignedStepInterval);
+    LoadGifTimer = timer("LoadGifTimer", LoadGifInterval);
+    MonochromeTimer = timer("MonochromeTimer", MonochromeInterval);
+}
+
+void TLightingEditor::CreatePanels()
+{
     pnlEffectColor = new TColorPanel(&FForm, EffectPanelNames);
     pnlEffectColor->move(EffectPanelLeft, PanelTop);
     pnlBaseColor = new TColorPanel(&FForm, BasePanelNames);
@@ -297,34 +322,40 @@ void TLightingEditor::CreatePanels()
     miAddCustColor = pmColorPreview->addAction("Add to custom colors");
     miAddCustColor->setObjectName("miAddCustColor");
 
-    for (QWidget* widget : std::initializer_list<QWidget*>{gifViewer, pnlEffectColor, pnlBaseColor, pnlZone,
-                                                           pnlDirection, pnlSpeed}) {
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{pnlEffectColor, pnlBaseColor, pnlZone, pnlDirection, pnlSpeed}) {
+        widget->hide();
         FForm.AnchorRight(widget);
-        if (widget != gifViewer)
-            widget->hide();
     }
-
-    auto timer = [this](const char* name, int interval) {
-        auto* created = new QTimer(this);
-        created->setObjectName(name);
-        created->setSingleShot(true);
-        created->setInterval(interval);
-        return created;
-    };
-    BreatheTimer = timer("BreatheTimer", DesignedStepInterval);
-    NewGifTimer = timer("NewGifTimer", DesignedStepInterval);
-    LoadGifTimer = timer("LoadGifTimer", LoadGifInterval);
-    MonochromeTimer = timer("MonochromeTimer", MonochromeInterval);
     knobSpeed->SetPosition(DefaultSpeed);
     knobSpeedChange();
 }
 
-void TLightingEditor::ConnectControls()
+void TLightingEditor::ShowKeptColors()
+{
+    pnlEffectColor->ShowColor(FEffectColor);
+    pnlBaseColor->ShowColor(FBaseColor);
+    ShowCustomColors();
+}
+
+void TLightingEditor::ShowCustomColors()
+{
+    for (size_t i = 0; i < 6; ++i) {
+        pnlEffectColor->CustomSwatches()[i]->SetColor(FCustomColors[i]);
+        pnlBaseColor->CustomSwatches()[i]->SetColor(FCustomColors[i + 6]);
+    }
+}
+
+void TLightingEditor::ConnectTimers()
 {
     connect(BreatheTimer, &QTimer::timeout, this, [this] { BreatheTimerTimer(); });
     connect(NewGifTimer, &QTimer::timeout, this, [this] { NewGifTimerTimer(); });
     connect(LoadGifTimer, &QTimer::timeout, this, [this] { LoadGifTimerTimer(); });
     connect(MonochromeTimer, &QTimer::timeout, this, [this] { MonochromeTimerTimer(); });
+}
+
+void TLightingEditor::ConnectControls()
+{
     for (size_t i = 0; i < FZoneButtons.size(); ++i) {
         const TZoneType zone = ZoneButtons[i].Zone;
         FZoneButtons[i]->OnClick = [this, zone] { ApplyZoneColor(zone); };
@@ -393,6 +424,7 @@ void TLightingEditor::SetKnobPosition(int speed)
 
 void TLightingEditor::ApplyLightingEffect(TLedMode mode)
 {
+    Create();
     TBaseKeyService& service = *FForm.KeyService();
     service.FCurrentGif = nullptr;
     TFlagGuard applying(FApplyingEffect);
@@ -565,6 +597,8 @@ void TLightingEditor::RefreshLightingView(bool blank, bool repaint)
 
 void TLightingEditor::ShowLightingPanel(int kind, TLedMode mode, bool visible)
 {
+    if (!Created())
+        return;
     switch (kind) {
     case 1:
         pnlEffectColor->setVisible(visible);
@@ -829,7 +863,7 @@ void TLightingEditor::knobSpeedMouseUp()
 
 void TLightingEditor::imgKeyboardLightingMouseDown(QPoint windowPoint)
 {
-    if (!PaintsKeys(CurrentMode()))
+    if (!Created() || !PaintsKeys(CurrentMode()))
         return;
     if (TLabelBox* cap = FForm.FindCapAt(windowPoint.x(), windowPoint.y()))
         SetKeyColor(cap, pnlEffectColor->RingColor());
@@ -928,14 +962,18 @@ void TLightingEditor::StoreBaseColor(TColor color)
 
 void TLightingEditor::SetEffectColor(TColor color)
 {
-    pnlEffectColor->ShowColor(color);
+    FEffectColor = color;
+    if (Created())
+        pnlEffectColor->ShowColor(color);
     if (!Loading() && !FApplyingEffect)
         StoreEffectColor(color);
 }
 
 void TLightingEditor::SetBaseColor(TColor color)
 {
-    pnlBaseColor->ShowColor(color);
+    FBaseColor = color;
+    if (Created())
+        pnlBaseColor->ShowColor(color);
     if (!Loading() && !FApplyingEffect)
         StoreBaseColor(color);
 }
@@ -948,20 +986,18 @@ void TLightingEditor::ApplyEffectColor()
 
 void TLightingEditor::LoadCustomColors(const TAppSettings& settings)
 {
-    const std::array<TColor, 12> colors = {
+    FCustomColors = {
         settings.CustColor1, settings.CustColor2,  settings.CustColor3,  settings.CustColor4,
         settings.CustColor5, settings.CustColor6,  settings.CustColor7,  settings.CustColor8,
         settings.CustColor9, settings.CustColor10, settings.CustColor11, settings.CustColor12,
     };
-    for (size_t i = 0; i < 6; ++i) {
-        pnlEffectColor->CustomSwatches()[i]->SetColor(colors[i]);
-        pnlBaseColor->CustomSwatches()[i]->SetColor(colors[i + 6]);
-    }
+    if (Created())
+        ShowCustomColors();
 }
 
 bool TLightingEditor::ColorEditHasFocus() const
 {
-    return pnlEffectColor->HasEditFocus() || pnlBaseColor->HasEditFocus();
+    return Created() && (pnlEffectColor->HasEditFocus() || pnlBaseColor->HasEditFocus());
 }
 
 void TLightingEditor::custColorChange()

@@ -6,6 +6,7 @@
 #include <QPoint>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -34,9 +35,16 @@ public:
     // The colour both panels show at start: red.
     static constexpr TColor StartColor = 0x0000FF;
 
-    // Creates the editor's panels, player and timers as children of the window.
+    // Creates the editor's player and timers as children of the window; its panels are made
+    // when the lighting is first shown (Create).
     explicit TLightingEditor(TFormMain& form);
     ~TLightingEditor() override;
+
+    // Makes the panels, showing the colours set before, and calls OnCreated. Once only.
+    void Create();
+    bool Created() const { return pnlEffectColor != nullptr; }
+    // The window wires the hover pictures of the panels' buttons.
+    std::function<void()> OnCreated;
 
     void ApplyLightingEffect(TLedMode mode);
     void RefreshLightingView(bool blank, bool repaint);
@@ -62,7 +70,8 @@ public:
     void SetEffectColor(TColor color);
     void SetBaseColor(TColor color);
     void ApplyEffectColor();
-    // Start-up: the custom swatches take the loaded colours (the window's FLoading is set).
+    // Start-up: the custom swatches take the loaded colours (the window's FLoading is set); kept
+    // until the panels are made.
     void LoadCustomColors(const TAppSettings& settings);
     bool ColorEditHasFocus() const;
 
@@ -74,9 +83,13 @@ public:
     TGIFViewer* GifViewer() const { return gifViewer; }
 
 private:
+    void CreatePlayerAndTimers();
     void CreatePanels();
+    void ShowKeptColors();
+    void ShowCustomColors();
     // Selects the side menu's entry of an effect button; a button of no entry deselects them all.
     void SelectEffectEntry(const char* button);
+    void ConnectTimers();
     void ConnectControls();
     TLedMode CurrentMode() const;
     void MarkModified();
@@ -134,5 +147,9 @@ private:
     int FBreatheColorIndex = 1;
     TColor FBreatheColor = clNone;
     int FFrameIndex = 0;
+    // What the colour panels show, also before they are made.
+    TColor FEffectColor = StartColor;
+    TColor FBaseColor = StartColor;
+    std::array<TColor, 12> FCustomColors;
     std::string FCurrentGifName;
 };

@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -404,6 +406,7 @@ TEST_F(LightingEditorTest, CustomSwatchesAreSavedAndComeBackAfterARestart)
 
     form.reset();
     start();
+    click("pnlLightingBtn");
     EXPECT_EQ(component<TColorSwatch>("custColor2")->Color(), 0xFF0000u);
     EXPECT_EQ(component<TColorSwatch>("custColor9")->Color(), 0x0000FFu);
     EXPECT_EQ(component<TColorSwatch>("custColor3")->Color(), clNone);
@@ -565,6 +568,53 @@ TEST_F(LightingEditorTest, ReboundShowsAndStoresASidewaysDirectionAsHorizontal)
     click("lblRGBWave");
     EXPECT_TRUE(component<THSSpeedButton>("btnDirLeft")->Down());
     EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "WAVELEFT-SPD3"; }, 2000));
+}
+
+// The panels are made when the lighting is first shown, in a normal or a maximised window. What
+// was loaded before (custom colours, the profile's effect with its colours and speed) shows then,
+// the panels lie where the window's size puts them and their buttons have their pictures.
+TEST_F(LightingEditorTest, PanelsMadeWhenFirstShownShowWhatWasLoadedBefore)
+{
+    const char* panels[] = {"pnlEffectColor", "pnlBaseColor", "pnlZone", "pnlDirection", "pnlSpeed"};
+    std::map<std::string, int> normalOffsets;
+    for (const bool maximized : {false, true}) {
+        SCOPED_TRACE(maximized ? "maximised" : "normal");
+        form.reset();
+        writeDrive();
+        tmp.write("media/QV NYXA RGB/lighting/led3.txt", "[reactive]>[1][2][3][spd4]\n[mono]>[4][5][6]\n");
+        tmp.write("media/QV NYXA RGB/settings/app_settings.txt",
+                  "app_intro_msg=on\ncust_color_1=[10][20][30]\ncust_color_12=[40][50][60]\n");
+        start();
+        for (const char* name : {"pnlEffectColor", "custColor1", "knobSpeed", "btnDirUp", "btnWASDZone"})
+            EXPECT_EQ(form->findChild<QWidget*>(name), nullptr) << name << " made at start";
+        if (maximized)
+            click("btnMaximize");
+        click("pnlLightingBtn");
+
+        EXPECT_EQ(component<TColorSwatch>("custColor1")->Color(), 0x1E140Au);
+        EXPECT_EQ(component<TColorSwatch>("custColor12")->Color(), 0x3C3228u);
+        EXPECT_EQ(component<TColorSwatch>("custColor2")->Color(), clNone);
+        EXPECT_EQ(component<QLineEdit>("eHTML")->text(), "#010203");
+        EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#040506");
+        EXPECT_EQ(component<TKnob>("knobSpeed")->Position(), 4);
+        EXPECT_TRUE(component("pnlEffectColor")->isVisible());
+        EXPECT_TRUE(component("pnlSpeed")->isVisible());
+        EXPECT_EQ(component<THSSpeedButton>("btnWASDZone")->Glyph(), pictures::ImageListZone().Image(12));
+
+        // Each panel keeps its distance to a control anchored right since start.
+        const int anchor = component("swLayerSwitch")->x();
+        for (const char* name : panels) {
+            const int offset = component(name)->x() - anchor;
+            if (maximized)
+                EXPECT_EQ(offset, normalOffsets[name]) << name;
+            else
+                normalOffsets[name] = offset;
+        }
+        click("pnlLayoutBtn");
+        click("pnlLightingBtn");
+        for (const char* name : panels)
+            EXPECT_EQ(form->findChildren<QWidget*>(name).size(), 1) << name << " made once";
+    }
 }
 
 // The zone and direction buttons show their highlighted picture under the mouse, and a direction
