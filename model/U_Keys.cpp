@@ -7,9 +7,9 @@ TKey::TKey(TKeyCode code, std::string_view name, std::string_view caption, std::
            bool isKeystroke, bool spaceMarker, std::int32_t fontSize, std::string_view fontName,
            std::string_view displayName)
     : FCode(code), FHasShiftChar(hasShiftChar), FIsKeystroke(isKeystroke), FSpaceMarker(spaceMarker),
-      FFontSize(fontSize), FModifiers(std::move(modifiers)), FToken(token.empty() ? name : token), FName(name),
-      FCaption(caption.empty() ? name : caption), FShiftChar(shiftChar), FChar(chr), FFontName(fontName),
-      FDisplayName(displayName.empty() ? FCaption : TKeyText(displayName))
+      FFontSize(fontSize), FModifiers(std::move(modifiers)), FToken(token.empty() ? name : token),
+      FName(name), FCaption(caption.empty() ? name : caption), FShiftChar(shiftChar), FChar(chr),
+      FFontName(fontName), FDisplayName(displayName.empty() ? FCaption : TKeyText(displayName))
 {}
 
 std::unique_ptr<TKey> TKey::Clone(const TKey* key)
