@@ -9,6 +9,7 @@
 #include "ec_switch.h"
 #include "label_text_geometry.h"
 #include "u_file_service.h"
+#include "u_form_parts.h"
 #include "u_image.h"
 #include "u_key_caps.h"
 #include "u_lighting_editor.h"
@@ -186,21 +187,6 @@ void SetTextStyle(QWidget* widget, TColor color, int pixelSize, bool bold)
     widget->setFont(font);
 }
 
-// The picture buttons of the window: transparent faces that show their glyph.
-void StylePictureButton(THSSpeedButton* button, TColor color, const QString& hint)
-{
-    button->SetTransparent(true);
-    button->SetBorder(1);
-    button->SetSmooth(8);
-    button->SetSlowDecease(sdEnterLeave);
-    button->SetColor(color);
-    button->SetLightColor(color);
-    button->SetShadowColor(color);
-    button->SetHotTrackColor(color);
-    button->SetTransparentColor(color);
-    button->setToolTip(hint);
-}
-
 // Draws the items of the profile list in the window's colours.
 class TProfileItemDelegate final : public QStyledItemDelegate
 {
@@ -262,7 +248,8 @@ void TFormMain::CreateComponents()
         }
         case TKind::Button: {
             auto* button = new THSSpeedButton(parent);
-            StylePictureButton(button, row.Color, row.Hint);
+            StylePictureButton(button, row.Color);
+            button->setToolTip(row.Hint);
             widget = button;
             break;
         }

@@ -110,6 +110,13 @@ THSSpeedButton* PictureButton(QWidget* parent, const char* name, const QRect& re
 {
     auto* button = new THSSpeedButton(parent);
     button->setObjectName(name);
+    StylePictureButton(button, color);
+    button->setGeometry(rect);
+    return button;
+}
+
+void StylePictureButton(THSSpeedButton* button, TColor color)
+{
     button->SetTransparent(true);
     button->SetBorder(1);
     button->SetSmooth(ButtonSmooth);
@@ -119,8 +126,6 @@ THSSpeedButton* PictureButton(QWidget* parent, const char* name, const QRect& re
     button->SetShadowColor(color);
     button->SetHotTrackColor(color);
     button->SetTransparentColor(color);
-    button->setGeometry(rect);
-    return button;
 }
 
 void ShowPicture(THSSpeedButton* button, const pictures::TImageList& list, int index)

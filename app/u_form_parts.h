@@ -41,6 +41,8 @@ THSSpeedButton* CaptionButton(QWidget* parent, const char* name, const QString& 
 
 // A button that shows only a picture on the window's own colour.
 THSSpeedButton* PictureButton(QWidget* parent, const char* name, const QRect& rect, TColor color);
+// Gives a button the picture buttons' transparent face on the given colour.
+void StylePictureButton(THSSpeedButton* button, TColor color);
 
 // Puts the list's picture on the button; it is drawn when the button is first painted.
 void ShowPicture(THSSpeedButton* button, const pictures::TImageList& list, int index);
