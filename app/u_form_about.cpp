@@ -1,6 +1,7 @@
 #include "u_form_about.h"
 
 #include "HSSpeedButton.h"
+#include "LabelPicture.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "font_names.h"
@@ -10,7 +11,6 @@
 #include "u_web_addresses.h"
 
 #include <QKeyEvent>
-#include <QPixmap>
 
 TFormAbout* FormAbout = nullptr;
 
@@ -54,8 +54,10 @@ void TFormAbout::CreateComponents()
     imgVelmora = ClickLabel(this, "imgVelmora", QString(), LogoRect, font());
     imgVelmora->setAlignment(Qt::AlignCenter);
     imgVelmora->setCursor(Qt::PointingHandCursor);
-    imgVelmora->setPixmap(
-        QPixmap::fromImage(pictures::RenderPicture(pictures::LogoMark, QSize(LogoSide, LogoSide))));
+    SetLabelPicture(imgVelmora, [](qreal ratio) {
+        return pictures::RenderPicture(pictures::LogoMark, QSize(LogoSide, LogoSide), pictures::TInk::Normal,
+                                       ratio);
+    });
 
     btnReadManual = CaptionButton(this, "btnReadManual", "Read Manual",
                                   QRect(20, ButtonTop, 107, ButtonHeight), FontPixelSize);

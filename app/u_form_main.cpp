@@ -3,6 +3,7 @@
 
 #include "HSSpeedButton.h"
 #include "LabelBox.h"
+#include "LabelPicture.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "ec_switch.h"
@@ -323,7 +324,7 @@ void TFormMain::SetControlImage(QWidget* control, const pictures::TImageList* im
             button->SetGlyph(QImage());
         button->update();
     } else if (auto* image = dynamic_cast<TImage*>(control)) {
-        image->setPixmap(QPixmap::fromImage(imageList ? imageList->Image(index) : QImage()));
+        SetLabelPicture(image, imageList ? imageList->Deferred(index) : pictures::TRender());
         image->update();
     }
 }

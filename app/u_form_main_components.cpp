@@ -349,8 +349,12 @@ void TFormMain::CreateComponents()
     imgListZone = std::make_unique<pictures::TImageList>(pictures::ImageListZone());
     imgListDirection = std::make_unique<pictures::TImageList>(pictures::ImageListDirection());
 
-    btnMinimize->SetGlyph(pictures::RenderPicture(pictures::GlyphMinimize));
-    btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose));
+    btnMinimize->SetGlyph([](qreal ratio) {
+        return pictures::RenderPicture(pictures::GlyphMinimize, pictures::TInk::Normal, ratio);
+    });
+    btnClose->SetGlyph([](qreal ratio) {
+        return pictures::RenderPicture(pictures::GlyphClose, pictures::TInk::Normal, ratio);
+    });
     SetControlImage(btnMaximize, imgListMenu.get(), 0);
     FSideMenu = new TSideMenu(this, pnlProfile, pnlLayout, pnlLighting);
     FMacroEditor = std::make_unique<TMacroEditor>(*this, *this);

@@ -1,6 +1,7 @@
 #include "u_form_troubleshoot.h"
 
 #include "HSSpeedButton.h"
+#include "LabelPicture.h"
 #include "app_pictures.h"
 #include "label_text_geometry.h"
 #include "modal_runner.h"
@@ -10,7 +11,6 @@
 
 #include <QDesktopServices>
 #include <QLabel>
-#include <QPixmap>
 #include <QUrl>
 
 TFormTroubleshoot* FormTroubleshoot = nullptr;
@@ -67,7 +67,9 @@ QLabel* KeyPicture(QWidget* parent, const char* name)
 {
     auto* picture = new QLabel(parent);
     picture->setObjectName(name);
-    picture->setPixmap(QPixmap::fromImage(pictures::RenderPicture(pictures::PlixmodeKey)));
+    SetLabelPicture(picture, [](qreal ratio) {
+        return pictures::RenderPicture(pictures::PlixmodeKey, pictures::TInk::Normal, ratio);
+    });
     picture->resize(KeyPictureSize, KeyPictureSize);
     return picture;
 }

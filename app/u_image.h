@@ -11,7 +11,8 @@
 
 // A picture control of a window. A picture given by its resource is drawn at the control's size:
 // the first frame straight from the resource, so the start waits for no window-sized image; from
-// the next paint on from an image of it, kept until the size changes, so repaints are quick.
+// the next paint on from an image of it, kept until the size or the screen's pixel density
+// changes, so repaints are quick.
 // Hidden pictures cost nothing; a pixmap set on the control is shown instead.
 class TImage final : public QLabel
 {
@@ -47,11 +48,15 @@ protected:
             m_picture->Draw(painter, rect());
             return;
         }
-        if (m_drawn.size() != size()) {
-            m_drawn = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        // At the screen's pixel density, so the image is as sharp as the first frame.
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (m_drawn.size() != pixels || m_drawn.devicePixelRatio() != ratio) {
+            m_drawn = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_drawn.setDevicePixelRatio(ratio);
             m_drawn.fill(Qt::transparent);
             QPainter imagePainter(&m_drawn);
-            m_picture->Draw(imagePainter, m_drawn.rect());
+            m_picture->Draw(imagePainter, rect());
         }
         painter.drawImage(0, 0, m_drawn);
     }

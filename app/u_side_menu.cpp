@@ -1,6 +1,7 @@
 #include "u_side_menu.h"
 
 #include "HSSpeedButton.h"
+#include "LabelPicture.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "u_image.h"
@@ -323,7 +324,7 @@ void TSideMenu::SelectMenuAction(QWidget* button, QWidget* label, QWidget* image
         action->FButton->SetDown(true);
         SetCaptionColor(action->FLabel, HighlightColor);
         if (auto* picture = dynamic_cast<TImage*>(action->FImage))
-            picture->setPixmap(QPixmap::fromImage(imgListProfileMenu->Image(0)));
+            SetLabelPicture(picture, imgListProfileMenu->Deferred(0));
     }
     if (EditorMode() == 0)
         emit SetMacroModeRequested(action && IsMacroEntry(*action));

@@ -223,6 +223,7 @@ QImage SubGlyph(const TButtonFace& face, int index, int glyphWidth)
 {
     QImage sub = face.Glyph.copy(index * glyphWidth, 0, glyphWidth, face.Glyph.height())
                      .convertToFormat(QImage::Format_ARGB32);
+    sub.setDevicePixelRatio(face.Glyph.devicePixelRatio());
     const QRgb key = sub.pixel(0, sub.height() - 1);
     for (int y = 0; y < sub.height(); ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(sub.scanLine(y));
@@ -258,8 +259,11 @@ void PaintCaptionAndGlyph(QImage& image, const TButtonFace& face, bool down, int
 {
     const int w = face.Width;
     const int h = face.Height;
-    const int glyphWidth = face.NumGlyphs > 0 ? face.Glyph.width() / face.NumGlyphs : 0;
-    const int glyphHeight = face.Glyph.height();
+    // The glyph's place is in logical pixels; a glyph of a higher density has more pixels.
+    const qreal glyphRatio = face.Glyph.devicePixelRatio();
+    const int glyphPixelWidth = face.NumGlyphs > 0 ? face.Glyph.width() / face.NumGlyphs : 0;
+    const int glyphWidth = qRound(glyphPixelWidth / glyphRatio);
+    const int glyphHeight = qRound(face.Glyph.height() / glyphRatio);
     const bool sideways = face.Layout == blGlyphLeft || face.Layout == blGlyphRight;
     const bool hasGlyph = glyphWidth > 0 && glyphHeight > 0;
 
@@ -323,7 +327,7 @@ void PaintCaptionAndGlyph(QImage& image, const TButtonFace& face, bool down, int
         painter.drawText(QRect(textLeft, textTop, room, textHeight), TextFlags | alignment, caption);
     }
     if (hasGlyph)
-        painter.drawImage(glyphLeft, glyphTop, SubGlyph(face, GlyphIndex(face, down), glyphWidth));
+        painter.drawImage(glyphLeft, glyphTop, SubGlyph(face, GlyphIndex(face, down), glyphPixelWidth));
 }
 
 // Softening a face of one colour leaves it as it is: every average is of equal pixels.
@@ -352,6 +356,12 @@ void DrawButtonFace(QImage& image, const TButtonFace& face)
     const TColor faceColor = FaceColor(face, down);
     PaintBackground(image, face, faceColor, offset);
     PaintFrame(image, face, faceColor, down);
+    if (face.DevicePixelRatio != 1) {
+        // Each 1x pixel becomes a block, as the screen would show the 1x face.
+        image = image.scaled((QSizeF(image.size()) * face.DevicePixelRatio).toSize(), Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
+        image.setDevicePixelRatio(face.DevicePixelRatio);
+    }
     PaintCaptionAndGlyph(image, face, down, offset);
 }
 

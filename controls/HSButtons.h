@@ -59,10 +59,14 @@ struct TButtonFace
     THSButtonLayout Layout = blGlyphLeft;
     QString Caption;
     TAlignment Alignment = taCenter;
+    // The pixel density of the screen the face is shown on. Ground and frame are drawn pixel by
+    // pixel at 1x and enlarged; caption and glyph are painted at this density.
+    qreal DevicePixelRatio = 1;
 };
 
 // Paints the whole face into image, which already has the button's size and is filled with the
 // button's transparent colour: a transparent face and the rounded styles leave parts of it unpainted.
+// At a DevicePixelRatio other than 1 the image becomes one of that density, of the same logical size.
 void DrawButtonFace(QImage& image, const TButtonFace& face);
 
 // A running box average over 2 * radius + 1 pixels, rows first, then columns, in place.

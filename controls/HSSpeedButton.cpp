@@ -126,25 +126,35 @@ int THSSpeedButton::NumGlyphs() const
 
 void THSSpeedButton::SetGlyph(const QImage& value)
 {
-    FPendingGlyph = nullptr;
+    FGlyphRender = nullptr;
     StoreGlyph(value);
     Changed();
 }
 
-void THSSpeedButton::SetGlyph(std::function<QImage()> render)
+void THSSpeedButton::SetGlyph(std::function<QImage(qreal)> render)
 {
-    FPendingGlyph = std::move(render);
+    FGlyphRender = std::move(render);
+    FGlyphRatio = 0;
     StoreGlyph(QImage());
     Changed();
 }
 
+bool THSSpeedButton::GlyphOutOfDate() const
+{
+    return FGlyphRender && FGlyphRatio != devicePixelRatioF();
+}
+
+// A glyph drawn again for another density keeps the number of glyphs the strip was given.
 void THSSpeedButton::DrawPendingGlyph() const
 {
-    if (!FPendingGlyph)
+    if (!GlyphOutOfDate())
         return;
-    const std::function<QImage()> render = std::move(FPendingGlyph);
-    FPendingGlyph = nullptr;
-    StoreGlyph(render());
+    const bool first = FGlyphRatio == 0;
+    const int numGlyphs = FNumGlyphs;
+    FGlyphRatio = devicePixelRatioF();
+    StoreGlyph(FGlyphRender(FGlyphRatio));
+    if (!first)
+        FNumGlyphs = numGlyphs;
 }
 
 void THSSpeedButton::StoreGlyph(const QImage& value) const
@@ -390,6 +400,7 @@ QImage THSSpeedButton::RenderFace() const
     face.Layout = FLayout;
     face.Caption = FCaption;
     face.Alignment = FAlignment;
+    face.DevicePixelRatio = devicePixelRatioF();
 
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(ToQColor(ColorToRGB(FTransparentColor)));
@@ -401,7 +412,8 @@ void THSSpeedButton::paintEvent(QPaintEvent*)
 {
     if (!parentWidget())
         return;
-    if (FFaceCache.size() != size())
+    // A face of another density is out of date too: the button has moved to another screen.
+    if (FFaceCache.isNull() || FFaceCache.devicePixelRatio() != devicePixelRatioF() || GlyphOutOfDate())
         FFaceCache = WithTransparentColor(RenderFace(), FTransparentColor);
     QPainter painter(this);
     painter.drawImage(0, 0, FFaceCache);

@@ -52,8 +52,10 @@ public:
     // NumGlyphs becomes the number of square sub-images in the strip.
     void SetGlyph(const QImage& value);
     // The same with the glyph drawn only when it is first needed (painted or asked for), so a
-    // window can give all its buttons their glyphs without drawing those never shown.
-    void SetGlyph(std::function<QImage()> render);
+    // window can give all its buttons their glyphs without drawing those never shown. It is drawn
+    // at the pixel density of the button's screen, and again when the button shows on a screen of
+    // another density.
+    void SetGlyph(std::function<QImage(qreal devicePixelRatio)> render);
     int GroupIndex() const { return FGroupIndex; }
     void SetGroupIndex(int value);
     TColor HotTrackColor() const { return FHotTrackColor; }
@@ -94,7 +96,8 @@ public:
     const THSButtonTimer* FadeTimer() const { return FFadeTimer.get(); }
     void FadeTimerTick();
 
-    // The face as painted now, before the transparent colour is applied.
+    // The face as painted now, before the transparent colour is applied, at the pixel density of
+    // the button's screen.
     QImage RenderFace() const;
 
     std::function<void()> OnClick;
@@ -119,6 +122,7 @@ private:
     void StartFadeTimer();
     void Changed();
     void DrawPendingGlyph() const;
+    bool GlyphOutOfDate() const;
     void StoreGlyph(const QImage& value) const;
 
     TAlignment FAlignment = taCenter;
@@ -131,7 +135,9 @@ private:
     bool FFlat = false;
     TColor FFontColor = clBlack;
     mutable QImage FGlyph;
-    mutable std::function<QImage()> FPendingGlyph;
+    std::function<QImage(qreal)> FGlyphRender;
+    // The density FGlyph was drawn at by FGlyphRender; 0 while it has yet to be drawn.
+    mutable qreal FGlyphRatio = 0;
     int FGroupIndex = 0;
     TColor FHotTrackColor = clNone;
     QFont FHotTrackFont;

@@ -1,6 +1,7 @@
 #include "UserDialog.h"
 
 #include "HSSpeedButton.h"
+#include "LabelPicture.h"
 #include "app_pictures.h"
 #include "font_names.h"
 
@@ -137,7 +138,7 @@ TFormUserDialog::TFormUserDialog(QWidget* parent)
 void TFormUserDialog::SetIcon(TMsgDlgTypeApp dlgType)
 {
     const pictures::TImageList ilDialog = pictures::ImageListDialog();
-    imgDialog->setPixmap(QPixmap::fromImage(ilDialog.Image(IconIndex(dlgType))));
+    SetLabelPicture(imgDialog, ilDialog.Deferred(IconIndex(dlgType)));
 }
 
 void TFormUserDialog::ShowCheckBox(const std::string& caption, int top)

@@ -65,8 +65,10 @@ TBaseForm::TBaseForm(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     btnClose->SetAlignment(taCenter);
     btnClose->setFont(TahomaFont(CloseCaptionPixelSize, true));
     btnClose->SetFontColor(clWhite);
-    btnClose->SetGlyph(pictures::RenderPicture(pictures::GlyphClose, QSize(CloseGlyphSize, CloseGlyphSize),
-                                               pictures::TInk::White));
+    btnClose->SetGlyph([](qreal ratio) {
+        return pictures::RenderPicture(pictures::GlyphClose, QSize(CloseGlyphSize, CloseGlyphSize),
+                                       pictures::TInk::White, ratio);
+    });
     btnClose->resize(CloseButtonSize, CloseButtonSize);
     btnClose->OnClick = [this] { btnCloseClick(); };
 

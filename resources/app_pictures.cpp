@@ -43,27 +43,28 @@ QByteArray LoadSvg(const char* path, TInk ink)
     return svg;
 }
 
-QImage Render(QSvgRenderer& renderer, QSize size)
+QImage Render(QSvgRenderer& renderer, QSize size, qreal devicePixelRatio)
 {
-    if (!renderer.isValid() || size.isEmpty())
+    if (!renderer.isValid() || size.isEmpty() || devicePixelRatio <= 0)
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image((QSizeF(size) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter);
     painter.end();
+    image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
 
-TImageList::TRender Picture(const char* path, QSize size, TInk ink = TInk::Normal)
+TRender Picture(const char* path, QSize size, TInk ink = TInk::Normal)
 {
-    return [path, size, ink] { return RenderPicture(path, size, ink); };
+    return [path, size, ink](qreal ratio) { return RenderPicture(path, size, ink, ratio); };
 }
 
 // Each glyph normal, then in the hover ink.
 TImageList GlyphPairs(QSize size, std::initializer_list<const char*> glyphs)
 {
-    std::vector<TImageList::TRender> list;
+    std::vector<TRender> list;
     for (const char* glyph : glyphs) {
         list.push_back(Picture(glyph, size));
         list.push_back(Picture(glyph, size, TInk::Hover));
@@ -86,26 +87,27 @@ constexpr int kProfilePictures = 10;
 
 TImageList ProfilePictures(TInk ink)
 {
-    std::vector<TImageList::TRender> list;
+    std::vector<TRender> list;
     for (int number = 0; number < kProfilePictures; ++number) {
         const QByteArray path = ":/pictures/profiles/profile_" + QByteArray::number(number) + ".svg";
-        list.push_back([path, ink] { return RenderPicture(path.constData(), kProfileSize, ink); });
+        list.push_back(
+            [path, ink](qreal ratio) { return RenderPicture(path.constData(), kProfileSize, ink, ratio); });
     }
     return TImageList(std::move(list));
 }
 
 } // namespace
 
-QImage RenderPicture(const char* path, TInk ink)
+QImage RenderPicture(const char* path, TInk ink, qreal devicePixelRatio)
 {
     QSvgRenderer renderer(LoadSvg(path, ink));
-    return Render(renderer, renderer.defaultSize());
+    return Render(renderer, renderer.defaultSize(), devicePixelRatio);
 }
 
-QImage RenderPicture(const char* path, QSize size, TInk ink)
+QImage RenderPicture(const char* path, QSize size, TInk ink, qreal devicePixelRatio)
 {
     QSvgRenderer renderer(LoadSvg(path, ink));
-    return Render(renderer, size);
+    return Render(renderer, size, devicePixelRatio);
 }
 
 TPicture::TPicture(const char* path) : m_renderer(std::make_unique<QSvgRenderer>(LoadSvg(path, TInk::Normal)))
@@ -125,26 +127,26 @@ TImageList::TImageList(std::vector<TRender> renders) : m_entries(std::make_share
     m_entries->Renders = std::move(renders);
 }
 
-QImage TImageList::Image(int index) const
+QImage TImageList::Image(int index, qreal devicePixelRatio) const
 {
-    return Image(*m_entries, index);
+    return Image(*m_entries, index, devicePixelRatio);
 }
 
-TImageList::TRender TImageList::Deferred(int index) const
+TRender TImageList::Deferred(int index) const
 {
-    return [entries = m_entries, index] { return Image(*entries, index); };
+    return [entries = m_entries, index](qreal ratio) { return Image(*entries, index, ratio); };
 }
 
-QImage TImageList::Image(TEntries& entries, int index)
+QImage TImageList::Image(TEntries& entries, int index, qreal devicePixelRatio)
 {
     if (index < 0 || index >= static_cast<int>(entries.Renders.size()))
         return {};
-    std::optional<QImage>& image = entries.Images[static_cast<std::size_t>(index)];
-    if (!image) {
+    std::optional<TRendered>& rendered = entries.Images[static_cast<std::size_t>(index)];
+    if (!rendered || rendered->DevicePixelRatio != devicePixelRatio) {
         const TRender& render = entries.Renders[static_cast<std::size_t>(index)];
-        image = render ? render() : QImage();
+        rendered = TRendered{devicePixelRatio, render ? render(devicePixelRatio) : QImage()};
     }
-    return *image;
+    return rendered->Image;
 }
 
 TImageList ImageListSettings()
@@ -223,7 +225,7 @@ TImageList ImageListTriggers()
     constexpr TTrigger triggers[] = {{4, GlyphTriggerLeftShift},  {10, GlyphTriggerRightShift},
                                      {12, GlyphTriggerLeftCtrl},  {14, GlyphTriggerLeftAlt},
                                      {16, GlyphTriggerRightCtrl}, {18, GlyphTriggerRightAlt}};
-    std::vector<TImageList::TRender> list(kTriggerPositions);
+    std::vector<TRender> list(kTriggerPositions);
     for (const TTrigger& trigger : triggers) {
         list[trigger.Position] = Picture(trigger.Glyph, kTriggerGlyphSize);
         list[trigger.Position + 1] = Picture(trigger.Glyph, kTriggerGlyphSize, TInk::Hover);
@@ -233,7 +235,7 @@ TImageList ImageListTriggers()
 
 TImageList ImageListDialog()
 {
-    std::vector<TImageList::TRender> list;
+    std::vector<TRender> list;
     for (const char* icon :
          {IconWarning, IconError, IconInformation, IconConfirmation, IconEmblemDark, IconEmblemWhite})
         list.push_back(Picture(icon, kDialogIconSize));

@@ -102,9 +102,10 @@ enum class TInk
     White,
 };
 
-// The picture at its own size; a null image when the path names no picture.
-QImage RenderPicture(const char* path, TInk ink = TInk::Normal);
-QImage RenderPicture(const char* path, QSize size, TInk ink = TInk::Normal);
+// The picture at its own size; a null image when the path names no picture. On a screen of
+// devicePixelRatio N it has N times the pixels each way and the same size in logical pixels.
+QImage RenderPicture(const char* path, TInk ink = TInk::Normal, qreal devicePixelRatio = 1);
+QImage RenderPicture(const char* path, QSize size, TInk ink = TInk::Normal, qreal devicePixelRatio = 1);
 
 // A picture drawn straight onto a painter, at the size of the target and only where the paint
 // needs it. The window's large pictures draw their first frame this way: at start an image of
@@ -123,29 +124,39 @@ private:
     std::unique_ptr<QSvgRenderer> m_renderer;
 };
 
+// A picture rendered for a screen of the given device pixel ratio.
+using TRender = std::function<QImage(qreal devicePixelRatio)>;
+
 // An ordered list of pictures, indexed as the windows index their image lists. Each picture is
 // rendered when it is first asked for, so hover pictures and profiles never shown cost nothing.
+// A picture keeps the pixel density it was last asked for: a window moved to a screen of another
+// density renders it again.
 class TImageList
 {
 public:
-    using TRender = std::function<QImage()>;
+    using TRender = pictures::TRender;
 
     explicit TImageList(std::vector<TRender> renders);
 
     int Count() const { return static_cast<int>(m_entries->Renders.size()); }
     // A null image for an index outside the list, so -1 clears a control's picture.
-    QImage Image(int index) const;
-    // Image(index) when called, for a control that draws its picture only once it is shown. It
-    // shares the list's images, and stays valid when the list is gone.
+    QImage Image(int index, qreal devicePixelRatio = 1) const;
+    // Image(index, ratio) when called, for a control that draws its picture only once it is shown
+    // and knows its screen. It shares the list's images, and stays valid when the list is gone.
     TRender Deferred(int index) const;
 
 private:
+    struct TRendered
+    {
+        qreal DevicePixelRatio;
+        QImage Image;
+    };
     struct TEntries
     {
         std::vector<TRender> Renders;
-        std::vector<std::optional<QImage>> Images;
+        std::vector<std::optional<TRendered>> Images;
     };
-    static QImage Image(TEntries& entries, int index);
+    static QImage Image(TEntries& entries, int index, qreal devicePixelRatio);
 
     std::shared_ptr<TEntries> m_entries;
 };

@@ -100,7 +100,7 @@ TEST(HSSpeedButton, ADeferredGlyphIsDrawnWhenFirstNeeded)
 {
     int renders = 0;
     const auto strip = [&renders](int width) {
-        return [&renders, width] {
+        return [&renders, width](qreal) {
             ++renders;
             QImage image(width, 16, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::red);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST(AppPicturesTest, DeferredPicturesRenderOnceWhenFirstCalled)
 {
     int renders = 0;
     const auto counted = [&renders](QColor color) {
-        return [&renders, color] {
+        return [&renders, color](qreal) {
             ++renders;
             QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
             image.fill(color);
@@ -188,14 +189,63 @@ TEST(AppPicturesTest, DeferredPicturesRenderOnceWhenFirstCalled)
         second = list.Deferred(1);
         outside = list.Deferred(2);
         EXPECT_EQ(renders, 0);
-        EXPECT_EQ(first().pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(first(1).pixelColor(0, 0), QColor(Qt::red));
         EXPECT_EQ(list.Image(0).pixelColor(0, 0), QColor(Qt::red));
-        EXPECT_EQ(first().pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(first(1).pixelColor(0, 0), QColor(Qt::red));
         EXPECT_EQ(renders, 1);
     }
-    EXPECT_EQ(second().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(second(1).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(renders, 2);
-    EXPECT_TRUE(outside().isNull());
+    EXPECT_TRUE(outside(1).isNull());
+}
+
+// On a screen of a higher pixel density a picture has that many more pixels each way and keeps its
+// logical size; it is drawn at that density, not enlarged from the 1x picture.
+TEST(AppPicturesTest, PicturesRenderAtThePixelDensityAskedFor)
+{
+    struct DensityCase
+    {
+        qreal Ratio;
+        QSize Pixels;
+    };
+    const DensityCase densities[] = {{1, {32, 32}}, {1.5, {48, 48}}, {2, {64, 64}}, {3, {96, 96}}};
+    const QImage plain = RenderPicture(pictures::GlyphSettings, {32, 32});
+    for (const DensityCase& density : densities) {
+        SCOPED_TRACE(density.Ratio);
+        const QImage image = RenderPicture(pictures::GlyphSettings, {32, 32}, TInk::Hover, density.Ratio);
+        EXPECT_EQ(image.size(), density.Pixels);
+        EXPECT_EQ(image.devicePixelRatio(), density.Ratio);
+        EXPECT_EQ(image.deviceIndependentSize(), QSizeF(32, 32));
+        const QImage atOwnSize = RenderPicture(pictures::PlixmodeKey, TInk::Normal, density.Ratio);
+        EXPECT_EQ(atOwnSize.size(), (QSizeF(23, 23) * density.Ratio).toSize());
+        EXPECT_EQ(atOwnSize.devicePixelRatio(), density.Ratio);
+    }
+    const QImage sharp = RenderPicture(pictures::GlyphSettings, {32, 32}, TInk::Normal, 2);
+    const QImage enlarged = plain.scaled(64, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    EXPECT_NE(sharp.convertToFormat(QImage::Format_ARGB32), enlarged.convertToFormat(QImage::Format_ARGB32));
+}
+
+// A list keeps one image per picture, for the density last asked for: the same density reuses it,
+// another renders it again.
+TEST(AppPicturesTest, AListRendersAPictureAgainForAnotherDensity)
+{
+    std::vector<qreal> rendered;
+    const pictures::TImageList list({[&rendered](qreal ratio) {
+        rendered.push_back(ratio);
+        QImage image((QSizeF(4, 4) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }});
+    const pictures::TImageList::TRender deferred = list.Deferred(0);
+    EXPECT_EQ(list.Image(0, 2).size(), QSize(8, 8));
+    EXPECT_EQ(deferred(2).size(), QSize(8, 8));
+    EXPECT_EQ(list.Image(0).size(), QSize(4, 4));
+    EXPECT_EQ(deferred(1).devicePixelRatio(), 1);
+    EXPECT_EQ(rendered, (std::vector<qreal>{2, 1}));
+
+    const pictures::TImageList zones = pictures::ImageListZone();
+    EXPECT_EQ(zones.Image(3, 2).size(), QSize(128, 44));
+    EXPECT_EQ(zones.Image(3, 2).devicePixelRatio(), 2);
 }
 
 TEST(AppPicturesTest, TriggerListHoldsTheCoTriggerCapsAtTheButtonsPositions)
