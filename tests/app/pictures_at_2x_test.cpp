@@ -2,7 +2,11 @@
 #include "main_window_fixture.h"
 #include "pixel_blocks.h"
 #include "u_form_about.h"
+#include "u_form_export.h"
 #include "u_form_parts.h"
+#include "u_form_tapandhold.h"
+#include "u_form_timingdelays.h"
+#include "u_form_troubleshoot.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -119,21 +123,38 @@ TEST_F(PicturesAt2x, TheToolbarIsNotTheOneXToolbarEnlarged)
     EXPECT_FALSE(IsEnlargedFrom1x(twice));
 }
 
+// Every picture a window's labels and buttons show, checked window by window.
+void ExpectEveryPictureAt2x(const QWidget& window)
+{
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->pixmap().isNull()) {
+            EXPECT_EQ(label->pixmap().devicePixelRatio(), kRatio) << label->objectName().toStdString();
+        }
+    }
+    for (const THSSpeedButton* button : window.findChildren<THSSpeedButton*>()) {
+        if (!button->Glyph().isNull()) {
+            EXPECT_EQ(button->Glyph().devicePixelRatio(), kRatio) << button->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(PicturesAt2x, PicturesOnLabelsHaveTwiceThePixels)
 {
     startOnDrive();
     auto* profile = form->findChild<QLabel*>("imgProfile");
     ASSERT_NE(profile, nullptr);
     ExpectSharp(profile->pixmap().toImage(), {196, 46});
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        if (!label->pixmap().isNull()) {
-            EXPECT_EQ(label->pixmap().devicePixelRatio(), kRatio) << label->objectName().toStdString();
-        }
-    }
+    ExpectEveryPictureAt2x(*form);
+}
 
+TEST_F(PicturesAt2x, DialogsShowTheirPicturesAtTwiceThePixels)
+{
+    // The windows read the main window's state.
+    startOnDrive();
     TFormAbout about;
     ExpectSharp(about.imgVelmora->pixmap().toImage(), {175, 175});
     ExpectSharp(about.findChild<THSSpeedButton*>("btnClose")->Glyph(), {16, 16});
+    ExpectEveryPictureAt2x(about);
 
     TFormUserDialog box;
     for (TMsgDlgTypeApp type : {mtWarning, mtError, mtInformation, mtConfirmation}) {
@@ -141,6 +162,16 @@ TEST_F(PicturesAt2x, PicturesOnLabelsHaveTwiceThePixels)
         box.SetIcon(type);
         ExpectSharp(box.imgDialog->pixmap().toImage(), {32, 32});
     }
+
+    TFormTimingDelays timing;
+    ExpectSharp(timing.findChild<THSSpeedButton*>("btnAccept")->Glyph(), {46, 46});
+    ExpectEveryPictureAt2x(timing);
+    TFormTapAndHold tapAndHold;
+    ExpectEveryPictureAt2x(tapAndHold);
+    TFormExport exportWindow;
+    ExpectEveryPictureAt2x(exportWindow);
+    TFormTroubleshoot troubleshoot;
+    ExpectEveryPictureAt2x(troubleshoot);
 }
 
 // The large pictures draw from a kept image once the first frame is shown; it is kept at the
