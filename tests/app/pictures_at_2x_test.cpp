@@ -155,6 +155,7 @@ TEST_F(PicturesAt2x, DialogsShowTheirPicturesAtTwiceThePixels)
     ExpectSharp(about.imgVelmora->pixmap().toImage(), {175, 175});
     ExpectSharp(about.findChild<THSSpeedButton*>("btnClose")->Glyph(), {16, 16});
     ExpectEveryPictureAt2x(about);
+    about.grab().save(OutputFolder() + "/about.png");
 
     TFormUserDialog box;
     for (TMsgDlgTypeApp type : {mtWarning, mtError, mtInformation, mtConfirmation}) {
@@ -166,6 +167,7 @@ TEST_F(PicturesAt2x, DialogsShowTheirPicturesAtTwiceThePixels)
     TFormTimingDelays timing;
     ExpectSharp(timing.findChild<THSSpeedButton*>("btnAccept")->Glyph(), {46, 46});
     ExpectEveryPictureAt2x(timing);
+    timing.grab().save(OutputFolder() + "/timing_delays.png");
     TFormTapAndHold tapAndHold;
     ExpectEveryPictureAt2x(tapAndHold);
     TFormExport exportWindow;
