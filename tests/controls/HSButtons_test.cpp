@@ -295,6 +295,36 @@ TEST(ButtonFace, SubImageFollowsTheState)
     }
 }
 
+// At twice the density the ground and frame are the 1x ones enlarged, and a glyph of that density
+// keeps every pixel at the place the 1x glyph has.
+TEST(ButtonFace, AtTwiceTheDensityTheGroundIsEnlargedAndTheGlyphKeepsItsPixels)
+{
+    TButtonFace ground = CaptionFace();
+    ground.Caption.clear();
+    ground.Border = 2;
+    ground.LightColor = clWhite;
+    const QImage once = Paint(ground);
+    ground.DevicePixelRatio = 2;
+    const QImage twice = Paint(ground);
+    EXPECT_EQ(twice.devicePixelRatio(), 2);
+    EXPECT_EQ(twice.convertToFormat(QImage::Format_ARGB32),
+              once.scaled(180, 64, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                  .convertToFormat(QImage::Format_ARGB32));
+
+    QImage glyph = Filled(64, 64, 0x0000FF);
+    glyph.setDevicePixelRatio(2);
+    glyph.setPixelColor(0, 63, Qt::black);
+    glyph.setPixelColor(33, 32, Qt::red);
+    TButtonFace face = PictureFace(glyph, 1);
+    face.DevicePixelRatio = 2;
+    const QImage image = Paint(face);
+    EXPECT_EQ(image.size(), QSize(92, 92));
+    EXPECT_EQ(PixelsOf(image, 0x0000FF), QRect(14, 14, 64, 64));
+    EXPECT_NE(At(image, 14, 77), clBlack);
+    EXPECT_EQ(At(image, 14 + 33, 14 + 32), FromQColor(Qt::red));
+    EXPECT_EQ(At(image, 14 + 32, 14 + 32), 0x0000FFu);
+}
+
 TEST(ButtonFace, TransparentFaceLeavesTheTransparentColourAndModernFaceRoundsItsCorners)
 {
     TButtonFace transparent = PictureFace(QImage(), 0);
