@@ -91,6 +91,24 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target)
     return bytes;
 }
 
+// A part written as a number too large to hold: it must still compare above every other part, or a
+// far newer version would read as 0 and offer no update.
+bool IsTooLargeVersionPart(const std::string& piece)
+{
+    size_t i = 0;
+    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t'))
+        ++i;
+    if (i < piece.size() && piece[i] == '+')
+        ++i;
+    while (i + 1 < piece.size() && piece[i] == '0')
+        ++i;
+    const std::string_view digits = std::string_view(piece).substr(i);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
+        return false;
+    const std::string_view largest = "2147483647";
+    return digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
+}
+
 bool IsHttpsUrl(const std::string& url)
 {
     return LowerCase(url.substr(0, 8)) == "https://";
@@ -199,7 +217,7 @@ void ParseVersion(const std::string& text, int& major, int& minor, int& patch)
         const int dot = TextPos(".", rest);
         const std::string piece = dot > 0 ? TextCopy(rest, 1, dot - 1) : rest;
         TextDelete(rest, 1, dot > 0 ? dot : static_cast<int>(rest.size()));
-        *part = StrToIntDefault(piece, 0);
+        *part = IsTooLargeVersionPart(piece) ? INT32_MAX : StrToIntDefault(piece, 0);
     }
 }
 
