@@ -41,11 +41,11 @@ TVersionFetch& VersionFetch()
     return fetch;
 }
 
-std::string FetchVersions(std::string& error)
+std::string FetchVersions(std::string& error, const std::atomic<bool>& cancel)
 {
     if (const TVersionFetch& fetch = VersionFetch())
-        return fetch(error);
-    return GetUrlText(VersionServiceUrl, &error);
+        return fetch(error, cancel);
+    return GetUrlText(VersionServiceUrl, &error, {}, &cancel);
 }
 
 void SetPanelLook(QLabel* panel, bool offersUpdate)
@@ -69,10 +69,7 @@ TFormFirmware::TFormFirmware(QWidget* parent) : TBaseForm(parent)
 
 TFormFirmware::~TFormFirmware()
 {
-    // A reply still on its way is waited for: the request must not outlive the window.
-    if (FReply.valid())
-        FReply.wait();
-    EndCheck();
+    CancelCheck();
 }
 
 void TFormFirmware::CreateComponents()
@@ -146,8 +143,22 @@ void TFormFirmware::showEvent(QShowEvent* event)
 
 void TFormFirmware::reject()
 {
-    if (!FChecking)
-        TBaseForm::reject();
+    tmrCheck->stop();
+    CancelCheck();
+    TBaseForm::reject();
+}
+
+// The request must not outlive the window: it is told to stop and waited for, which takes a
+// fraction of a second.
+void TFormFirmware::CancelCheck()
+{
+    if (FReply.valid()) {
+        FCancel = true;
+        FReplyPoll->stop();
+        FReply.wait();
+        FReply = {};
+    }
+    EndCheck();
 }
 
 void TFormFirmware::tmrCheckTimer()
@@ -163,9 +174,10 @@ void TFormFirmware::CheckVersions()
     ++RunningChecks;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     FCursorBusy = true;
-    FReply = std::async(std::launch::async, [] {
+    FCancel = false;
+    FReply = std::async(std::launch::async, [this] {
         TReply reply;
-        reply.Body = FetchVersions(reply.Error);
+        reply.Body = FetchVersions(reply.Error, FCancel);
         return reply;
     });
     FReplyPoll->start();

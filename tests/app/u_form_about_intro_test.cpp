@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <atomic>
+
 namespace {
 
 class AboutWindow : public SecondaryWindowTest
@@ -110,7 +112,7 @@ TEST_F(IntroWindow, EnterOnTheFocusedCheckBoxContinuesAndAnUntickedBoxWritesNoth
 
 TEST_F(IntroWindow, CheckForUpdatesOpensOverTheIntroAndTheWebButtonsKeepItOpen)
 {
-    SetVersionFetch([](std::string&) {
+    SetVersionFetch([](std::string&, const std::atomic<bool>&) {
         return std::string(R"({"keyboard_ver":"1.0.1","lighting_ver":"1.0.44","mac_app_ver":"0.0.1"})");
     });
     TUrlCatcher browser;
