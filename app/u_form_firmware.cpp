@@ -85,11 +85,12 @@ void TFormFirmware::CreateComponents()
         const char* Caption;
         const char* PanelName;
         int Top;
+        bool Filled;
     };
     constexpr std::array<TRow, 3> rows = {{
-        {"Label3", "Keyboard Firmware :", "pnlKBFirware", 48},
-        {"Label4", "Lighting Firmware :", "pnlLightningFirmware", 96},
-        {"Label5", "Plixmode App :", "pnlApp", 144},
+        {"Label3", "Keyboard Firmware :", "pnlKBFirware", 48, true},
+        {"Label4", "Lighting Firmware :", "pnlLightningFirmware", 96, true},
+        {"Label5", "Plixmode App :", "pnlApp", 144, false},
     }};
     std::array<QLabel**, 3> labels = {&Label3, &Label4, &Label5};
     std::array<TClickLabel**, 3> panels = {&pnlKBFirware, &pnlLightningFirmware, &pnlApp};
@@ -101,10 +102,13 @@ void TFormFirmware::CreateComponents()
         auto* panel = ClickLabel(this, rows[i].PanelName, CheckingCaption,
                                  QRect(QPoint(PanelLeft, rows[i].Top), PanelSize), rowFont);
         panel->setAlignment(Qt::AlignCenter);
-        panel->setAutoFillBackground(true);
         QPalette palette = panel->palette();
-        palette.setColor(QPalette::Window, ToQColor(PanelColor));
         palette.setColor(QPalette::WindowText, Qt::white);
+        // The application's panel has no colour of its own and shows the window's.
+        if (rows[i].Filled) {
+            panel->setAutoFillBackground(true);
+            palette.setColor(QPalette::Window, ToQColor(PanelColor));
+        }
         panel->setPalette(palette);
         *panels[i] = panel;
     }

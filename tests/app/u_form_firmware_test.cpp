@@ -118,6 +118,29 @@ TEST_F(UpdateWindow, ComparesEachFetchedVersionWithTheInstalledOne)
     EXPECT_EQ(shown, std::vector<std::string>{});
 }
 
+TEST_F(UpdateWindow, OnlyTheTwoFirmwarePanelsHaveTheirOwnColourAndAllSitWhereDesigned)
+{
+    replyWith("");
+    TFormFirmware window;
+    EXPECT_EQ(window.size(), QSize(511, 216));
+    const std::array<QLabel*, 3> labels = {window.Label3, window.Label4, window.Label5};
+    const std::array<QLabel*, 3> panels = {window.pnlKBFirware, window.pnlLightningFirmware, window.pnlApp};
+    for (size_t i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(panels[i]->objectName().toStdString());
+        const int top = 48 + 48 * static_cast<int>(i);
+        EXPECT_EQ(labels[i]->pos(), QPoint(24, top + 8));
+        EXPECT_EQ(labels[i]->font().pixelSize(), 19);
+        EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(panels[i]->geometry(), QRect(248, top, 200, 42));
+        EXPECT_EQ(panels[i]->font().pixelSize(), 19);
+        EXPECT_EQ(panels[i]->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(panels[i]->autoFillBackground(), i < 2);
+        if (i < 2) {
+            EXPECT_EQ(panels[i]->palette().color(QPalette::Window), QColor(0x19, 0x19, 0x19));
+        }
+    }
+}
+
 TEST_F(UpdateWindow, AnUnusableReplyEndsWithCheckConnectionAndNoUpdateFlag)
 {
     struct TCase
