@@ -230,9 +230,11 @@ void TFormExport::Export()
         ShowUserDialog("Export", "Select what to export first.", mtWarning, mbOK);
         return;
     }
-    // As a save does: a pending macro edit is settled and the limits hold before anything is written.
+    // As a save does: a pending macro edit is settled and the limits hold before a layout is
+    // written. The lighting carries no macro.
     TFormMain* main = MainForm();
-    if (!main->ConfirmMacroChanges() || !main->CheckMacroCapacity())
+    const bool layout = chkBoth->isChecked() || chkLayout->isChecked();
+    if (layout && (!main->ConfirmMacroChanges() || !main->CheckMacroCapacity()))
         return;
     const QString chosen = QFileDialog::getExistingDirectory(this, "Select export location");
     if (chosen.isEmpty())

@@ -229,6 +229,58 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
 }
 
+// The macro questions guard the layout: a lighting-only export neither asks them nor is refused by
+// them.
+TEST_F(ExportWindow, OnlyALayoutExportIsHeldToTheMacroLimits)
+{
+    int macros = 0;
+    for (const auto& layer : form->KeyService()->FLayers)
+        for (const auto& key : layer->FKeys) {
+            if (macros == 101)
+                break;
+            TKeyList macro;
+            macro.Add(form->KeyService()->CreateMacroKey('A', ""));
+            key->ClearMacros();
+            key->FMacro1.Assign(&macro);
+            key->FHasMacro = true;
+            ++macros;
+        }
+    ASSERT_EQ(macros, 101);
+    struct TCase
+    {
+        const char* Label;
+        std::vector<std::string> Boxes;
+        bool LayoutWritten;
+        bool LightingWritten;
+    };
+    const TCase cases[] = {
+        {"lblLighting", {"Export: Files exported successfully!"}, false, true},
+        {"lblLayout",
+         {"Macro Capacity Reached: Please delete 1 macros before proceeding. Each layout can accommodate a "
+          "maximum of 100 macros."},
+         false,
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        fs::remove_all(exportDir());
+        fs::create_directories(exportDir());
+        shown.clear();
+        const bool asksForAFolder = c.LightingWritten;
+        exportRow(c.Label, [this, asksForAFolder] {
+            if (asksForAFolder)
+                chooseFolder(exportDir());
+        });
+        answerBoxes({"OK"});
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        EXPECT_EQ(shown, c.Boxes);
+        EXPECT_EQ(fs::exists(exportDir() + "layout3.txt"), c.LayoutWritten);
+        EXPECT_EQ(fs::exists(exportDir() + "led3.txt"), c.LightingWritten);
+    }
+}
+
 TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)
 {
     for (const std::string& folder : {drive(), drive() + "layouts/"}) {
