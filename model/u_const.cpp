@@ -145,9 +145,12 @@ CURLcode Perform(const TCurlLibrary& library, CURL* curl, const std::atomic<bool
 }
 
 // A part written as a number too large to hold: it must still compare above every other part, or a
-// far newer version would read as 0 and offer no update.
+// far newer version would read as 0 and offer no update. A text as long as StrToIntDefault refuses
+// for its length alone is no number and keeps the default, like any other text that is not one.
 bool IsTooLargeVersionPart(const std::string& piece)
 {
+    if (piece.size() >= 256)
+        return false;
     size_t i = 0;
     while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t'))
         ++i;

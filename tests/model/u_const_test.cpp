@@ -125,6 +125,7 @@ TEST(Numbers, ParseVersion)
         {"1.2147483648.+00000000000000000009999999999", 1, INT32_MAX, INT32_MAX},
         {"2147483647.02147483647", INT32_MAX, INT32_MAX, 0},
         {"-99999999999999999999.1x.99999999999999999999x", 0, 0, 0},
+        {"1.2." + std::string(256, '9'), 1, 2, 0},
     };
     for (const Case& c : cases) {
         int major = -1, minor = -1, patch = -1;
