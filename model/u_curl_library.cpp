@@ -32,7 +32,6 @@ TCurlLibrary::TCurlLibrary(const char* fileName)
     decltype(&curl_global_init) globalInit = nullptr;
     if (!Resolve(handle, "curl_global_init", globalInit) || !Resolve(handle, "curl_easy_init", EasyInit) ||
         !Resolve(handle, "curl_easy_setopt", EasySetOpt) ||
-        !Resolve(handle, "curl_easy_perform", EasyPerform) ||
         !Resolve(handle, "curl_easy_cleanup", EasyCleanup) ||
         !Resolve(handle, "curl_easy_strerror", EasyStrError) ||
         !Resolve(handle, "curl_multi_init", MultiInit) ||

@@ -24,7 +24,6 @@ public:
 
     decltype(&curl_easy_init) EasyInit = nullptr;
     decltype(&curl_easy_setopt) EasySetOpt = nullptr;
-    decltype(&curl_easy_perform) EasyPerform = nullptr;
     decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
     decltype(&curl_easy_strerror) EasyStrError = nullptr;
     // The multi interface, so that a request can be given up while it waits.
