@@ -26,6 +26,7 @@ constexpr QRect LogoRect(64, 93, 290, 175);
 constexpr int LogoSide = 175;
 constexpr int ButtonTop = 280;
 constexpr int ButtonHeight = 32;
+constexpr int CloseButtonLeft = 390;
 
 } // namespace
 
@@ -104,6 +105,12 @@ void TFormAbout::keyPressEvent(QKeyEvent* event)
         reject();
     else
         event->accept();
+}
+
+void TFormAbout::FormResize()
+{
+    TBaseForm::FormResize();
+    btnClose->move(CloseButtonLeft, btnClose->y());
 }
 
 void ShowAbout()

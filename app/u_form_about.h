@@ -29,6 +29,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The close button keeps its designed place, a little further right than the frame puts it.
+    void FormResize() override;
 
 private:
     void CreateComponents();

@@ -43,13 +43,46 @@ std::string ResolvedFolder(const std::string& folder)
     return resolved;
 }
 
-// Whether folder is the v-drive's root or lies below it.
-bool IsOnVDrive(const std::string& folder)
+// Whether path is the v-drive's root or lies below it.
+bool IsOnVDrive(const std::string& path)
 {
     const std::string root = ResolvedFolder(Config().VDriveRoot);
-    const std::string target = ResolvedFolder(folder);
+    const std::string target = ResolvedFolder(path);
     return !root.empty() && (target == root || target.rfind(root + "/", 0) == 0);
 }
+
+bool IsLink(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
+}
+
+// Where a write to path lands: a link is followed through its whole chain. Empty for a link that
+// leads nowhere (its target is missing, or the chain loops).
+std::string WhereWritten(const std::string& path)
+{
+    if (!IsLink(path))
+        return path;
+    std::error_code error;
+    const fs::path target = fs::canonical(path, error);
+    return error ? std::string() : target.string();
+}
+
+// A link that leads nowhere is removed, so that the export becomes a plain file in its place:
+// writing through it would create a file wherever the link points.
+bool RemoveDanglingLink(const std::string& path, std::string& error)
+{
+    if (!WhereWritten(path).empty())
+        return true;
+    std::error_code removal;
+    fs::remove(path, removal);
+    if (removal)
+        error = path + ", " + removal.message();
+    return !removal;
+}
+
+const std::string VDriveRefusal =
+    "An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your computer.";
 
 } // namespace
 
@@ -176,35 +209,49 @@ bool TFormExport::ConfirmReplacing(const std::vector<TExportFile>& files) const
                           mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
+bool TFormExport::RefuseVDrive(const std::vector<TExportFile>& files) const
+{
+    for (const TExportFile& file : files) {
+        const std::string target = WhereWritten(file.Path);
+        if (!target.empty() && IsOnVDrive(target)) {
+            ShowUserDialog("Export",
+                           FileNamePart(file.Path) +
+                               " in the chosen folder leads onto the keyboard's v-Drive. " + VDriveRefusal,
+                           mtError, mbOK);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TFormExport::Export()
 {
     if (!chkBoth->isChecked() && !chkLayout->isChecked() && !chkLighting->isChecked()) {
         ShowUserDialog("Export", "Select what to export first.", mtWarning, mbOK);
         return;
     }
-    // As a save does: a pending macro edit is settled and the limits hold before anything is written.
+    // As a save does: a pending macro edit is settled and the limits hold before a layout is
+    // written. The lighting carries no macro.
     TFormMain* main = MainForm();
-    if (!main->ConfirmMacroChanges() || !main->CheckMacroCapacity())
+    const bool layout = chkBoth->isChecked() || chkLayout->isChecked();
+    if (layout && (!main->ConfirmMacroChanges() || !main->CheckMacroCapacity()))
         return;
     const QString chosen = QFileDialog::getExistingDirectory(this, "Select export location");
     if (chosen.isEmpty())
         return;
     const std::string folder = fs::path(chosen.toStdString()).string() + "/";
     if (IsOnVDrive(folder)) {
-        ShowUserDialog(
-            "Export",
-            "An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your "
-            "computer.",
-            mtError, mbOK);
+        ShowUserDialog("Export", VDriveRefusal, mtError, mbOK);
         return;
     }
     const std::vector<TExportFile> files = FilesToExport(folder);
-    if (!ConfirmReplacing(files))
+    if (RefuseVDrive(files) || !ConfirmReplacing(files))
         return;
     bool failed = false;
     for (const TExportFile& file : files) {
         std::string error;
-        if (!main->FileService()->SaveTextFile(file.Path, &file.Lines, true, error)) {
+        if (!RemoveDanglingLink(file.Path, error) ||
+            !main->FileService()->SaveTextFile(file.Path, &file.Lines, true, error)) {
             ShowUserDialog("Export", file.ErrorText + error, mtError, mbOK);
             failed = true;
         }

@@ -49,6 +49,8 @@ private:
     void btnCancelClick();
     // The files the ticked box asks for, in the chosen folder; empty when nothing is ticked.
     std::vector<TExportFile> FilesToExport(const std::string& folder) const;
+    // Says so and gives true when a file would land on the v-drive through a link.
+    bool RefuseVDrive(const std::vector<TExportFile>& files) const;
     bool ConfirmReplacing(const std::vector<TExportFile>& files) const;
     void Export();
 

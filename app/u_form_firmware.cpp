@@ -41,11 +41,11 @@ TVersionFetch& VersionFetch()
     return fetch;
 }
 
-std::string FetchVersions(std::string& error)
+std::string FetchVersions(std::string& error, const std::atomic<bool>& cancel)
 {
     if (const TVersionFetch& fetch = VersionFetch())
-        return fetch(error);
-    return GetUrlText(VersionServiceUrl, &error);
+        return fetch(error, cancel);
+    return GetUrlText(VersionServiceUrl, &error, {}, &cancel);
 }
 
 void SetPanelLook(QLabel* panel, bool offersUpdate)
@@ -69,10 +69,7 @@ TFormFirmware::TFormFirmware(QWidget* parent) : TBaseForm(parent)
 
 TFormFirmware::~TFormFirmware()
 {
-    // A reply still on its way is waited for: the request must not outlive the window.
-    if (FReply.valid())
-        FReply.wait();
-    EndCheck();
+    CancelCheck();
 }
 
 void TFormFirmware::CreateComponents()
@@ -88,11 +85,12 @@ void TFormFirmware::CreateComponents()
         const char* Caption;
         const char* PanelName;
         int Top;
+        bool Filled;
     };
     constexpr std::array<TRow, 3> rows = {{
-        {"Label3", "Keyboard Firmware :", "pnlKBFirware", 48},
-        {"Label4", "Lighting Firmware :", "pnlLightningFirmware", 96},
-        {"Label5", "Plixmode App :", "pnlApp", 144},
+        {"Label3", "Keyboard Firmware :", "pnlKBFirware", 48, true},
+        {"Label4", "Lighting Firmware :", "pnlLightningFirmware", 96, true},
+        {"Label5", "Plixmode App :", "pnlApp", 144, false},
     }};
     std::array<QLabel**, 3> labels = {&Label3, &Label4, &Label5};
     std::array<TClickLabel**, 3> panels = {&pnlKBFirware, &pnlLightningFirmware, &pnlApp};
@@ -104,10 +102,13 @@ void TFormFirmware::CreateComponents()
         auto* panel = ClickLabel(this, rows[i].PanelName, CheckingCaption,
                                  QRect(QPoint(PanelLeft, rows[i].Top), PanelSize), rowFont);
         panel->setAlignment(Qt::AlignCenter);
-        panel->setAutoFillBackground(true);
         QPalette palette = panel->palette();
-        palette.setColor(QPalette::Window, ToQColor(PanelColor));
         palette.setColor(QPalette::WindowText, Qt::white);
+        // The application's panel has no colour of its own and shows the window's.
+        if (rows[i].Filled) {
+            panel->setAutoFillBackground(true);
+            palette.setColor(QPalette::Window, ToQColor(PanelColor));
+        }
         panel->setPalette(palette);
         *panels[i] = panel;
     }
@@ -146,8 +147,22 @@ void TFormFirmware::showEvent(QShowEvent* event)
 
 void TFormFirmware::reject()
 {
-    if (!FChecking)
-        TBaseForm::reject();
+    tmrCheck->stop();
+    CancelCheck();
+    TBaseForm::reject();
+}
+
+// The request must not outlive the window: it is told to stop and waited for, which takes a
+// fraction of a second.
+void TFormFirmware::CancelCheck()
+{
+    if (FReply.valid()) {
+        FCancel = true;
+        FReplyPoll->stop();
+        FReply.wait();
+        FReply = {};
+    }
+    EndCheck();
 }
 
 void TFormFirmware::tmrCheckTimer()
@@ -163,9 +178,10 @@ void TFormFirmware::CheckVersions()
     ++RunningChecks;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     FCursorBusy = true;
-    FReply = std::async(std::launch::async, [] {
+    FCancel = false;
+    FReply = std::async(std::launch::async, [this] {
         TReply reply;
-        reply.Body = FetchVersions(reply.Error);
+        reply.Body = FetchVersions(reply.Error, FCancel);
         return reply;
     });
     FReplyPoll->start();

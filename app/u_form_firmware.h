@@ -2,6 +2,7 @@
 
 #include "u_base_form.h"
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <string>
@@ -34,7 +35,7 @@ public:
     bool LedUpdate() const { return FLedUpdate; }
     bool AppUpdate() const { return FAppUpdate; }
 
-    // The window stays open while the request runs.
+    // Gives up a running request before the window ends.
     void reject() override;
 
 protected:
@@ -57,6 +58,7 @@ private:
     void ShowVersions(const std::string& kbdVersion, const std::string& ledVersion,
                       const std::string& appVersion);
     void ShowConnectionFailure(const std::string& message);
+    void CancelCheck();
     void EndCheck();
 
     bool FKbdUpdate = false;
@@ -64,6 +66,7 @@ private:
     bool FAppUpdate = false;
     bool FChecking = false;
     bool FCursorBusy = false;
+    std::atomic<bool> FCancel = false;
     std::future<TReply> FReply;
     QTimer* FReplyPoll = nullptr;
 };
@@ -78,6 +81,7 @@ void ShowFirmware();
 bool UpdateCheckRunning();
 
 // Fetches the versions' reply: the body, or the empty text with the failure in error. It runs off
-// the GUI thread. Tests put a fake in place of the web service; an empty function restores it.
-using TVersionFetch = std::function<std::string(std::string& error)>;
+// the GUI thread and must return soon once cancel is set. Tests put a fake in place of the web
+// service; an empty function restores it.
+using TVersionFetch = std::function<std::string(std::string& error, const std::atomic<bool>& cancel)>;
 void SetVersionFetch(TVersionFetch fetch);

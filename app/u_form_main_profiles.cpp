@@ -10,6 +10,7 @@
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_flag_guard.h"
+#include "u_import_text.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -437,17 +438,21 @@ void TFormMain::ImportFile(const std::string& path)
         ShowUserDialog("Import File", error, mtError, mbOK);
         return;
     }
-    if (TBaseKeyService::IsLightingText(lines)) {
+    switch (RecognizeImportText(lines)) {
+    case TImportKind::ikLighting:
         LoadLedFile(path, &lines);
         SetModified(FLayoutModified, 1);
         if (FEditorMode == 0)
             SwitchEditor(1);
-    } else if (TBaseKeyService::IsLayoutText(lines)) {
+        break;
+    case TImportKind::ikLayout:
         LoadLayoutFile(path, &lines);
         SetModified(1, FLedModified);
         if (FEditorMode == 1)
             SwitchEditor(0);
-    } else {
+        break;
+    case TImportKind::ikNone:
         ShowUserDialog("Import File", "File not recognized", mtError, mbOK);
+        break;
     }
 }

@@ -4,6 +4,7 @@
 #include "u_curl_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -76,7 +77,16 @@ struct TReplyBuffer
     std::string Body;
     std::size_t MaxBytes = 0;
     bool Oversized = false;
+    std::size_t HeaderBytes = 0;
+    std::size_t MaxHeaderBytes = 0;
+    bool HeaderOversized = false;
 };
+
+// How long one wait for the connection may last before a cancel is looked at again.
+constexpr int CancelPollMs = 50;
+// libcurl 8.6 and later refuse a header line over their own limit with CURLE_TOO_LARGE; the
+// headers this file is built against may predate the name.
+constexpr int CurlTooLarge = 100;
 
 // Returning less than was given ends the transfer: a reply over the cap is never kept whole.
 size_t AppendBody(char* data, size_t size, size_t count, void* target)
@@ -89,6 +99,70 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target)
     }
     reply->Body.append(data, bytes);
     return bytes;
+}
+
+size_t CountHeader(char*, size_t size, size_t count, void* target)
+{
+    auto* reply = static_cast<TReplyBuffer*>(target);
+    const size_t bytes = size * count;
+    reply->HeaderBytes += bytes;
+    if (reply->HeaderBytes > reply->MaxHeaderBytes) {
+        reply->HeaderOversized = true;
+        return 0;
+    }
+    return bytes;
+}
+
+// Runs the request through the multi interface, looking at cancel between waits of at most
+// CancelPollMs; curl_easy_perform would only hear of a cancel once a second.
+CURLcode Perform(const TCurlLibrary& library, CURL* curl, const std::atomic<bool>* cancel, bool& cancelled)
+{
+    cancelled = false;
+    CURLM* multi = library.MultiInit();
+    if (!multi)
+        return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_FAILED_INIT;
+    if (library.MultiAddHandle(multi, curl) == CURLM_OK) {
+        int running = 1;
+        CURLMcode code = CURLM_OK;
+        while (code == CURLM_OK && running != 0) {
+            if (cancel && cancel->load()) {
+                cancelled = true;
+                break;
+            }
+            code = library.MultiPerform(multi, &running);
+            if (code == CURLM_OK && running != 0)
+                code = library.MultiPoll(multi, nullptr, 0, CancelPollMs, nullptr);
+        }
+        int left = 0;
+        while (const CURLMsg* message = library.MultiInfoRead(multi, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == curl)
+                result = message->data.result;
+        library.MultiRemoveHandle(multi, curl);
+    }
+    library.MultiCleanup(multi);
+    return result;
+}
+
+// A part written as a number too large to hold: it must still compare above every other part, or a
+// far newer version would read as 0 and offer no update. A text as long as StrToIntDefault refuses
+// for its length alone is no number and keeps the default, like any other text that is not one.
+bool IsTooLargeVersionPart(const std::string& piece)
+{
+    if (piece.size() >= 256)
+        return false;
+    size_t i = 0;
+    while (i < piece.size() && (piece[i] == ' ' || piece[i] == '\t'))
+        ++i;
+    if (i < piece.size() && piece[i] == '+')
+        ++i;
+    while (i + 1 < piece.size() && piece[i] == '0')
+        ++i;
+    const std::string_view digits = std::string_view(piece).substr(i);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsAsciiDigit))
+        return false;
+    const std::string_view largest = "2147483647";
+    return digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
 }
 
 bool IsHttpsUrl(const std::string& url)
@@ -199,7 +273,7 @@ void ParseVersion(const std::string& text, int& major, int& minor, int& patch)
         const int dot = TextPos(".", rest);
         const std::string piece = dot > 0 ? TextCopy(rest, 1, dot - 1) : rest;
         TextDelete(rest, 1, dot > 0 ? dot : static_cast<int>(rest.size()));
-        *part = StrToIntDefault(piece, 0);
+        *part = IsTooLargeVersionPart(piece) ? INT32_MAX : StrToIntDefault(piece, 0);
     }
 }
 
@@ -336,7 +410,8 @@ int FirstDigitPos(const std::string& text)
     return found == text.end() ? -1 : static_cast<int>(found - text.begin()) + 1;
 }
 
-std::string GetUrlText(const std::string& url, std::string* error, const TUrlLimits& limits)
+std::string GetUrlText(const std::string& url, std::string* error, const TUrlLimits& limits,
+                       const std::atomic<bool>* cancel)
 {
     const auto fail = [error](const std::string& text) {
         if (error)
@@ -355,6 +430,7 @@ std::string GetUrlText(const std::string& url, std::string* error, const TUrlLim
         return fail("the HTTP client could not be initialised");
     TReplyBuffer reply;
     reply.MaxBytes = limits.MaxBytes;
+    reply.MaxHeaderBytes = limits.MaxHeaderBytes;
     char curlError[CURL_ERROR_SIZE] = {};
     library.EasySetOpt(curl, CURLOPT_URL, url.c_str());
     library.EasySetOpt(curl, CURLOPT_HTTPGET, 1L);
@@ -372,10 +448,20 @@ std::string GetUrlText(const std::string& url, std::string* error, const TUrlLim
     library.EasySetOpt(curl, CURLOPT_ERRORBUFFER, curlError);
     library.EasySetOpt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
     library.EasySetOpt(curl, CURLOPT_WRITEDATA, &reply);
-    const CURLcode result = library.EasyPerform(curl);
+    library.EasySetOpt(curl, CURLOPT_HEADERFUNCTION, CountHeader);
+    library.EasySetOpt(curl, CURLOPT_HEADERDATA, &reply);
+    bool cancelled = false;
+    const CURLcode result = Perform(library, curl, cancel, cancelled);
     library.EasyCleanup(curl);
+    if (cancelled)
+        return fail("the request was cancelled");
     if (reply.Oversized || result == CURLE_FILESIZE_EXCEEDED)
         return fail("the reply is larger than " + std::to_string(limits.MaxBytes / 1024) + " KB");
+    // libcurl holds one header line whole and gives up on a giant one before this side sees it,
+    // reporting it as running out of memory.
+    if (reply.HeaderOversized || result == CURLE_OUT_OF_MEMORY || static_cast<int>(result) == CurlTooLarge)
+        return fail("the reply is too large: its header is over " +
+                    std::to_string(limits.MaxHeaderBytes / 1024) + " KB");
     if (result != CURLE_OK)
         return fail(*curlError ? curlError : library.EasyStrError(result));
     return reply.Body;

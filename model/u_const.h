@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -193,11 +194,14 @@ struct TUrlLimits
 {
     std::chrono::milliseconds Timeout{30000};
     std::size_t MaxBytes = 64 * 1024;
+    std::size_t MaxHeaderBytes = 100 * 1024;
     std::string CaFile;
 };
 // One GET of an https address with verified certificates, following redirects to https only. The
 // body whatever the HTTP status; the empty text on any failure, with its description in error.
-std::string GetUrlText(const std::string& url, std::string* error = nullptr, const TUrlLimits& limits = {});
+// Setting cancel, from any thread, ends the request within a fraction of a second.
+std::string GetUrlText(const std::string& url, std::string* error = nullptr, const TUrlLimits& limits = {},
+                       const std::atomic<bool>* cancel = nullptr);
 std::string GetDesktopDir();
 
 // The configuration root, its folders and marker files, and the values the windows share.

@@ -32,9 +32,15 @@ TCurlLibrary::TCurlLibrary(const char* fileName)
     decltype(&curl_global_init) globalInit = nullptr;
     if (!Resolve(handle, "curl_global_init", globalInit) || !Resolve(handle, "curl_easy_init", EasyInit) ||
         !Resolve(handle, "curl_easy_setopt", EasySetOpt) ||
-        !Resolve(handle, "curl_easy_perform", EasyPerform) ||
         !Resolve(handle, "curl_easy_cleanup", EasyCleanup) ||
-        !Resolve(handle, "curl_easy_strerror", EasyStrError)) {
+        !Resolve(handle, "curl_easy_strerror", EasyStrError) ||
+        !Resolve(handle, "curl_multi_init", MultiInit) ||
+        !Resolve(handle, "curl_multi_add_handle", MultiAddHandle) ||
+        !Resolve(handle, "curl_multi_remove_handle", MultiRemoveHandle) ||
+        !Resolve(handle, "curl_multi_perform", MultiPerform) ||
+        !Resolve(handle, "curl_multi_poll", MultiPoll) ||
+        !Resolve(handle, "curl_multi_info_read", MultiInfoRead) ||
+        !Resolve(handle, "curl_multi_cleanup", MultiCleanup)) {
         m_error = cannotLoad + ": it lacks a function this application calls";
         return;
     }

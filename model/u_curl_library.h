@@ -24,9 +24,16 @@ public:
 
     decltype(&curl_easy_init) EasyInit = nullptr;
     decltype(&curl_easy_setopt) EasySetOpt = nullptr;
-    decltype(&curl_easy_perform) EasyPerform = nullptr;
     decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
     decltype(&curl_easy_strerror) EasyStrError = nullptr;
+    // The multi interface, so that a request can be given up while it waits.
+    decltype(&curl_multi_init) MultiInit = nullptr;
+    decltype(&curl_multi_add_handle) MultiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) MultiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) MultiPerform = nullptr;
+    decltype(&curl_multi_poll) MultiPoll = nullptr;
+    decltype(&curl_multi_info_read) MultiInfoRead = nullptr;
+    decltype(&curl_multi_cleanup) MultiCleanup = nullptr;
 
 private:
     bool m_loaded = false;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <random>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -448,6 +449,77 @@ TEST_F(Profiles, ImportRefusesLargeUnreadableAndUnknownFiles)
     const auto limit = tmp.write("import/limit.txt", "[e]>[r]\n" + std::string(51200 - 8, '\n'));
     form->ImportFile(limit.string());
     EXPECT_EQ(capOfCode('E')->text(), "R");
+}
+
+// A file that is not text, or in which no line means anything to the readers, changes nothing:
+// the next save writes the profile back as it was.
+TEST_F(Profiles, ImportOfBinaryOrForeignFilesChangesNothing)
+{
+    std::mt19937 random(17);
+    std::string noise(50 * 1024, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    const std::pair<const char*, std::string> cases[] = {
+        {"elf", std::string("\x7f\x45LF\x01\n[\xff>\n", 10)},
+        {"random bytes", noise},
+        {"NUL in a good line", std::string("[e]>[r]\0\n", 9)},
+        {"not UTF-8", "[e]>[r]\n[q]>[w]\xc0\xaf\n"},
+        {"no line the readers take", "[hello>world\n{nothing}>here\n[zz]>[q]\n"},
+    };
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
+        shown.clear();
+        const auto file = tmp.write("import/file.txt", content);
+        answer("OK");
+        form->ImportFile(file.string());
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown, std::vector<std::string>{"Import File: File not recognized"});
+        EXPECT_EQ(capOfCode('A')->text(), "B");
+        EXPECT_EQ(form->LayoutModified(), 0);
+        EXPECT_EQ(form->LedModified(), 0);
+    }
+    form->SetModified(1, 1);
+    answer("OK");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+// Unusable lines among good ones are dropped, and what the application writes imports again whole.
+TEST_F(Profiles, ImportTakesTheGoodLinesAndItsOwnTextsComeBackWhole)
+{
+    const auto mixed = tmp.write("import/mixed.txt", "garbage\n\x01 control\n[e]>[r]\n[zz]>[q]\n"
+                                                     "{lshft}{F1}>{s5}{x1}{c}\nfn [hk1]>[mute]\n");
+    form->ImportFile(mixed.string());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(capOfCode('E')->text(), "R");
+    EXPECT_EQ(form->LayoutModified(), 1);
+    const TStringList layout = form->KeyService()->BuildLayoutText();
+    ASSERT_EQ(layout.size(), 3u);
+
+    form->KeyService()->SetLedMode(lmBreathe);
+    const TStringList lighting = form->KeyService()->BuildLightingText();
+    ASSERT_FALSE(lighting.empty());
+    const auto joined = [](const TStringList& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    };
+    const auto layoutExport = tmp.write("import/layout3.txt", joined(layout));
+    const auto lightingExport = tmp.write("import/led3.txt", joined(lighting));
+    form->LoadLayoutFile(layoutFile(3), nullptr);
+    form->LoadLedFile(ledFile(3), nullptr);
+    form->SetModified(0, 0);
+    ASSERT_NE(form->KeyService()->BuildLayoutText(), layout);
+
+    form->ImportFile(layoutExport.string());
+    form->ImportFile(lightingExport.string());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(form->KeyService()->BuildLayoutText(), layout);
+    EXPECT_EQ(form->KeyService()->BuildLightingText(), lighting);
+    EXPECT_EQ(form->LayoutModified(), 1);
+    EXPECT_EQ(form->LedModified(), 1);
 }
 
 TEST_F(Profiles, ImportOfAPipeDoesNotBlock)

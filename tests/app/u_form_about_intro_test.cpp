@@ -1,5 +1,7 @@
 #include "secondary_window_fixture.h"
 
+#include "HSSpeedButton.h"
+
 #include "u_form_about.h"
 #include "u_form_firmware.h"
 #include "u_form_intro.h"
@@ -9,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+
+#include <atomic>
 
 namespace {
 
@@ -40,6 +44,20 @@ TEST_F(AboutWindow, ShowsTheVersionsAndOpensTheMakersPages)
     EXPECT_FALSE(DialogOpen);
     EXPECT_EQ(browser.Opened, (QList<QUrl>{QUrl(SupportPageUrl), QUrl(TechSupportContactUrl),
                                            QUrl(TutorialPlaylistUrl), QUrl(HomePageUrl)}));
+}
+
+TEST_F(AboutWindow, TheCloseButtonStandsAtItsDesignedPlace)
+{
+    writeDrive();
+    start();
+    whileOpen<TFormAbout>([](TFormAbout& window) {
+        EXPECT_EQ(window.size(), QSize(419, 321));
+        EXPECT_EQ(window.btnClose->geometry(), QRect(390, 0, 32, 32));
+        EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0x26, 0x26, 0x26));
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    click("btnHelp");
+    EXPECT_TRUE(noAnswersLeft());
 }
 
 TEST_F(AboutWindow, AMissingFirmwareVersionReadsNotFound)
@@ -110,7 +128,7 @@ TEST_F(IntroWindow, EnterOnTheFocusedCheckBoxContinuesAndAnUntickedBoxWritesNoth
 
 TEST_F(IntroWindow, CheckForUpdatesOpensOverTheIntroAndTheWebButtonsKeepItOpen)
 {
-    SetVersionFetch([](std::string&) {
+    SetVersionFetch([](std::string&, const std::atomic<bool>&) {
         return std::string(R"({"keyboard_ver":"1.0.1","lighting_ver":"1.0.44","mac_app_ver":"0.0.1"})");
     });
     TUrlCatcher browser;

@@ -174,6 +174,111 @@ TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
                   "replace it?");
     }
     EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+    // The link that led nowhere became a plain file; its target was never created.
+    EXPECT_FALSE(fs::is_symlink(exportDir() + "led3.txt"));
+    EXPECT_EQ(readFile(exportDir() + "led3.txt"), lightingText());
+    EXPECT_FALSE(fs::exists(tmp.dir() + "elsewhere.txt"));
+}
+
+TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
+{
+    const std::string profile5 = "[c]>[d]\n";
+    tmp.write("media/QV NYXA RGB/layouts/layout5.txt", profile5);
+    tmp.write("media/QV NYXA RGB/lighting/led5.txt", "");
+    struct TLink
+    {
+        const char* Name;
+        std::string Target;
+    };
+    struct TCase
+    {
+        const char* What;
+        std::vector<TLink> Links;
+        const char* Refused;
+    };
+    const std::string layout5 = drive() + "layouts/layout5.txt";
+    const TCase cases[] = {
+        {"absolute link", {{"layout3.txt", layout5}}, "layout3.txt"},
+        {"relative link through ..",
+         {{"layout3.txt", "../media/QV NYXA RGB/layouts/layout5.txt"}},
+         "layout3.txt"},
+        {"chain of links", {{"led3.txt", "hop.txt"}, {"hop.txt", drive() + "lighting/led5.txt"}}, "led3.txt"},
+        {"link to the v-drive's folder", {{"led3.txt", drive() + "lighting"}}, "led3.txt"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(exportDir());
+        fs::create_directories(exportDir());
+        for (const TLink& link : c.Links)
+            fs::create_symlink(link.Target, exportDir() + link.Name);
+        shown.clear();
+        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
+        answerBoxes({"OK"});
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        EXPECT_EQ(shown, std::vector<std::string>{std::string("Export: ") + c.Refused +
+                                                  " in the chosen folder leads onto the keyboard's v-Drive. "
+                                                  "An export cannot be written onto the keyboard's v-Drive. "
+                                                  "Please choose a folder on your computer."});
+        EXPECT_EQ(readFile(layout5), profile5);
+        EXPECT_EQ(readFile(drive() + "lighting/led5.txt"), "");
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "layout3.txt")), false);
+        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "led3.txt")), false);
+    }
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+// The macro questions guard the layout: a lighting-only export neither asks them nor is refused by
+// them.
+TEST_F(ExportWindow, OnlyALayoutExportIsHeldToTheMacroLimits)
+{
+    int macros = 0;
+    for (const auto& layer : form->KeyService()->FLayers)
+        for (const auto& key : layer->FKeys) {
+            if (macros == 101)
+                break;
+            TKeyList macro;
+            macro.Add(form->KeyService()->CreateMacroKey('A', ""));
+            key->ClearMacros();
+            key->FMacro1.Assign(&macro);
+            key->FHasMacro = true;
+            ++macros;
+        }
+    ASSERT_EQ(macros, 101);
+    struct TCase
+    {
+        const char* Label;
+        std::vector<std::string> Boxes;
+        bool LayoutWritten;
+        bool LightingWritten;
+    };
+    const TCase cases[] = {
+        {"lblLighting", {"Export: Files exported successfully!"}, false, true},
+        {"lblLayout",
+         {"Macro Capacity Reached: Please delete 1 macros before proceeding. Each layout can accommodate a "
+          "maximum of 100 macros."},
+         false,
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        fs::remove_all(exportDir());
+        fs::create_directories(exportDir());
+        shown.clear();
+        const bool asksForAFolder = c.LightingWritten;
+        exportRow(c.Label, [this, asksForAFolder] {
+            if (asksForAFolder)
+                chooseFolder(exportDir());
+        });
+        answerBoxes({"OK"});
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        EXPECT_EQ(shown, c.Boxes);
+        EXPECT_EQ(fs::exists(exportDir() + "layout3.txt"), c.LayoutWritten);
+        EXPECT_EQ(fs::exists(exportDir() + "led3.txt"), c.LightingWritten);
+    }
 }
 
 TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <array>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -34,7 +37,7 @@ protected:
 
     void replyWith(const std::string& body, const std::string& error = "")
     {
-        SetVersionFetch([body, error](std::string& failure) {
+        SetVersionFetch([body, error](std::string& failure, const std::atomic<bool>&) {
             failure = error;
             return body;
         });
@@ -108,7 +111,34 @@ TEST_F(UpdateWindow, ComparesEachFetchedVersionWithTheInstalledOne)
     replyWith(reply("1.0.1", "", "0.0.1"));
     EXPECT_EQ(check(), (std::vector<std::string>{"No update available", "Error fetching lighting firmware",
                                                  "No update available"}));
+
+    // A part too large to hold is newer than anything installed.
+    replyWith(reply("99999999999999999999.0.0", "1.0.44", "1.99999999999999999999.0"));
+    EXPECT_EQ(check(), (std::vector<std::string>{"Update Now", "No update available", "Update Now"}));
     EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
+TEST_F(UpdateWindow, OnlyTheTwoFirmwarePanelsHaveTheirOwnColourAndAllSitWhereDesigned)
+{
+    replyWith("");
+    TFormFirmware window;
+    EXPECT_EQ(window.size(), QSize(511, 216));
+    const std::array<QLabel*, 3> labels = {window.Label3, window.Label4, window.Label5};
+    const std::array<QLabel*, 3> panels = {window.pnlKBFirware, window.pnlLightningFirmware, window.pnlApp};
+    for (size_t i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(panels[i]->objectName().toStdString());
+        const int top = 48 + 48 * static_cast<int>(i);
+        EXPECT_EQ(labels[i]->pos(), QPoint(24, top + 8));
+        EXPECT_EQ(labels[i]->font().pixelSize(), 19);
+        EXPECT_EQ(labels[i]->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(panels[i]->geometry(), QRect(248, top, 200, 42));
+        EXPECT_EQ(panels[i]->font().pixelSize(), 19);
+        EXPECT_EQ(panels[i]->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(panels[i]->autoFillBackground(), i < 2);
+        if (i < 2) {
+            EXPECT_EQ(panels[i]->palette().color(QPalette::Window), QColor(0x19, 0x19, 0x19));
+        }
+    }
 }
 
 TEST_F(UpdateWindow, AnUnusableReplyEndsWithCheckConnectionAndNoUpdateFlag)
@@ -164,10 +194,10 @@ TEST_F(UpdateWindow, WithTheFirmwareDebugMarkerTheRawReplyIsShownFirstAsPlainTex
     EXPECT_EQ(shown.front(), "Json Result: " + body);
 }
 
-TEST_F(UpdateWindow, WhileTheRequestRunsTheWindowPaintsCannotBeClosedAndTheVDriveCheckWaits)
+TEST_F(UpdateWindow, WhileTheRequestRunsTheWindowPaintsAndTheVDriveCheckWaits)
 {
     std::atomic<bool> release = false;
-    SetVersionFetch([&release](std::string&) {
+    SetVersionFetch([&release](std::string&, const std::atomic<bool>&) {
         while (!release)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return std::string(R"({"keyboard_ver":"1.0.1","lighting_ver":"1.0.44","mac_app_ver":"0.0.1"})");
@@ -179,9 +209,6 @@ TEST_F(UpdateWindow, WhileTheRequestRunsTheWindowPaintsCannotBeClosedAndTheVDriv
         bool timerFired = false;
         QTimer::singleShot(10, [&timerFired] { timerFired = true; });
         EXPECT_TRUE(QTest::qWaitFor([&timerFired] { return timerFired; }));
-        QTest::keyClick(&window, Qt::Key_Escape);
-        clickChild(window, "btnClose");
-        EXPECT_TRUE(window.isVisible());
         // The 30-second check leaves the status alone while it waits.
         fs::remove(drive() + "firmware/version.txt");
         form->CheckVDriveTmrTimer();
@@ -199,18 +226,55 @@ TEST_F(UpdateWindow, WhileTheRequestRunsTheWindowPaintsCannotBeClosedAndTheVDriv
     EXPECT_TRUE(component("lblVDriveError")->isVisible());
 }
 
+TEST_F(UpdateWindow, EscapeAndTheCloseButtonGiveUpTheRunningRequest)
+{
+    std::atomic<bool> cancelSeen = false;
+    SetVersionFetch([&cancelSeen](std::string& error, const std::atomic<bool>& cancel) {
+        while (!cancel)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancelSeen = true;
+        error = "the request was cancelled";
+        return std::string();
+    });
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "close button");
+        cancelSeen = false;
+        bool closed = false;
+        whileOpen<TFormFirmware>([&](TFormFirmware& window) {
+            EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Checking(); }));
+            if (escape)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            else
+                clickChild(window, "btnClose");
+            closed = !window.isVisible();
+        });
+        click("btnFirmware");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(cancelSeen);
+        EXPECT_FALSE(UpdateCheckRunning());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(shown, std::vector<std::string>{});
+    }
+    // The main window's own checks run again.
+    fs::remove(drive() + "firmware/version.txt");
+    form->CheckVDriveTmrTimer();
+    EXPECT_TRUE(component("lblVDriveError")->isVisible());
+}
+
 // The window with the real HTTP client against an HTTPS server on the loopback interface.
 TEST_F(UpdateWindow, TheRealClientAgainstALoopbackServer)
 {
     const TTestCertificates certificates;
     const THttpsTestServer server(certificates);
     const auto fetchFrom = [&](const std::string& path, const std::string& caFile) {
-        SetVersionFetch([url = server.Url(path), caFile](std::string& error) {
-            TUrlLimits limits;
-            limits.CaFile = caFile;
-            limits.Timeout = std::chrono::milliseconds(2000);
-            return GetUrlText(url, &error, limits);
-        });
+        SetVersionFetch(
+            [url = server.Url(path), caFile](std::string& error, const std::atomic<bool>& cancel) {
+                TUrlLimits limits;
+                limits.CaFile = caFile;
+                limits.Timeout = std::chrono::milliseconds(2000);
+                return GetUrlText(url, &error, limits, &cancel);
+            });
     };
     // The server offers keyboard 1.0.2 (newer), lighting 1.0.44 (installed) and the app 2.1.5.
     fetchFrom("/versions", certificates.CaFile());
@@ -232,6 +296,45 @@ TEST_F(UpdateWindow, TheRealClientAgainstALoopbackServer)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown.front().rfind("Firmware: Error accessing internet or firmware website: \n", 0), 0u);
     }
+
+    shown.clear();
+    fetchFrom("/big-header?n=150000&lines=1", certificates.CaFile());
+    answerBoxes({"OK"});
+    EXPECT_EQ(check(), std::vector<std::string>(3, "Check connection"));
+    EXPECT_EQ(shown, std::vector<std::string>{"Firmware: Error accessing internet or firmware website: \nthe "
+                                              "reply is too large: its header is over 100 KB"});
+}
+
+// A slow reply is given up within a second of Escape, with nothing left running.
+TEST_F(UpdateWindow, EscapeCancelsASlowReplyOfTheRealClient)
+{
+    const TTestCertificates certificates;
+    const THttpsTestServer server(certificates);
+    std::atomic<bool> returned = false;
+    SetVersionFetch([url = server.Url("/silent"), caFile = certificates.CaFile(),
+                     &returned](std::string& error, const std::atomic<bool>& cancel) {
+        TUrlLimits limits;
+        limits.CaFile = caFile;
+        const std::string body = GetUrlText(url, &error, limits, &cancel);
+        returned = true;
+        return body;
+    });
+    std::chrono::steady_clock::duration closing{};
+    whileOpen<TFormFirmware>([&](TFormFirmware& window) {
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Checking(); }));
+        // Long enough for the request to be connected and waiting for the reply.
+        QTest::qWait(300);
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        closing = std::chrono::steady_clock::now() - start;
+        EXPECT_FALSE(window.isVisible());
+    });
+    click("btnFirmware");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_TRUE(returned);
+    EXPECT_LT(closing, std::chrono::seconds(1));
+    EXPECT_FALSE(UpdateCheckRunning());
+    EXPECT_EQ(shown, std::vector<std::string>{});
 }
 
 } // namespace

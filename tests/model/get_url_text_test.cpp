@@ -10,9 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -123,6 +125,48 @@ TEST_F(GetUrlText, RepliesAtTheCapPassAndOneByteOverFails)
     EXPECT_EQ(error, "");
     EXPECT_EQ(Fetch("/big?n=65537", error), "");
     EXPECT_EQ(error, "the reply is larger than 64 KB");
+}
+
+TEST_F(GetUrlText, AGiantHeaderIsReportedAsTooLarge)
+{
+    const struct
+    {
+        const char* Path;
+        const char* Error;
+    } cases[] = {
+        {"/big-header?n=90000&lines=9", ""},
+        {"/big-header?n=150000&lines=1", "the reply is too large: its header is over 100 KB"},
+        {"/big-header?n=120000&lines=12", "the reply is too large: its header is over 100 KB"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const std::string body = Fetch(c.Path, error);
+        EXPECT_EQ(error, c.Error) << c.Path;
+        EXPECT_EQ(body, *c.Error ? "" : "small body") << c.Path;
+    }
+}
+
+TEST_F(GetUrlText, ACancelEndsASlowRequestAtOnce)
+{
+    TUrlLimits limits = Trusting();
+    limits.Timeout = std::chrono::milliseconds(20000);
+    std::atomic<bool> cancel = false;
+    std::string error;
+    std::chrono::steady_clock::time_point cancelledAt;
+    std::thread canceller([&cancel, &cancelledAt] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelledAt = std::chrono::steady_clock::now();
+        cancel = true;
+    });
+    EXPECT_EQ(::GetUrlText(server->Url("/silent"), &error, limits, &cancel), "");
+    const auto returnedAt = std::chrono::steady_clock::now();
+    canceller.join();
+    EXPECT_LT(returnedAt - cancelledAt, std::chrono::milliseconds(500));
+    EXPECT_EQ(error, "the request was cancelled");
+
+    // A cancel set before the start ends the request before it connects.
+    EXPECT_EQ(::GetUrlText(server->Url("/versions"), &error, limits, &cancel), "");
+    EXPECT_EQ(error, "the request was cancelled");
 }
 
 TEST_F(GetUrlText, AServerThatNeverAnswersEndsAtTheTimeOut)

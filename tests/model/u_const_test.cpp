@@ -112,8 +112,20 @@ TEST(Numbers, ParseVersion)
         int major, minor, patch;
     };
     const Case cases[] = {
-        {"1.0.44", 1, 0, 44}, {"2.1", 2, 1, 0}, {"1.2.3.4", 1, 2, 3}, {"x1.2", 0, 2, 0},
-        {"", 0, 0, 0},        {"..", 0, 0, 0},  {"7", 7, 0, 0},       {"1..3", 1, 0, 3},
+        {"1.0.44", 1, 0, 44},
+        {"2.1", 2, 1, 0},
+        {"1.2.3.4", 1, 2, 3},
+        {"x1.2", 0, 2, 0},
+        {"", 0, 0, 0},
+        {"..", 0, 0, 0},
+        {"7", 7, 0, 0},
+        {"1..3", 1, 0, 3},
+        // A part too large to hold stays above every part that can be held.
+        {"99999999999999999999.0.0", INT32_MAX, 0, 0},
+        {"1.2147483648.+00000000000000000009999999999", 1, INT32_MAX, INT32_MAX},
+        {"2147483647.02147483647", INT32_MAX, INT32_MAX, 0},
+        {"-99999999999999999999.1x.99999999999999999999x", 0, 0, 0},
+        {"1.2." + std::string(256, '9'), 1, 2, 0},
     };
     for (const Case& c : cases) {
         int major = -1, minor = -1, patch = -1;
@@ -136,6 +148,8 @@ TEST(Numbers, VersionComparison)
     EXPECT_TRUE(VersionBelow(1, 0, 0, 1, 0, 1));
     EXPECT_TRUE(VersionAtLeast(2, 0, 0, 1, 9, 9));
     EXPECT_FALSE(VersionAtLeast(-1, 5, 5, 0, 0, 0));
+    ParseVersion("99999999999999999999.0.0", major, minor, patch);
+    EXPECT_TRUE(VersionBelow(2147483646, 99, 99, major, minor, patch));
 }
 
 TEST(Keys, ModifierTokens)

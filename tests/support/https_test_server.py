@@ -6,6 +6,8 @@ Prints the port it listens on, then serves until it is terminated:
   /status404       a 404 with a body
   /big?n=BYTES     a body of that many bytes
   /silent          accepts the request and never answers
+  /big-header?n=BYTES&lines=K
+                   a short body after K header lines of BYTES bytes together
   /redirect-http   a redirect to the same server over plain http
   /redirect-https  a redirect to /versions over https
 """
@@ -40,6 +42,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif url.path == "/big":
             size = int(urllib.parse.parse_qs(url.query)["n"][0])
             self.reply(200, b"x" * size)
+        elif url.path == "/big-header":
+            query = urllib.parse.parse_qs(url.query)
+            size = int(query["n"][0])
+            lines = int(query["lines"][0])
+            filler = [("X-Filler-%d" % i, "x" * (size // lines)) for i in range(lines)]
+            self.reply(200, b"small body", filler)
         elif url.path == "/silent":
             time.sleep(600)
         elif url.path == "/redirect-http":
