@@ -202,8 +202,10 @@ bool TFileService::LandsOnVDrive(const std::string& Path)
 void TFileService::RemoveStaleTempFiles()
 {
     const TConfig& config = Config();
+    // A folder that is a link out of the v-drive holds someone else's files.
     for (const std::string* folder : {&config.LayoutsDir, &config.LightingDir, &config.SettingsDir})
-        ::RemoveStaleTempFiles(*folder);
+        if (LiesInFolder(config.VDriveRoot, *folder))
+            ::RemoveStaleTempFiles(*folder);
 }
 
 TStringList TFileService::BuildDiagnostics()

@@ -120,6 +120,19 @@ TEST_F(StaleTempFiles, ASaveOutsideTheVDriveCleansNothing)
     EXPECT_TRUE(dialogs.empty());
 }
 
+TEST_F(StaleTempFiles, AFolderLinkedOutOfTheVDriveIsNotCleared)
+{
+    TempDir elsewhere;
+    const std::string stale = SaveTempName("layout1.txt", ended, 1);
+    elsewhere.write(stale, "mine");
+    fs::remove_all(layouts);
+    fs::create_symlink(elsewhere.path(), tmp.dir() + "layouts");
+
+    service.RemoveStaleTempFiles();
+
+    EXPECT_EQ(folderNames(elsewhere.path()), std::vector<std::string>{stale});
+}
+
 TEST_F(StaleTempFiles, OpeningTheVDriveClearsEverySavedFolder)
 {
     for (const char* folder : {"layouts/", "lighting/", "settings/"})
