@@ -3,6 +3,7 @@
 #include "u_form_main.h"
 
 #include "UserDialog.h"
+#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_firmware.h"
 #include "u_form_troubleshoot.h"
@@ -10,21 +11,14 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <fstream>
-
 namespace {
 
 // Reads "version.txt" without going through the file service, whose read errors show a dialog
 // and write a log on the failing volume.
 bool VersionFileReadable()
 {
-    std::ifstream in(Config().FirmwareDir + "version.txt", std::ios::binary);
-    if (!in)
-        return false;
-    char buffer[4096];
-    while (in.read(buffer, sizeof buffer))
-        ;
-    return in.eof();
+    std::string data;
+    return ReadWholeFile(Config().FirmwareDir + "version.txt", data, Config().VDriveRoot) == 0;
 }
 
 } // namespace

@@ -260,9 +260,8 @@ bool TFormMain::SaveProfile(bool showNotice)
         saved = FFileService->SaveTextFile(FLedPath, &ledLines, true, error);
     }
     if (!saved) {
-        ShowUserDialog("Save Profile",
-                       "Error saving file: " + error + "\nConfirm that the v-drive is still open.", mtError,
-                       mbOK);
+        // The service's error text already begins with "Error saving file: ".
+        ShowUserDialog("Save Profile", error + "\nConfirm that the v-drive is still open.", mtError, mbOK);
         return false;
     }
     const int number = TFileService::ProfileFromFileName(FLayoutPath);

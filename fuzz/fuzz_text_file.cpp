@@ -1,9 +1,14 @@
 #include "fuzz_vdrive.h"
+#include "u_file_io.h"
 #include "u_file_service.h"
 
-// Any bytes load as lines without line ends; writing them and loading again gives the same lines.
+// Any bytes up to the size a file may have load as lines without line ends; writing them and
+// loading again gives the same lines. Larger files are refused with an error, which is not what
+// this fuzzer looks at.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > MaxFileSize)
+        return 0;
     const TFuzzVDrive& drive = TFuzzVDrive::Get();
     const std::string path = drive.Write("layouts/layout1.txt", data, size);
     TFileService service;

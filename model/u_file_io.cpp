@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -22,7 +23,26 @@ constexpr std::time_t StaleTempAge = 60 * 60;
 // Symbolic links followed before giving up, as the kernel does.
 constexpr int MaxLinkHops = 40;
 
+// Every temporary file of a save carries this mark, so that no file of anyone else is taken for one.
+constexpr std::string_view TempMark = ".plixmode-save.";
 constexpr std::string_view TempSuffix = ".tmp";
+
+class TFileErrorCategory final : public std::error_category
+{
+public:
+    const char* name() const noexcept override { return "file"; }
+    std::string message(int code) const override
+    {
+        switch (code) {
+        case feNotRegularFile:
+            return "Not a regular file";
+        case feLinkLeavesFolder:
+            return "A link leads outside the v-drive's folder";
+        default:
+            return std::generic_category().message(code);
+        }
+    }
+};
 
 class TFileDescriptor
 {
@@ -84,8 +104,8 @@ int WriteAndClose(TFileDescriptor& file, const std::string& data)
 
 std::string TempPath(const std::string& folder, const std::string& name, unsigned counter)
 {
-    return folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(counter) +
-           std::string(TempSuffix);
+    return folder + "." + name + std::string(TempMark) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter) + std::string(TempSuffix);
 }
 
 // A decimal number as std::to_string writes it: digits only, no leading zero but for 0 itself.
@@ -102,19 +122,21 @@ bool ParseDecimal(std::string_view text, long& value)
     return true;
 }
 
-// Whether name is exactly what TempPath makes: "." name "." pid "-" counter ".tmp"; gives the pid.
+// Whether name is exactly what TempPath makes: "." name mark pid "-" counter ".tmp"; gives the pid.
 bool IsTempName(std::string_view name, pid_t& pid)
 {
     if (name.size() < 2 || name[0] != '.' || !name.ends_with(TempSuffix))
         return false;
     name.remove_suffix(TempSuffix.size());
-    const size_t dot = name.rfind('.');
+    const size_t mark = name.rfind(TempMark);
     const size_t dash = name.rfind('-');
-    if (dot == std::string_view::npos || dot < 2 || dash == std::string_view::npos || dash < dot)
+    if (mark == std::string_view::npos || mark < 2 || dash == std::string_view::npos ||
+        dash < mark + TempMark.size())
         return false;
+    const size_t digits = mark + TempMark.size();
     long process = 0;
     long counter = 0;
-    if (!ParseDecimal(name.substr(dot + 1, dash - dot - 1), process) || process <= 0 || process > INT_MAX ||
+    if (!ParseDecimal(name.substr(digits, dash - digits), process) || process <= 0 || process > INT_MAX ||
         !ParseDecimal(name.substr(dash + 1), counter) || counter > UINT_MAX)
         return false;
     pid = static_cast<pid_t>(process);
@@ -148,44 +170,48 @@ void SyncFolder(const std::string& folder)
         ::fsync(dir.get());
 }
 
-// The file that path names once every symbolic link on it is followed; the path itself when it
-// is no link or does not exist.
-int ResolveLinks(const std::string& path, std::string& resolved)
-{
-    resolved = path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        struct stat entry
-        {};
-        if (::lstat(resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
-            return 0;
-        std::error_code error;
-        const std::string link = std::filesystem::read_symlink(resolved, error).string();
-        if (error)
-            return error.value();
-        resolved = link.starts_with('/') ? link : FolderOf(resolved) + link;
-    }
-    return ELOOP;
-}
-
 // Truncates the file and writes it anew: what was written before a failure stays in it.
 int WriteInPlace(const std::string& path, const std::string& data)
 {
-    TFileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    TFileDescriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (file.get() < 0)
         return errno;
     return WriteAndClose(file, data);
 }
 
-} // namespace
-
-int ReadWholeFile(const std::string& Path, std::string& Data)
+// Opens the file for reading without waiting for a writer or a device; a link at its end is
+// followed unless the caller forbids it.
+int OpenForReading(const std::string& path, bool followLink)
 {
-    const TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0)
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+}
+
+// The path of the file, every link followed, when it lies inside root; an error otherwise.
+int RealPathInFolder(const std::string& root, const std::string& path, std::string& real)
+{
+    std::error_code error;
+    real = std::filesystem::canonical(path, error).string();
+    if (error)
+        return error.value();
+    return LiesInFolder(root, real) ? 0 : feLinkLeavesFolder;
+}
+
+int ReadOpenFile(int fd, std::string& data)
+{
+    struct stat entry
+    {};
+    if (::fstat(fd, &entry) != 0)
         return errno;
+    if (S_ISDIR(entry.st_mode))
+        return EISDIR;
+    if (!S_ISREG(entry.st_mode))
+        return feNotRegularFile;
+    // One byte past the cap tells a file of exactly the cap from a larger one.
     char buffer[65536];
+    size_t total = 0;
     for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, MaxFileSize + 1 - total));
         if (count == 0)
             return 0;
         if (count < 0) {
@@ -193,21 +219,82 @@ int ReadWholeFile(const std::string& Path, std::string& Data)
                 continue;
             return errno;
         }
-        Data.append(buffer, static_cast<size_t>(count));
+        total += static_cast<size_t>(count);
+        if (total > MaxFileSize) {
+            data.append(buffer, static_cast<size_t>(count) - 1);
+            return EFBIG;
+        }
+        data.append(buffer, static_cast<size_t>(count));
     }
 }
 
-int ReplaceFile(const std::string& Path, const std::string& Data)
+} // namespace
+
+std::error_code FileErrorCode(int Error)
+{
+    static const TFileErrorCategory category;
+    return {Error, category};
+}
+
+int ResolveLinks(const std::string& Path, std::string& Resolved)
+{
+    Resolved = Path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat entry
+        {};
+        if (::lstat(Resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            return 0;
+        std::error_code error;
+        const std::string link = std::filesystem::read_symlink(Resolved, error).string();
+        if (error)
+            return error.value();
+        Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
+    }
+    return ELOOP;
+}
+
+bool LiesInFolder(const std::string& Root, const std::string& Path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path root = fs::canonical(Root, error);
+    if (error)
+        return false;
+    const fs::path real = fs::weakly_canonical(Path, error);
+    if (error)
+        return false;
+    const auto [inRoot, inReal] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return inRoot == root.end() && inReal != real.end();
+}
+
+int ReadWholeFile(const std::string& Path, std::string& Data, const std::string& Root)
+{
+    std::string path = Path;
+    if (!Root.empty()) {
+        if (const int error = RealPathInFolder(Root, Path, path))
+            return error;
+    }
+    // The real path has no link left to follow: one that appears now was put there since.
+    const TFileDescriptor file(OpenForReading(path, Root.empty()));
+    if (file.get() < 0)
+        return errno;
+    return ReadOpenFile(file.get(), Data);
+}
+
+int ReplaceFile(const std::string& Path, const std::string& Data, const std::string& Root)
 {
     std::string path;
     if (const int error = ResolveLinks(Path, path))
         return error;
+    if (!Root.empty() && !LiesInFolder(Root, path))
+        return feLinkLeavesFolder;
     const std::string folder = FolderOf(path);
     const std::string name = path.substr(folder.size());
     // Writing in place would fail on a write-protected file; a rename would quietly replace it.
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         return errno;
-    RemoveStaleTempFiles(folder);
+    if (!Root.empty())
+        RemoveStaleTempFiles(folder);
     std::string tempPath;
     TFileDescriptor file(CreateTempFile(folder, name, tempPath));
     if (file.get() < 0) {

@@ -110,7 +110,15 @@ void SplitLines(const std::string& data, TStringList& lines)
 
 std::system_error SystemError(int code, const std::string& what)
 {
-    return std::system_error(code, std::generic_category(), what);
+    return std::system_error(FileErrorCode(code), what);
+}
+
+// The configuration root when path lies in it, else empty: a file of the v-drive may only lead to
+// other files of the v-drive, while a file the user chose elsewhere is the user's to link.
+std::string VDriveRootOf(const std::string& path)
+{
+    const std::string& root = Config().VDriveRoot;
+    return !root.empty() && path.starts_with(root) ? root : std::string();
 }
 
 std::string AppVersionText()
@@ -145,7 +153,7 @@ void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TSt
     FFileName = Path.substr(FFolder.size());
     Lines.clear();
     std::string data;
-    const int error = ReadWholeFile(Path, data);
+    const int error = ReadWholeFile(Path, data, VDriveRootOf(Path));
     if (!data.empty() || !error)
         SplitLines(data, Lines);
     if (error) {
@@ -174,7 +182,7 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
             data += '\n';
         }
     }
-    const int error = ReplaceFile(Path, data);
+    const int error = ReplaceFile(Path, data, VDriveRootOf(Path));
     if (error) {
         const std::system_error failure = SystemError(error, "Cannot write " + Path);
         Error = "Error saving file: " + Path + ", " + failure.code().message();
@@ -184,11 +192,20 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
     return true;
 }
 
+bool TFileService::LandsOnVDrive(const std::string& Path)
+{
+    std::string target;
+    const std::string& root = Config().VDriveRoot;
+    return !root.empty() && ResolveLinks(Path, target) == 0 && LiesInFolder(root, target);
+}
+
 void TFileService::RemoveStaleTempFiles()
 {
     const TConfig& config = Config();
+    // A folder that is a link out of the v-drive holds someone else's files.
     for (const std::string* folder : {&config.LayoutsDir, &config.LightingDir, &config.SettingsDir})
-        ::RemoveStaleTempFiles(*folder);
+        if (LiesInFolder(config.VDriveRoot, *folder))
+            ::RemoveStaleTempFiles(*folder);
 }
 
 TStringList TFileService::BuildDiagnostics()

@@ -58,12 +58,16 @@ public:
     TFileService& operator=(const TFileService&) = delete;
 
     static bool FileExists(const std::string& Path);
-    // Lines ends at LF, CR or CR LF; an empty file gives one empty line.
+    // Lines ends at LF, CR or CR LF; an empty file gives one empty line. Only a regular file of at
+    // most MaxFileSize bytes is read, and a file of the v-drive only where its links stay inside it.
     void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
     // Writes each line followed by LF. The previous file stays untouched unless the new one was
-    // written completely. Lines may be null: the file is then empty.
+    // written completely. Lines may be null: the file is then empty. A file of the v-drive is
+    // written only where its links stay inside it.
     bool SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
                       std::string& Error);
+    // Whether a write to Path, its links followed, would land inside the v-drive's folder.
+    static bool LandsOnVDrive(const std::string& Path);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.
     void RemoveStaleTempFiles();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -177,9 +178,8 @@ TEST_F(Profiles, AFailedWriteShowsBothErrorsAndKeepsTheOldFile)
     EXPECT_TRUE(noAnswersLeft());
     ASSERT_EQ(errorDialogs.size(), 1u);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Save Profile: Error saving file: Error saving file: " + layoutFile(3), 0), 0u)
-        << shown[0];
-    EXPECT_NE(shown[0].find("\nConfirm that the v-drive is still open."), std::string::npos);
+    EXPECT_EQ(shown[0], "Save Profile: Error saving file: " + layoutFile(3) +
+                            ", Read-only file system\nConfirm that the v-drive is still open.");
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_EQ(readFile(ledFile(3)), "");
     EXPECT_EQ(form->LayoutModified(), 1);
@@ -195,7 +195,8 @@ TEST_F(Profiles, AnUnwritableLightingFileFailsTheSaveAfterTheLayout)
     EXPECT_TRUE(noAnswersLeft());
     EXPECT_EQ(errorDialogs.size(), 1u);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].rfind("Save Profile: Error saving file: Error saving file: " + ledFile(3), 0), 0u);
+    EXPECT_EQ(shown[0], "Save Profile: Error saving file: " + ledFile(3) +
+                            ", Is a directory\nConfirm that the v-drive is still open.");
     EXPECT_EQ(readFile(layoutFile(3)), "[q]>[w]\n[a]>[b]\n");
     EXPECT_TRUE(fs::is_directory(ledFile(3)));
     EXPECT_EQ(form->LayoutModified(), 1);
@@ -550,6 +551,69 @@ TEST_F(Profiles, TheConnectionCheckReadsSilently)
     EXPECT_FALSE(fs::exists(drive() + "Logs"));
     form->CheckVDriveTmrTimer();
     EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+}
+
+TEST_F(Profiles, AVersionFileThatIsNoPlainFileMeansNotConnectedWithoutWaiting)
+{
+    const std::string version = drive() + "firmware/version.txt";
+    const std::string kept = readFile(version);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"fifo", [&] { ASSERT_EQ(mkfifo(version.c_str(), 0644), 0); }},
+        {"link to an endless device", [&] { fs::create_symlink("/dev/zero", version); }},
+        {"link out of the v-drive",
+         [&] {
+             tmp.write("home/version.txt", kept);
+             fs::create_symlink(tmp.dir() + "home/version.txt", version);
+         }},
+        {"larger than any real file",
+         [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", kept + std::string(2 << 20, '\n')); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(version);
+        c.make();
+        form->CheckVDriveTmrTimer();
+        EXPECT_TRUE(component("lblVDriveError")->isVisible());
+        EXPECT_FALSE(component("lblVDriveOk")->isVisible());
+        EXPECT_TRUE(errorDialogs.empty());
+
+        // The rescan reads through the file service, which reports the file it cannot read.
+        form->ScanForVDriveClick();
+        EXPECT_TRUE(component("lblVDriveError")->isVisible());
+        EXPECT_EQ(errorDialogs.size(), 1u);
+        errorDialogs.clear();
+
+        fs::remove(version);
+        tmp.write("media/QV NYXA RGB/firmware/version.txt", kept);
+        form->CheckVDriveTmrTimer();
+        EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+    }
+}
+
+TEST_F(Profiles, ASaveThroughALinkOutOfTheVDriveIsRefused)
+{
+    const std::string secret = tmp.write("home/private.txt", "private token\n").string();
+    remapQToW();
+    fs::remove(layoutFile(3));
+    fs::create_symlink("../../../home/private.txt", layoutFile(3));
+    ASSERT_EQ(readFile(layoutFile(3)), "private token\n");
+    answer("OK");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    const std::string error =
+        "Error saving file: " + layoutFile(3) + ", A link leads outside the v-drive's folder";
+    EXPECT_EQ(errorDialogs, std::vector<std::string>{error});
+    EXPECT_EQ(shown, std::vector<std::string>{"Save Profile: " + error +
+                                              "\nConfirm that the v-drive is still open."});
+    EXPECT_EQ(readFile(secret), "private token\n");
+    EXPECT_TRUE(fs::is_symlink(layoutFile(3)));
+    EXPECT_EQ(readFile(ledFile(3)), "");
+    EXPECT_EQ(form->LayoutModified(), 1);
 }
 
 } // namespace

@@ -5,11 +5,15 @@
 #include "ec_switch.h"
 #include "u_startup.h"
 
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QListWidget>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -176,8 +180,10 @@ TEST_F(StartUp, OpeningTheVDriveRemovesTheTemporaryFilesOfInterruptedSaves)
     const std::vector<std::string> stale = {"layouts/" + SaveTempName("layout3.txt", ended, 1),
                                             "lighting/" + SaveTempName("led3.txt", ended, 2),
                                             "settings/" + SaveTempName("kbd_settings.txt", ended, 3)};
+    // The user's own file may look like a temporary file of a save, but lacks its mark.
     const std::vector<std::string> kept = {"layouts/" + SaveTempName("layout3.txt", ::getppid(), 1),
-                                           "layouts/layout3.txt." + std::to_string(ended) + "-1.tmp"};
+                                           "layouts/layout3.txt." + std::to_string(ended) + "-1.tmp",
+                                           "layouts/.notes." + std::to_string(ended) + "-1.tmp"};
     for (const std::string& file : stale)
         tmp.write("media/QV NYXA RGB/" + file, "[a]>");
     for (const std::string& file : kept)
@@ -189,6 +195,58 @@ TEST_F(StartUp, OpeningTheVDriveRemovesTheTemporaryFilesOfInterruptedSaves)
     for (const std::string& file : kept)
         EXPECT_TRUE(std::filesystem::exists(drive() + file)) << file;
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+TEST_F(StartUp, AnActiveLayoutFileThatIsNoPlainFileShowsTheLoadErrorAndTheWindowOpens)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "Not a regular file"},
+        {"link to an endless device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+         "A link leads outside the v-drive's folder"},
+        {"larger than any real file",
+         [](const std::string& path) { std::ofstream(path) << std::string(2 * 1024 * 1024, '\n'); },
+         "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        shown.clear();
+        errorDialogs.clear();
+        // The last case's file goes first: writing into a FIFO would wait for a reader.
+        fs::remove(layoutFile(3));
+        writeDrive();
+        fs::remove(layoutFile(3));
+        c.make(layoutFile(3));
+        answer("OK");
+        start();
+        EXPECT_TRUE(noAnswersLeft());
+        ASSERT_FALSE(form->LoadFailed());
+        const std::string error = "Error loading file: " + layoutFile(3) + ", " + c.message;
+        EXPECT_EQ(shown, std::vector<std::string>{"Load Layout File: " + error});
+        EXPECT_EQ(errorDialogs, std::vector<std::string>{error});
+        EXPECT_EQ(form->Profile(), 3);
+        EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+    }
+}
+
+TEST_F(StartUp, AVersionFileThatIsAFifoMeansNoKeyboard)
+{
+    writeDrive();
+    std::filesystem::remove(drive() + "firmware/version.txt");
+    ASSERT_EQ(::mkfifo((drive() + "firmware/version.txt").c_str(), 0644), 0);
+    answer("Escape");
+    start();
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, std::vector<std::string>{"Keyboard not detected: "});
+    EXPECT_TRUE(form->LoadFailed());
 }
 
 TEST_F(StartUp, DemoModeAfterTwoFailedScansReadsAndWritesNothing)

@@ -7,6 +7,8 @@
 
 #include <QLineEdit>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,6 +106,35 @@ TEST_F(DiagnosticsWindow, WritesTheVDrivesFilesIntoAFileNamedAfterTheTrimmedSeri
     EXPECT_NE(written.find("\nlayout3.txt\n--------------\n[a]>[b]\n\n"), std::string::npos);
     EXPECT_NE(written.find("\nlayout8.txt\n--------------\n" + drive() + "layouts/layout8.txt not found\n\n"),
               std::string::npos);
+}
+
+TEST_F(DiagnosticsWindow, NamesFilesItCannotReadInsteadOfCopyingThem)
+{
+    const std::string secret = tmp.write("home/private.txt", "private token\n").string();
+    fs::create_symlink(secret, drive() + "layouts/layout5.txt");
+    ASSERT_EQ(mkfifo((drive() + "layouts/layout6.txt").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", drive() + "layouts/layout7.txt");
+    tmp.write("media/QV NYXA RGB/lighting/led2.txt", std::string(2 << 20, '\n'));
+    const std::pair<std::string, std::string> unread[] = {
+        {"layouts/layout5.txt", "A link leads outside the v-drive's folder"},
+        {"layouts/layout6.txt", "Not a regular file"},
+        {"layouts/layout7.txt", "A link leads outside the v-drive's folder"},
+        {"lighting/led2.txt", "File too large"},
+    };
+
+    createWith("SN1", {"OK"});
+    EXPECT_EQ(shown, std::vector<std::string>{"Diagnostics: Diagnostics file saved to Desktop!"});
+    const std::string written = readFile(desktop() + "SN1.txt");
+    EXPECT_EQ(written.find("private token"), std::string::npos);
+    EXPECT_LT(written.size(), 4096u);
+    std::vector<std::string> errors;
+    for (const auto& [file, message] : unread) {
+        const std::string error = "Error loading file: " + drive() + file + ", " + message;
+        errors.push_back(error);
+        const std::string name = file.substr(file.find('/') + 1);
+        EXPECT_NE(written.find("\n" + name + "\n--------------\n" + error + "\n\n"), std::string::npos) << name;
+    }
+    EXPECT_EQ(errorDialogs, errors);
 }
 
 TEST_F(DiagnosticsWindow, RefusesSerialsThatAreNoPlainFileName)

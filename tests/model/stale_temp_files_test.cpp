@@ -65,6 +65,9 @@ protected:
             ".." + pid + "-1.tmp",
             ".layout1.txt.0-1.tmp",
             "notes.tmp",
+            // Named as a save named them before they carried a mark: they may be the user's own.
+            ".layout1.txt." + pid + "-1.tmp",
+            ".notes." + pid + "-1.tmp",
         };
         writeAll(names);
         // Only files are removed: a folder or a link of that name is someone else's.
@@ -97,6 +100,37 @@ TEST_F(StaleTempFiles, ASaveRemovesOnlyTheStaleOnesInItsFolder)
     EXPECT_EQ(folderNames(layouts), sorted(kept));
     EXPECT_EQ(folderNames(tmp.path() / "lighting"), lighting) << "another folder waits for its own save";
     EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(StaleTempFiles, ASaveOutsideTheVDriveCleansNothing)
+{
+    TempDir exportDir;
+    const std::vector<std::string> names = {SaveTempName("layout1.txt", ended, 1),
+                                            ".notes." + std::to_string(ended) + "-1.tmp"};
+    for (const std::string& name : names)
+        exportDir.write(name, "mine");
+
+    const TStringList lines = {"[c]>[d]"};
+    std::string error;
+    ASSERT_TRUE(service.SaveTextFile(exportDir.dir() + "layout1.txt", &lines, true, error)) << error;
+
+    std::vector<std::string> expected = names;
+    expected.push_back("layout1.txt");
+    EXPECT_EQ(folderNames(exportDir.path()), sorted(expected));
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(StaleTempFiles, AFolderLinkedOutOfTheVDriveIsNotCleared)
+{
+    TempDir elsewhere;
+    const std::string stale = SaveTempName("layout1.txt", ended, 1);
+    elsewhere.write(stale, "mine");
+    fs::remove_all(layouts);
+    fs::create_symlink(elsewhere.path(), tmp.dir() + "layouts");
+
+    service.RemoveStaleTempFiles();
+
+    EXPECT_EQ(folderNames(elsewhere.path()), std::vector<std::string>{stale});
 }
 
 TEST_F(StaleTempFiles, OpeningTheVDriveClearsEverySavedFolder)

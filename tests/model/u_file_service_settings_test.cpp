@@ -1,3 +1,4 @@
+#include "u_file_io.h"
 #include "vdrive_test.h"
 
 #include <gtest/gtest.h>
@@ -423,7 +424,8 @@ TEST_F(HostileSettings, LoadQuietlyWithSafeValues)
     std::string binary;
     for (int byte = 0; byte < 256; ++byte)
         binary += static_cast<char>(byte);
-    const std::string digits(1 << 20, '7');
+    // Twice in one file and still within the size a file may have.
+    const std::string digits(MaxFileSize / 4, '7');
     const std::string cases[] = {
         binary + "\nstartup_file=" + binary,
         "startup_file=layout" + digits + ".txt\nmacro_speed=" + digits + "\n",

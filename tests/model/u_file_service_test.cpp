@@ -1,3 +1,4 @@
+#include "u_file_io.h"
 #include "vdrive_test.h"
 
 #include <gtest/gtest.h>
@@ -226,7 +227,8 @@ TEST_F(TextFiles, HostileContentLoadsWithoutHarm)
     for (int repeat = 0; repeat < 64; ++repeat)
         for (int byte = 0; byte < 256; ++byte)
             binary += static_cast<char>(byte);
-    const std::string longLine(1 << 20, '[');
+    // The longest line that still fits, with and without a line end making the file full.
+    const std::string longLine(MaxFileSize - 1, '[');
     for (const std::string& bytes : {binary, longLine, longLine + "\r"}) {
         const std::string path = tmp.write("import.txt", bytes).string();
         TStringList lines;

@@ -21,5 +21,5 @@ inline pid_t EndedProcessId()
 // The name a save of the file gives its temporary file in a process.
 inline std::string SaveTempName(const std::string& file, pid_t pid, int counter)
 {
-    return "." + file + "." + std::to_string(pid) + "-" + std::to_string(counter) + ".tmp";
+    return "." + file + ".plixmode-save." + std::to_string(pid) + "-" + std::to_string(counter) + ".tmp";
 }
