@@ -236,7 +236,8 @@ void TFormMain::FirstActivate()
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    if (!FClosing && !AskSaveChanges(false)) {
+    // A typed macro is applied or dropped first: applying it is what the save question then asks about.
+    if (!FClosing && (!ConfirmMacroChanges() || !AskSaveChanges(false))) {
         event->ignore();
         return;
     }
