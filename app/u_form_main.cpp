@@ -386,9 +386,11 @@ void TFormMain::SwitchEditor(int mode)
     FSideMenu->UpdateMenuAvailability();
     QCoreApplication::processEvents();
     if (FClosing || !FKeyService || !ConfirmMacroChanges()) {
+        // The key whose edit the user chose to keep stays selected: deselecting it here would only
+        // ask the same question again.
         if (!FClosing && FKeyService && FEditorMode == 0) {
             ShowCaps(true);
-            RefreshLayoutView();
+            DrawLayerCaps();
         }
         FSwitchingEditor = false;
         return;

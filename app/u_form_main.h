@@ -116,6 +116,8 @@ public:
     bool IsKeySelected() const;
     void DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint);
     void RefreshLayoutView();
+    // Draws every cap of the current layer as its key stands, the selection kept.
+    void DrawLayerCaps();
     void RefreshLayerView(TKBLayer* layer);
     void SetLayer(int layerIndex);
     void ShowLayer(int layerIndex);

@@ -1,5 +1,5 @@
 // A typed macro that is not yet applied, met by the ways out of the layout editor that the user
-// takes with the window's own controls.
+// takes with the window's own controls: the title bar's Close and the Lighting tab.
 #include "main_window_fixture.h"
 
 namespace {
@@ -62,6 +62,35 @@ TEST_F(PendingMacroEdit, CloseAsksToApplyTheMacroBeforeTheSaveQuestion)
         EXPECT_EQ(readFile(layoutFile(3)), c.Layout);
         form.reset();
     }
+}
+
+// The Lighting tab asks once; Cancel stays in the layout editor with the key selected, its caps
+// shown and the macro still pending, and No then switches.
+TEST_F(PendingMacroEdit, TheLightingTabAsksOnceAndCancelStaysInTheLayoutEditor)
+{
+    startOnDrive();
+    typeMacroOn(F8);
+    TLabelBox* f8 = capOfCode(F8);
+    answer("Cancel");
+    answer("Cancel"); // would answer a second question; none may come
+    click("pnlLightingBtn");
+    const bool secondAnswerLeft = !noAnswersLeft();
+    modal::DiscardModalAnswers();
+    EXPECT_TRUE(secondAnswerLeft) << "asked more than once";
+    EXPECT_EQ(shown, std::vector<std::string>{ApplyQuestion});
+    EXPECT_EQ(form->EditorMode(), 0);
+    EXPECT_EQ(form->SelectedCap(), f8);
+    EXPECT_TRUE(form->MacroModified());
+    EXPECT_TRUE(f8->isVisible());
+    EXPECT_EQ(f8->text(), "F8");
+
+    shown.clear();
+    answer("No");
+    click("pnlLightingBtn");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, std::vector<std::string>{ApplyQuestion});
+    EXPECT_EQ(form->EditorMode(), 1);
+    EXPECT_EQ(form->KeyService()->FindLayerKeyByCode(F8, 0)->MacroCount(), 0);
 }
 
 } // namespace
