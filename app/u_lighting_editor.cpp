@@ -434,6 +434,8 @@ void TLightingEditor::ApplyLightingEffect(TLedMode mode)
     LoadGifTimer->stop();
     NewGifTimer->stop();
     service.SetLedMode(mode);
+    // A hidden player would go on decoding frames no one sees; an effect that plays it starts it again.
+    gifViewer->Stop();
     gifViewer->hide();
     FForm.ShowCaps(false);
     ResetDirectionButtons();

@@ -586,6 +586,33 @@ TEST_F(LightingEditorTest, SpectrumAndWavePlayTheirAnimationOverTheKeyboard)
     EXPECT_FALSE(editor().GifViewer()->IsPlaying());
 }
 
+// Leaving Wave or Spectrum for an effect that steps frames, breathes or shows still caps stops the
+// animation along with hiding it.
+TEST_F(LightingEditorTest, TheAnimationStopsWhenAnotherEffectHidesIt)
+{
+    struct Case
+    {
+        const char* Led;
+        const char* Next;
+    };
+    const Case cases[] = {
+        {"[wave]>[spd3][dirup]\n", "lblBreathe"}, {"[wave]>[spd3][dirup]\n", "lblLoop"},
+        {"[spectrum]>[spd5]\n", "lblPulse"},      {"[spectrum]>[spd5]\n", "lblRebound"},
+        {"[spectrum]>[spd5]\n", "lblMonochrome"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Led) + " then " + c.Next);
+        startLighting(c.Led);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }, 2000));
+        click(c.Next);
+        EXPECT_FALSE(editor().GifViewer()->isVisible());
+        EXPECT_FALSE(editor().GifViewer()->IsPlaying());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor().GifViewer()->IsPlaying());
+        form.reset();
+    }
+}
+
 TEST_F(LightingEditorTest, TheKnobStoresItsPositionRoundedHalvesToEven)
 {
     startLighting("[spectrum]>[spd2]\n");
