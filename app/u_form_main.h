@@ -253,6 +253,9 @@ private:
     void ApplyAlternateLayout(TRemapPreset layout, int layerIndex, bool bothLayers);
     // Shows the layer and sets the layer switch to it without running the switch's handler.
     void ShowSwitchedLayer(int layerIndex);
+    // Settles the selected key's pending edit and deselects it; false, with the key as it was,
+    // when the edit cannot be finished.
+    bool ReleaseSelectedKey();
 
     // Components
     QLabel* imgBackground = nullptr;
