@@ -454,7 +454,7 @@ TEST_F(LightingEditorTest, DemoModeKeepsCustomSwatchesWithoutWritingThem)
     EXPECT_EQ(component<TColorSwatch>("custColor1")->Color(), 0x0000FFu);
     EXPECT_EQ(target->Color(), 0x00FF00u);
     EXPECT_TRUE(std::filesystem::is_empty(mounts()));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "app_settings.txt"));
+    EXPECT_FALSE(std::filesystem::exists(appDir() + "settings"));
 }
 
 TEST_F(LightingEditorTest, AddToCustomColorsFillsTheFirstEmptySwatchAndStopsWhenAllAreFull)
