@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -140,9 +139,11 @@ bool IsValidSerial(const std::string& serial)
 
 std::string DiagnosticsFolder()
 {
+    // Always the Desktop, also when there is none: the box after the write names the Desktop, so a
+    // missing one is reported by the write's error box rather than the file going elsewhere.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
+    if (folder.isEmpty())
+        folder = QDir::homePath() + "/Desktop";
     std::string result = folder.toStdString();
     if (result.empty() || result.back() != '/')
         result += '/';

@@ -38,6 +38,6 @@ void ShowDiagnostics();
 // A serial number that can name a file: 1 to 32 of the letters A to Z and a to z, digits and dashes.
 bool IsValidSerial(const std::string& serial);
 
-// The folder the diagnostics file goes to, with a trailing "/": the user's Desktop, or the home
-// folder when there is no Desktop.
+// The folder the diagnostics file goes to, with a trailing "/": the user's Desktop, whether it
+// exists or not.
 std::string DiagnosticsFolder();

@@ -237,7 +237,8 @@ void TFormMain::FirstActivate()
 
 void TFormMain::closeEvent(QCloseEvent* event)
 {
-    if (!FClosing && !AskSaveChanges(false)) {
+    // A typed macro is applied or dropped first: applying it is what the save question then asks about.
+    if (!FClosing && (!ConfirmMacroChanges() || !AskSaveChanges(false))) {
         event->ignore();
         return;
     }
@@ -386,9 +387,11 @@ void TFormMain::SwitchEditor(int mode)
     FSideMenu->UpdateMenuAvailability();
     QCoreApplication::processEvents();
     if (FClosing || !FKeyService || !ConfirmMacroChanges()) {
+        // The key whose edit the user chose to keep stays selected: deselecting it here would only
+        // ask the same question again.
         if (!FClosing && FKeyService && FEditorMode == 0) {
             ShowCaps(true);
-            RefreshLayoutView();
+            DrawLayerCaps();
         }
         FSwitchingEditor = false;
         return;

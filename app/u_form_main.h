@@ -116,6 +116,8 @@ public:
     bool IsKeySelected() const;
     void DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool noRepaint);
     void RefreshLayoutView();
+    // Draws every cap of the current layer as its key stands, the selection kept.
+    void DrawLayerCaps();
     void RefreshLayerView(TKBLayer* layer);
     void SetLayer(int layerIndex);
     void ShowLayer(int layerIndex);
@@ -251,6 +253,9 @@ private:
     void ApplyAlternateLayout(TRemapPreset layout, int layerIndex, bool bothLayers);
     // Shows the layer and sets the layer switch to it without running the switch's handler.
     void ShowSwitchedLayer(int layerIndex);
+    // Settles the selected key's pending edit and deselects it; false, with the key as it was,
+    // when the edit cannot be finished.
+    bool ReleaseSelectedKey();
 
     // Components
     QLabel* imgBackground = nullptr;

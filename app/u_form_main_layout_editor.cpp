@@ -159,6 +159,11 @@ void TFormMain::DrawKeyCap(TKBKey* key, TLabelBox* cap, bool deselected, bool no
 void TFormMain::RefreshLayoutView()
 {
     SelectKey(nullptr);
+    DrawLayerCaps();
+}
+
+void TFormMain::DrawLayerCaps()
+{
     if (TKBLayer* layer = FKeyService->FCurrentLayer) {
         for (const auto& key : layer->FKeys)
             DrawKeyCap(key.get(), FindCapByIndex(key->FIndex), false, true);

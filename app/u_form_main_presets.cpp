@@ -27,9 +27,19 @@ void TFormMain::ShowSwitchedLayer(int layerIndex)
     swLayerSwitch->setChecked(layerIndex == 0);
 }
 
+// A preset rewrites keys of either layer and may show the other one: a key left selected would keep
+// an edit, or a snapshot of its macros, from before the preset, and the next key press would remap
+// it out of sight. Its edit is finished, or refused with its message, before the preset changes
+// anything.
+bool TFormMain::ReleaseSelectedKey()
+{
+    SelectKey(nullptr);
+    return !IsKeySelected();
+}
+
 void TFormMain::InsertKeypad(TRemapPreset side)
 {
-    if (!ConfirmMacroChanges() ||
+    if (!ReleaseSelectedKey() ||
         !Confirmed("Insert Numeric Keypad",
                    "Inserting this numeric keypad may overwrite existing remaps in the Fn "
                    "Layer of this Layout, proceed?"))
@@ -56,7 +66,7 @@ void TFormMain::InsertKeypadLeft()
 
 void TFormMain::InsertMacModifiers()
 {
-    if (!ConfirmMacroChanges() ||
+    if (!ReleaseSelectedKey() ||
         !Confirmed("Preconfigured Hotkeys", std::string("Insert Mac Modifiers?") + OverwriteNote))
         return;
     FKeyEditPending = true;
@@ -69,12 +79,9 @@ void TFormMain::InsertMacModifiers()
 
 void TFormMain::InsertHotkeyPreset()
 {
-    if (!ConfirmMacroChanges() ||
+    if (!ReleaseSelectedKey() ||
         !Confirmed("Preconfigured Hotkeys", std::string("Insert Quorvalen2 Hotkeys?") + OverwriteNote))
         return;
-    // The preset replaces macros of the layer at once: no key may stay selected with an editor
-    // snapshot of its macros from before.
-    SelectKey(nullptr);
     FKeyEditPending = true;
     SetModified(1, FLedModified);
     ApplyHotkeyPreset(*FKeyService, FKeyService->FCurrentLayer);
@@ -84,7 +91,7 @@ void TFormMain::InsertHotkeyPreset()
 
 void TFormMain::ApplyAlternateLayout(TRemapPreset layout, int layerIndex, bool bothLayers)
 {
-    if (!ConfirmMacroChanges())
+    if (!ReleaseSelectedKey())
         return;
     CloseUserDialog(mrOK);
     int position = 0;

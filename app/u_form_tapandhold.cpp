@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 QPointer<TFormTapAndHold> FormTapAndHold;
 
 namespace {
@@ -214,7 +216,12 @@ bool ShowTapAndHold(const TKey* tap, const TKey* hold, std::int32_t delay)
     delete FormTapAndHold.data();
     FormTapAndHold = new TFormTapAndHold(MainForm());
     TFormTapAndHold& form = *FormTapAndHold;
-    form.eTimingDelay->setText(QString::number(delay <= 0 ? DefaultDelay : delay));
+    // A delay read from a file may be longer than the user can type. Shown whole it is refused by
+    // Accept; cut to the edit's length it would pass as another delay.
+    const QString shownDelay = QString::number(delay <= 0 ? DefaultDelay : delay);
+    form.eTimingDelay->setMaxLength(
+        std::max(form.eTimingDelay->maxLength(), static_cast<int>(shownDelay.size())));
+    form.eTimingDelay->setText(shownDelay);
     if (tap)
         form.SetActionKey(tap->FCode, form.eTapAction);
     if (hold)

@@ -4,6 +4,7 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "modal_runner.h"
+#include "u_form_main.h"
 #include "u_form_parts.h"
 
 #include <QKeyEvent>
@@ -12,7 +13,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
-std::unique_ptr<TFormTimingDelays> FormTimingDelays;
+QPointer<TFormTimingDelays> FormTimingDelays;
 
 namespace {
 
@@ -171,8 +172,9 @@ void TFormTimingDelays::btnCancelClick()
 
 std::int32_t ShowTimingDelays()
 {
-    FormTimingDelays.reset();
-    FormTimingDelays = std::make_unique<TFormTimingDelays>();
+    delete FormTimingDelays.data();
+    // Owned by the main window, so that it goes with it and never outlives the application.
+    FormTimingDelays = new TFormTimingDelays(MainForm());
     if (platform::RunModal(*FormTimingDelays, platform::poMainFormCenter) != mrOK)
         return -1;
     if (FormTimingDelays->rbRandom->isChecked())

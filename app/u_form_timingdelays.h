@@ -2,6 +2,8 @@
 
 #include "u_base_form.h"
 
+#include <QPointer>
+
 #include <cstdint>
 #include <memory>
 
@@ -48,8 +50,9 @@ private:
     std::int32_t FDelay = 0;
 };
 
-// The window of the last ShowTimingDelays, kept until the next call.
-extern std::unique_ptr<TFormTimingDelays> FormTimingDelays;
+// The window of the last ShowTimingDelays, kept until the next call or until the main window, its
+// owner, is destroyed.
+extern QPointer<TFormTimingDelays> FormTimingDelays;
 
 // Runs a new window modally: -1 when cancelled or nothing valid was chosen, 0 for the random
 // delay, 1 to 999 for a custom delay in milliseconds.

@@ -340,6 +340,8 @@ void TLightingEditor::ShowKeptColors()
 
 void TLightingEditor::ShowCustomColors()
 {
+    // The swatches take colours that are stored already: nothing here is the user's change.
+    TFlagGuard showing(FShowingCustomColors);
     for (size_t i = 0; i < 6; ++i) {
         pnlEffectColor->CustomSwatches()[i]->SetColor(FCustomColors[i]);
         pnlBaseColor->CustomSwatches()[i]->SetColor(FCustomColors[i + 6]);
@@ -432,6 +434,8 @@ void TLightingEditor::ApplyLightingEffect(TLedMode mode)
     LoadGifTimer->stop();
     NewGifTimer->stop();
     service.SetLedMode(mode);
+    // A hidden player would go on decoding frames no one sees; an effect that plays it starts it again.
+    gifViewer->Stop();
     gifViewer->hide();
     FForm.ShowCaps(false);
     ResetDirectionButtons();
@@ -1002,7 +1006,8 @@ bool TLightingEditor::ColorEditHasFocus() const
 
 void TLightingEditor::custColorChange()
 {
-    if (Loading())
+    // Demo mode reads and writes nothing: the swatches themselves hold the colours until the end.
+    if (Loading() || FShowingCustomColors || Config().DemoMode)
         return;
     TFileService& files = *FForm.FileService();
     for (size_t i = 0; i < 6; ++i) {

@@ -151,5 +151,6 @@ private:
     TColor FEffectColor = StartColor;
     TColor FBaseColor = StartColor;
     std::array<TColor, 12> FCustomColors;
+    bool FShowingCustomColors = false;
     std::string FCurrentGifName;
 };

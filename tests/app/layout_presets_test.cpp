@@ -191,4 +191,68 @@ TEST_F(LayoutPresetsWindow, HotkeysLeaveNoKeySelectedAndNothingPending)
     EXPECT_EQ(save(), PresetFixture("hotkeys_top.txt"));
 }
 
+// A key left selected when a preset is chosen is settled before the preset changes anything. With
+// nothing pending it is let go: the preset applies and no key stays selected for a later key press
+// to remap. A pending edit that cannot be finished (two macros of Q on the same trigger) refuses
+// the preset with its message, and the key stays selected with its edit.
+TEST_F(LayoutPresetsWindow, ASelectedKeyIsSettledBeforeThePresetChangesAnything)
+{
+    const std::string twoMacrosOfQ = "{q}>{a}\n{q}>{b}\n";
+    const std::string duplicate =
+        "Duplicate Macro Trigger: You cannot assign two different macros to the same "
+        "trigger key combination. Choose a co-trigger that is not already in use.";
+    struct Case
+    {
+        const char* Name;
+        const char* Row;
+        const char* Item;
+        bool RemapPending;
+        std::vector<QString> Answers;
+        const char* Preset; // the preset's own lines; none when it is refused
+    };
+    const Case cases[] = {
+        {"keypad", "lblFullKeypad", "Right Side", false, {"Yes"}, "keypad_right.txt"},
+        {"mac modifiers", "lblPreHotkeys", "Mac Modifiers", false, {"Yes"}, "mac_modifiers.txt"},
+        {"alternate layout", "lblAltLayouts", "Colemak", false, {"Fn Layer"}, "colemak_fn.txt"},
+        {"keypad, remap pending", "lblFullKeypad", "Right Side", true, {"OK"}, nullptr},
+        {"mac modifiers, remap pending", "lblPreHotkeys", "Mac Modifiers", true, {"OK"}, nullptr},
+        {"alternate, remap pending", "lblAltLayouts", "Colemak", true, {"Fn Layer", "OK", "Cancel"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tmp.write("media/QV NYXA RGB/layouts/layout3.txt", twoMacrosOfQ);
+        ASSERT_TRUE(form->LoadLayoutFile(layoutFile(3), nullptr));
+        form->SetModified(0, 0);
+        form->ShowLayer(0);
+        shown.clear();
+        TLabelBox* q = capOfCode('Q');
+        click(q);
+        if (c.RemapPending)
+            pressKey(Qt::Key_W, XK_w, "w");
+        for (const QString& button : c.Answers)
+            answer(button);
+        answer("OK"); // would answer a box too many; the check of the boxes shown tells
+        choose(c.Row, c.Item);
+        modal::DiscardModalAnswers();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        const TKBKey* topQ = form->KeyService()->FindLayerKeyByCode('Q', 0);
+        if (c.Preset) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0], duplicate);
+            EXPECT_EQ(form->SelectedKey(), nullptr);
+            pressKey(Qt::Key_W, XK_w, "w");
+            EXPECT_FALSE(topQ->FIsRemapped) << "a key press after the preset remapped the hidden Q";
+            EXPECT_EQ(save(), twoMacrosOfQ + PresetFixture(c.Preset));
+        } else {
+            EXPECT_EQ(std::count(shown.begin(), shown.end(), duplicate), 1);
+            EXPECT_EQ(shownLayer(), 0);
+            EXPECT_EQ(form->SelectedCap(), q);
+            EXPECT_TRUE(form->KeyEditPending());
+            EXPECT_TRUE(topQ->FIsRemapped) << "the pending remap is kept";
+            click("btnCancel");
+            EXPECT_EQ(save(), twoMacrosOfQ);
+        }
+    }
+}
+
 } // namespace

@@ -413,6 +413,50 @@ TEST_F(LightingEditorTest, CustomSwatchesAreSavedAndComeBackAfterARestart)
     EXPECT_EQ(component<QLineEdit>("eHTML")->text(), "#FF0000") << "both panels start at red";
 }
 
+// Colours read at start fill the swatches when the panels are first made and are not saved again:
+// with the v-drive gone by then, no error is reported.
+TEST_F(LightingEditorTest, LoadedCustomColoursAreNotSavedAgainWhenThePanelsAreMade)
+{
+    std::string settings = "app_intro_msg=on\n";
+    for (int i = 1; i <= 12; ++i)
+        settings += "cust_color_" + std::to_string(i) + "=[" + std::to_string(i) + "][0][0]\n";
+    writeDrive();
+    tmp.write("media/QV NYXA RGB/settings/app_settings.txt", settings);
+    start();
+    std::filesystem::remove_all(drive());
+    click("pnlLightingBtn");
+    EXPECT_EQ(errorDialogs, std::vector<std::string>{});
+    EXPECT_EQ(component<TColorSwatch>("custColor1")->Color(), 0x000001u);
+    EXPECT_EQ(component<TColorSwatch>("custColor12")->Color(), 0x00000Cu);
+}
+
+// In demo mode the swatches keep what is added or dropped on them, and nothing is written.
+TEST_F(LightingEditorTest, DemoModeKeepsCustomSwatchesWithoutWritingThem)
+{
+    InitializeModule(appDir(), {mounts()});
+    Config().DemoMode = true;
+    RegisterPreviewAnimations();
+    form = std::make_unique<TFormMain>();
+    form->show();
+    click("pnlLightingBtn");
+    QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+    component<QMenu>("pmColorPreview")->findChild<QAction*>("miAddCustColor")->trigger();
+    component<QMenu>("pmColorPreview")->hide();
+    std::unique_ptr<QMimeData> dragged(TColorSwatch::ColorMimeData(0x00FF00));
+    auto* target = component<TColorSwatch>("custColor9");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    Config().DemoMode = false;
+    EXPECT_EQ(errorDialogs, std::vector<std::string>{});
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    EXPECT_EQ(component<TColorSwatch>("custColor1")->Color(), 0x0000FFu);
+    EXPECT_EQ(target->Color(), 0x00FF00u);
+    EXPECT_TRUE(std::filesystem::is_empty(mounts()));
+    EXPECT_FALSE(std::filesystem::exists(appDir() + "settings"));
+}
+
 TEST_F(LightingEditorTest, AddToCustomColorsFillsTheFirstEmptySwatchAndStopsWhenAllAreFull)
 {
     std::string settings = "app_intro_msg=on\n";
@@ -540,6 +584,33 @@ TEST_F(LightingEditorTest, SpectrumAndWavePlayTheirAnimationOverTheKeyboard)
     EXPECT_EQ(editor().GetSelectedEffect(), lmNone);
     click("pnlLayoutBtn");
     EXPECT_FALSE(editor().GifViewer()->IsPlaying());
+}
+
+// Leaving Wave or Spectrum for an effect that steps frames, breathes or shows still caps stops the
+// animation along with hiding it.
+TEST_F(LightingEditorTest, TheAnimationStopsWhenAnotherEffectHidesIt)
+{
+    struct Case
+    {
+        const char* Led;
+        const char* Next;
+    };
+    const Case cases[] = {
+        {"[wave]>[spd3][dirup]\n", "lblBreathe"}, {"[wave]>[spd3][dirup]\n", "lblLoop"},
+        {"[spectrum]>[spd5]\n", "lblPulse"},      {"[spectrum]>[spd5]\n", "lblRebound"},
+        {"[spectrum]>[spd5]\n", "lblMonochrome"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Led) + " then " + c.Next);
+        startLighting(c.Led);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }, 2000));
+        click(c.Next);
+        EXPECT_FALSE(editor().GifViewer()->isVisible());
+        EXPECT_FALSE(editor().GifViewer()->IsPlaying());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor().GifViewer()->IsPlaying());
+        form.reset();
+    }
 }
 
 TEST_F(LightingEditorTest, TheKnobStoresItsPositionRoundedHalvesToEven)

@@ -576,6 +576,20 @@ TEST_F(MacroEditor, TheMemoTakesNoTypingPasteOrDropsAndKeepsItsCaret)
     EXPECT_FALSE(form->MacroModified());
 }
 
+// The timing delays window stays for its caller after it closes, but goes with the main window: no
+// window may outlive the application.
+TEST_F(MacroEditor, TheTimingDelaysWindowGoesWithTheMainWindow)
+{
+    startWithLayout("");
+    openOn('Q');
+    insertDelay("12");
+    EXPECT_EQ(memoText(), "{d012}");
+    ASSERT_NE(FormTimingDelays.get(), nullptr);
+    EXPECT_FALSE(FormTimingDelays->isVisible());
+    form.reset();
+    EXPECT_EQ(FormTimingDelays.get(), nullptr);
+}
+
 TEST_F(MacroEditor, TheMacroRowOpensAndClosesTheEditorAndEditsSurviveClosing)
 {
     startWithLayout("");

@@ -317,6 +317,45 @@ TEST_F(TapAndHold, AcceptRefusesAnIncompleteAction)
     }
 }
 
+// A delay in the file longer than the edit lets anyone type is shown whole, so that Accept refuses
+// it until a valid one is typed; Cancel leaves the key's delay as it was.
+TEST_F(TapAndHold, AStoredDelayTooLongToTypeIsShownWholeAndRefused)
+{
+    const std::string layout = "fn [tab]>[x][t&h1500][y]\n";
+    const std::string delayMessage =
+        "Tap and Hold Action: Please select a timing delay between 1ms and 999ms. To "
+        "achieve a longer delay, insert multiple delays back-to-back.";
+    startWith(layout);
+    click("swLayerSwitch");
+    click(capOfCode(9));
+    inWindow([this](TFormTapAndHold& window) {
+        EXPECT_EQ(window.eTimingDelay->text(), "1500");
+        answer("OK");
+        accept(window);
+        EXPECT_TRUE(window.isVisible());
+        QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+    });
+    click("lblTapHold");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, std::vector<std::string>{delayMessage});
+    EXPECT_FALSE(form->KeyEditPending());
+    EXPECT_EQ(form->SelectedKey()->FTapHoldDelay, 1500);
+    save();
+    EXPECT_EQ(readFile(layoutFile(3)), layout);
+
+    ASSERT_EQ(form->SelectedCap(), capOfCode(9));
+    inWindow([](TFormTapAndHold& window) {
+        window.eTimingDelay->selectAll();
+        QTest::keyClicks(window.eTimingDelay, "300");
+        accept(window);
+    });
+    click("lblTapHold");
+    EXPECT_TRUE(noAnswersLeft());
+    click("btnDone");
+    save();
+    EXPECT_EQ(readFile(layoutFile(3)), "fn [tab]>[x][t&h300][y]\n");
+}
+
 // Keys meant for the tap-and-hold window, or pressed after a box opened from it has closed, never
 // remap the key selected in the main window.
 TEST_F(TapAndHold, KeysWhileTheWindowIsOpenNeverRemapTheSelectedKey)

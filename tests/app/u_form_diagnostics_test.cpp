@@ -185,12 +185,17 @@ TEST_F(DiagnosticsWindow, AnExistingFileOrLinkIsReplacedOnlyWhenTheUserAgreesAnd
     EXPECT_EQ(entries(desktop()), (std::vector<std::string>{"SN1.txt", "SN2.txt"}));
 }
 
-TEST_F(DiagnosticsWindow, WithoutADesktopTheFileGoesToTheHomeFolder)
+// The box after a write names the Desktop, so without one nothing is written anywhere else and
+// the error box says why.
+TEST_F(DiagnosticsWindow, WithoutADesktopTheErrorBoxSaysSoAndNothingIsWritten)
 {
     fs::remove(desktop());
-    EXPECT_EQ(DiagnosticsFolder(), home());
+    EXPECT_EQ(DiagnosticsFolder(), desktop());
     createWith("SN3", {"OK"});
-    EXPECT_EQ(withoutFirstLine(readFile(home() + "SN3.txt")), diagnosticsBody());
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Diagnostics: Error creating diagnostics file: Error saving file: " +
+                                       desktop() + "SN3.txt, No such file or directory"});
+    EXPECT_EQ(entries(home()), std::vector<std::string>{});
 }
 
 } // namespace

@@ -27,6 +27,8 @@ protected:
     {
         modal::DiscardModalAnswers();
         DialogOpen = false;
+        // Without a main window to own it, the window is freed here.
+        delete FormTimingDelays.data();
     }
 
     // Runs the window, does the steps on it and, unless they ended it, accepts it.
