@@ -1,6 +1,7 @@
 #include "u_exception_log.h"
 
 #include "u_const.h"
+#include "u_file_io.h"
 
 #include <cxxabi.h>
 
@@ -85,16 +86,23 @@ void LogException(const std::exception& E, bool Silent, const std::string& Msg, 
 {
     try {
         std::string folder = Folder;
-        if (folder.empty())
+        const bool onVDrive = folder.empty();
+        if (onVDrive)
             folder = Config().VDriveRoot + "Logs";
         else if (folder.size() > 1 && folder.back() == '/')
             folder.pop_back();
         std::error_code ignored;
         fs::create_directories(folder, ignored);
-        WriteExceptionLog(folder + "/" + Stamp(Now()), E, Msg);
+        const std::string path = folder + "/" + Stamp(Now());
+        // A "Logs" link that leads off the v-drive would have the log written, and the user's own
+        // ".txt" files pruned, wherever it points.
+        const bool mayWrite = !onVDrive || LiesInFolder(Config().VDriveRoot, path + ".txt");
+        if (mayWrite)
+            WriteExceptionLog(path, E, Msg);
         if (!Silent)
             ShowError(Msg);
-        PruneLogFiles(folder);
+        if (mayWrite)
+            PruneLogFiles(folder);
     } catch (...) {
         // Logging must never add a failure of its own.
     }

@@ -69,6 +69,18 @@ TEST_F(ExceptionLog, UnwritableFolderStillShowsTheMessage)
     EXPECT_EQ(readBytes(tmp.path() / "file"), "");
 }
 
+TEST_F(ExceptionLog, ALogsLinkLeavingTheVDriveIsNeitherWrittenNorPruned)
+{
+    TempDir outside;
+    for (int i = 0; i < 100; ++i)
+        outside.write("note" + std::to_string(i) + ".txt", "mine");
+    fs::create_directory_symlink(outside.path(), tmp.path() / "Logs");
+    LogException(std::runtime_error("x"), false, "shown");
+    EXPECT_EQ(folderNames(outside.path()).size(), 100u);
+    EXPECT_EQ(readBytes(outside.path() / "note0.txt"), "mine");
+    EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
+}
+
 TEST_F(ExceptionLog, WithoutADialogTheMessageGoesToStandardError)
 {
     SetErrorDialog({});
