@@ -6,6 +6,7 @@
 #include "modal_runner.h"
 #include "u_form_parts.h"
 
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,9 @@ TFormTimingDelays::TFormTimingDelays(QWidget* parent)
     rbRandom = new QRadioButton(this);
     rbRandom->setObjectName("rbRandom");
     rbRandom->setGeometry(RandomRect);
-    rbRandom->setAutoExclusive(false);
+    // An exclusive group keeps a click from unticking the button, as it does for any radio choice.
+    auto* randomGroup = new QButtonGroup(this);
+    randomGroup->addButton(rbRandom);
 
     Label1 = new QLabel("Random Delay (1-150ms)", this);
     Label1->setObjectName("Label1");
@@ -132,7 +135,11 @@ void TFormTimingDelays::Label1Click()
 void TFormTimingDelays::eCustomDelayChange()
 {
     FDelay = StrToIntDefault(eCustomDelay->text().toStdString(), -1);
+    // Only the typing unticks Random: its group lets go of the choice for that moment.
+    QButtonGroup* randomGroup = rbRandom->group();
+    randomGroup->setExclusive(false);
     rbRandom->setChecked(false);
+    randomGroup->setExclusive(true);
 }
 
 void TFormTimingDelays::eCustomDelayKeyDown(int key)
