@@ -522,6 +522,35 @@ TEST_F(MacroEditor, SlotsHoldTheKeysThreeMacros)
     EXPECT_EQ(readFile(layoutFile(3)), "{q}>{s5}{x1}{a}\n{lshft}{q}>{s5}{x1}{b}\n");
 }
 
+// The slot labels follow the key shown: another key shows its own slots, no key none highlighted.
+TEST_F(MacroEditor, SlotLabelsFollowTheKeyShownAndGoWithIt)
+{
+    tmp.write("media/QV NYXA RGB/layouts/layout4.txt", "");
+    startWithLayout("{q}>{s5}{x1}{a}\n{lshft}{q}>{s5}{x1}{b}\n{lctrl}{q}>{s5}{x1}{c}\n{w}>{s5}{x1}{d}\n");
+    const auto colors = [this] {
+        std::vector<QColor> shown;
+        for (const char* name : {"lblMacro1", "lblMacro2", "lblMacro3"})
+            shown.push_back(component<QLabel>(name)->palette().color(QPalette::WindowText));
+        return shown;
+    };
+    const QColor high = ToQColor(HighlightColor);
+    const QColor white(Qt::white);
+    openOn('Q');
+    EXPECT_EQ(colors(), std::vector<QColor>({high, high, high}));
+    click(capOfCode('W'));
+    EXPECT_EQ(colors(), std::vector<QColor>({high, white, white}));
+    openOn('Q');
+
+    click("imgProfile");
+    auto* profiles = component<QListWidget>("lbProfile");
+    QTest::mouseClick(profiles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      profiles->visualItemRect(profiles->item(3)).center());
+    ASSERT_EQ(form->Profile(), 4);
+    ASSERT_TRUE(form->IsMacroEditorOpen());
+    EXPECT_EQ(component<QLabel>("pnlAssignMacro")->text(), "Select a key above");
+    EXPECT_EQ(colors(), std::vector<QColor>({white, white, white}));
+}
+
 TEST_F(MacroEditor, ClearEmptiesTheMacroAndItsCoTriggerAndKeepsItsSpeed)
 {
     startWithLayout("{lctrl}{q}>{s7}{x2}{a}{b}\n");
