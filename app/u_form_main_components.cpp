@@ -14,6 +14,7 @@
 #include "u_key_caps.h"
 #include "u_lighting_editor.h"
 #include "u_macro_editor.h"
+#include "u_menu_list.h"
 #include "u_side_menu.h"
 
 #include <QListWidget>
@@ -430,6 +431,7 @@ void TFormMain::CreateProfileList()
     lbProfile->setMouseTracking(true);
     lbProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetDarkScrollBars(*lbProfile);
     lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
     SetBackground(lbProfile->viewport(), 0x000000);
     QPalette listPalette = lbProfile->palette();

@@ -210,6 +210,7 @@ void TMacroEditor::CreateComponents(QWidget& window)
     memoMacro->setAcceptRichText(false);
     memoMacro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoMacro->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetDarkScrollBars(*memoMacro);
     memoMacro->setFocusPolicy(Qt::ClickFocus);
     QPalette memoPalette = memoMacro->palette();
     memoPalette.setColor(QPalette::Base, ToQColor(MemoColor));
