@@ -122,6 +122,17 @@ TEST_F(LabelTextFit, EveryLabelOfEveryWindowShowsItsWholeText)
     expectWhole(timingDelays);
     TFormTroubleshoot troubleshoot(form.get());
     expectWhole(troubleshoot);
+
+    // A message box with a long message of two paragraphs and its check box.
+    modal::AnswerModal([this](QWidget& box) {
+        expectWhole(box, "MessageBox");
+        CloseUserDialog(mrOK);
+    });
+    ShowUserDialog("Alternate Layout",
+                   "To which Layer would you like to apply this alternate layout?\n\nNote: Implementing this "
+                   "layout may overwrite existing remaps.",
+                   mtWarning, mbOK, 210, {}, "Hide this notification?");
+    EXPECT_TRUE(noAnswersLeft());
 }
 
 } // namespace
