@@ -53,9 +53,12 @@ std::vector<std::string> CutLabels(const QWidget& window)
 {
     std::vector<std::string> cut;
     for (const QLabel* label : window.findChildren<QLabel*>()) {
-        if (label->text().isEmpty() || label->isHidden() || label->textFormat() == Qt::RichText ||
-            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        // The windows' labels hold plain text; one kept hidden is never seen.
+        if (label->text().isEmpty() || label->isHidden())
             continue;
+        EXPECT_FALSE(label->textFormat() == Qt::RichText ||
+                     (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+            << label->objectName().toStdString() << " is measured as plain text";
         const QRectF room = TextRoom(*label);
         const QSizeF needs = TextNeeds(*label, room.width());
         // Half a pixel is antialiasing at the edge, not a lost letter. A line's height holds the
