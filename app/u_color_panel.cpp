@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int PanelWidth = 255;
-constexpr int PanelHeight = 225;
+constexpr int PanelHeight = 214; // ends above the background's accent line over the info line
 constexpr int HeadingLeft = 8;
 constexpr int HeadingTop = 6;
 constexpr int HeadingPx = 19;

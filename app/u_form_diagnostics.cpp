@@ -30,7 +30,7 @@ constexpr int FormWidth = 823;
 constexpr int FormHeight = 241;
 constexpr int FontPixelSize = 13;
 constexpr std::size_t MaxSerialLength = 32;
-constexpr QRect Step1Rect(30, 48, 729, 16);
+constexpr QRect Step1Rect(30, 48, 763, 16);
 constexpr QRect SerialRect(32, 80, 162, 24);
 constexpr QRect CreateRect(30, 112, 198, 34);
 constexpr QRect Step2Rect(30, 160, 720, 50);

@@ -14,6 +14,7 @@
 #include "u_key_caps.h"
 #include "u_lighting_editor.h"
 #include "u_macro_editor.h"
+#include "u_menu_list.h"
 #include "u_side_menu.h"
 
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -130,6 +132,9 @@ constexpr int DesignHeight = 850;
 constexpr int CheckVDriveInterval = 30000;
 // The blank the bottom line leaves for each picture of the programming key.
 const QString KeyGap = QStringLiteral("      ");
+// The pictures' designed size, and the room they keep from the text beside their blank.
+constexpr int KeyPictureSize = 23;
+constexpr int KeyPictureMargin = 1;
 
 // The hover pictures: control, image list (by its member), normal and hover picture.
 struct THoverRow
@@ -430,6 +435,7 @@ void TFormMain::CreateProfileList()
     lbProfile->setMouseTracking(true);
     lbProfile->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lbProfile->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetDarkScrollBars(*lbProfile);
     lbProfile->setItemDelegate(new TProfileItemDelegate(lbProfile));
     SetBackground(lbProfile->viewport(), 0x000000);
     QPalette listPalette = lbProfile->palette();
@@ -531,19 +537,20 @@ void TFormMain::ApplyAnchors()
 }
 
 // The pictures of the programming key lie over the blanks the bottom line leaves for them, where
-// the font that stands in for the designed one puts those blanks.
+// the font that stands in for the designed one puts those blanks, and shrink to fit a narrower
+// blank than the designed font's.
 void TFormMain::PlaceKeyPictures()
 {
     const QString text = lblBottomInfo->text();
     qsizetype gap = -1;
     for (QLabel* picture : {imgPlixmode1, imgPlixmode2}) {
         gap = text.indexOf(KeyGap, gap + 1);
-        const QPointF centre =
-            lblBottomInfo->pos() + platform::LabelTextRangeRect(*lblBottomInfo, static_cast<int>(gap),
-                                                                static_cast<int>(KeyGap.size()))
-                                       .center();
-        picture->move(qRound(centre.x() - picture->width() / 2.0),
-                      qRound(centre.y() - picture->height() / 2.0));
+        const QRectF blank = platform::LabelTextRangeRect(*lblBottomInfo, static_cast<int>(gap),
+                                                          static_cast<int>(KeyGap.size()));
+        const QPointF centre = lblBottomInfo->pos() + blank.center();
+        const int side =
+            std::min(KeyPictureSize, static_cast<int>(std::floor(blank.width())) - 2 * KeyPictureMargin);
+        picture->setGeometry(qRound(centre.x() - side / 2.0), qRound(centre.y() - side / 2.0), side, side);
         gap += KeyGap.size();
     }
 }

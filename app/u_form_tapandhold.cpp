@@ -48,9 +48,29 @@ QLabel* CreateLabel(QWidget* parent, const char* name, const char* text, int top
     return label;
 }
 
-QLineEdit* CreateEdit(QWidget* parent, const char* name, int top)
+// An edit that keeps its caret and selection when reached with Tab: a key pressed there sets the
+// action, so marked text would only suggest it is about to be replaced.
+class TActionEdit final : public QLineEdit
 {
-    auto* edit = new QLineEdit(parent);
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const bool hadSelection = hasSelectedText();
+        const int caret = cursorPosition();
+        QLineEdit::focusInEvent(event);
+        if (!hadSelection && hasSelectedText()) {
+            deselect();
+            setCursorPosition(caret);
+        }
+    }
+};
+
+QLineEdit* CreateEdit(QWidget* parent, const char* name, int top, bool selectsOnTab)
+{
+    QLineEdit* edit = selectsOnTab ? new QLineEdit(parent) : new TActionEdit(parent);
     edit->setObjectName(name);
     edit->setGeometry(EditLeft, top, EditWidth, EditHeight);
     edit->setAlignment(Qt::AlignCenter);
@@ -93,14 +113,14 @@ void TFormTapAndHold::CreateComponents()
     Label1 =
         CreateLabel(this, "Label1", "Tap Action", 55,
                     "Designate the action sent when the key is tapped and released faster than the delay");
-    eTapAction = CreateEdit(this, "eTapAction", 52);
+    eTapAction = CreateEdit(this, "eTapAction", 52, false);
     Label2 = CreateLabel(this, "Label2", "Hold Action", 89,
                          "Designate the action sent when the key is held longer than the delay");
-    eHoldAction = CreateEdit(this, "eHoldAction", 86);
+    eHoldAction = CreateEdit(this, "eHoldAction", 86, false);
     Label3 =
         CreateLabel(this, "Label3", "Delay (1-999ms)", 122,
                     "Designate the time interval used to differentiate between the Tap and Hold actions");
-    eTimingDelay = CreateEdit(this, "eTimingDelay", 119);
+    eTimingDelay = CreateEdit(this, "eTimingDelay", 119, true);
     eTimingDelay->setMaxLength(3);
     eTimingDelay->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), eTimingDelay));
     setTabOrder(eTapAction, eHoldAction);

@@ -7,6 +7,7 @@
 #include "u_form_main.h"
 #include "u_form_parts.h"
 
+#include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +71,9 @@ TFormTimingDelays::TFormTimingDelays(QWidget* parent)
     rbRandom = new QRadioButton(this);
     rbRandom->setObjectName("rbRandom");
     rbRandom->setGeometry(RandomRect);
-    rbRandom->setAutoExclusive(false);
+    // An exclusive group keeps a click from unticking the button, as it does for any radio choice.
+    auto* randomGroup = new QButtonGroup(this);
+    randomGroup->addButton(rbRandom);
 
     Label1 = new QLabel("Random Delay (1-150ms)", this);
     Label1->setObjectName("Label1");
@@ -133,7 +136,11 @@ void TFormTimingDelays::Label1Click()
 void TFormTimingDelays::eCustomDelayChange()
 {
     FDelay = StrToIntDefault(eCustomDelay->text().toStdString(), -1);
+    // Only the typing unticks Random: its group lets go of the choice for that moment.
+    QButtonGroup* randomGroup = rbRandom->group();
+    randomGroup->setExclusive(false);
     rbRandom->setChecked(false);
+    randomGroup->setExclusive(true);
 }
 
 void TFormTimingDelays::eCustomDelayKeyDown(int key)

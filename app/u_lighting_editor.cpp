@@ -29,7 +29,7 @@ namespace {
 
 constexpr QRect GifViewerPlace(400, 225, 1095, 357);
 constexpr int PanelTop = 598;
-constexpr int PanelHeight = 225;
+constexpr int PanelHeight = 214; // ends above the background's accent line over the info line
 constexpr int EffectPanelLeft = 397;
 constexpr int ZonePanelLeft = 662; // the base-colour panel shares the place
 constexpr QRect DirectionPanelPlace(927, PanelTop, 170, PanelHeight);

@@ -210,6 +210,7 @@ void TMacroEditor::CreateComponents(QWidget& window)
     memoMacro->setAcceptRichText(false);
     memoMacro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoMacro->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetDarkScrollBars(*memoMacro);
     memoMacro->setFocusPolicy(Qt::ClickFocus);
     QPalette memoPalette = memoMacro->palette();
     memoPalette.setColor(QPalette::Base, ToQColor(MemoColor));
@@ -456,15 +457,21 @@ void TMacroEditor::LoadMacroIntoEditor()
     sliderMultiplay->SetPosition(macro->FRepeat >= 1 && macro->FRepeat <= 9 ? macro->FRepeat : 1);
     RefreshValueLabel(FSpeedSetting);
     RefreshValueLabel(FRepeatSetting);
-    const std::pair<QLabel*, TKeyList*> slotMacros[] = {
-        {lblMacro1, &key->FMacro1}, {lblMacro2, &key->FMacro2}, {lblMacro3, &key->FMacro3}};
-    for (auto [label, slotMacro] : slotMacros) {
-        SetFontColor(label, slotMacro->Count() > 0 ? FHighlightFontColor : FNormalFontColor);
+    for (TKeyList* slotMacro : {&key->FMacro1, &key->FMacro2, &key->FMacro3})
         if (slotMacro->Count() == 0)
             slotMacro->FCoTrigger.reset();
-    }
+    ColorSlotLabels(key);
     ShowCoTrigger(macro->FCoTrigger.get());
     UpdateAssignCaption();
+}
+
+void TMacroEditor::ColorSlotLabels(const TKBKey* key)
+{
+    const std::pair<QLabel*, const TKeyList*> slotMacros[] = {{lblMacro1, key ? &key->FMacro1 : nullptr},
+                                                              {lblMacro2, key ? &key->FMacro2 : nullptr},
+                                                              {lblMacro3, key ? &key->FMacro3 : nullptr}};
+    for (auto [label, slotMacro] : slotMacros)
+        SetFontColor(label, slotMacro && slotMacro->Count() > 0 ? FHighlightFontColor : FNormalFontColor);
 }
 
 void TMacroEditor::RefreshMacroText()
@@ -898,6 +905,7 @@ void TMacroEditor::KeySelectionChanged()
         SetFontColor(pnlAssignMacro, HighlightColor);
         pnlAssignMacro->setText("Select a key above");
     }
+    ColorSlotLabels(key);
     memoMacro->setEnabled(key && !key->FIsTapAndHold);
 }
 

@@ -96,6 +96,8 @@ public:
     void PlacePanel();
 
     void LoadMacroIntoEditor();
+    // The slot labels of the key's macros that hold keystrokes are highlighted; none without a key.
+    void ColorSlotLabels(const TKBKey* key);
     void RefreshMacroText();
     void ColorMacroText(const TKeysPos& ranges);
     int KeystrokeEndAt(int pos) const;

@@ -5,11 +5,16 @@
 
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
 
 constexpr int ItemPixelSize = 16;
+constexpr int ScrollBarThickness = 12;
+constexpr int ScrollHandleLength = 24;
+constexpr TColor ScrollHandleColor = 0x5A5A5A;
+constexpr TColor ScrollHandleHoverColor = 0x787878;
 
 class TMenuItemDelegate final : public QStyledItemDelegate
 {
@@ -58,5 +63,28 @@ QListWidget* CreateMenuList(QWidget* parent, const char* panelName, const char* 
     font.setPixelSize(ItemPixelSize);
     font.setBold(true);
     list->setFont(font);
+    SetDarkScrollBars(*list);
     return list;
+}
+
+void SetDarkScrollBars(QAbstractScrollArea& area)
+{
+    const QString groove = ToQColor(DarkColor).name();
+    const QString handle = ToQColor(ScrollHandleColor).name();
+    const QString hover = ToQColor(ScrollHandleHoverColor).name();
+    const QString style =
+        QString("QScrollBar { background: %1; border: none; }"
+                "QScrollBar:vertical { width: %4px; }"
+                "QScrollBar:horizontal { height: %4px; }"
+                "QScrollBar::handle { background: %2; border-radius: 4px; margin: 2px; }"
+                "QScrollBar::handle:vertical { min-height: %5px; }"
+                "QScrollBar::handle:horizontal { min-width: %5px; }"
+                "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %3; }"
+                "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+            .arg(groove, handle, hover)
+            .arg(ScrollBarThickness)
+            .arg(ScrollHandleLength);
+    area.verticalScrollBar()->setStyleSheet(style);
+    area.horizontalScrollBar()->setStyleSheet(style);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAbstractScrollArea;
 class QListWidget;
 class QWidget;
 
@@ -11,3 +12,7 @@ constexpr int MenuListPadding = 10;
 
 // Creates the hidden panel on parent and its list, both named.
 QListWidget* CreateMenuList(QWidget* parent, const char* panelName, const char* listName);
+
+// Gives the scroll bars of a list or memo the dark look of the panels around them: a groove in the
+// panel's colour with a grey handle, no arrow buttons.
+void SetDarkScrollBars(QAbstractScrollArea& area);

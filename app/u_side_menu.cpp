@@ -4,10 +4,12 @@
 #include "LabelPicture.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
+#include "u_flag_guard.h"
 #include "u_image.h"
 #include "u_menu_list.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -602,10 +604,16 @@ void TSideMenu::AskAlternateLayer(int layout)
         buttons, "Fn Layer", LayerButtonWidth,
         [this, layout] { emit AlternateLayoutChosen(layout, 1, false); }, bkCustom);
     AddCustomButton(buttons, "Cancel", LayerButtonWidth, nullptr, bkCancel);
-    ShowUserDialog("Alternate Layout",
-                   "To which Layer would you like to apply this alternate layout?\n\nNote: Implementing this "
-                   "layout may overwrite existing remaps.",
-                   mtWarning, 0, 210, buttons);
+    {
+        const TFlagGuard asking(FAskingLayer);
+        ShowUserDialog("Alternate Layout",
+                       "To which Layer would you like to apply this alternate layout?\n\nNote: Implementing "
+                       "this layout may overwrite existing remaps.",
+                       mtWarning, 0, 210, buttons);
+    }
+    // The pointer left the list for the question's buttons, which the list did not see.
+    if (pnlMenu && pnlMenu->isVisible() && !pnlMenu->rect().contains(pnlMenu->mapFromGlobal(QCursor::pos())))
+        HideRemapMenu();
 }
 
 bool TSideMenu::eventFilter(QObject* watched, QEvent* event)
@@ -616,7 +624,7 @@ bool TSideMenu::eventFilter(QObject* watched, QEvent* event)
     if (lbMenu && widget == lbMenu->viewport()) {
         if (event->type() == QEvent::MouseMove)
             lbMenuMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint().y());
-        else if (event->type() == QEvent::Leave)
+        else if (event->type() == QEvent::Leave && !FAskingLayer)
             HideRemapMenu();
         return false;
     }

@@ -142,4 +142,6 @@ private:
     std::vector<std::unique_ptr<TMenuAction>> FMenuActions;
     TMenuAction* FSelectedAction = nullptr;
     TMenuAction* FOpenMenuAction = nullptr;
+    // The alternate-layout question is shown over the list, which the pointer leaves only for it.
+    bool FAskingLayer = false;
 };

@@ -11,8 +11,10 @@
 namespace {
 
 constexpr double BodyShare = 0.62;    // radius of the knob's body within the widget
-constexpr double PointerInner = 0.35; // pointer line from this share of the body's radius...
-constexpr double PointerOuter = 0.85; // ...to this one
+// The pointer line runs in the body's outer band, from this share of its radius...
+// The middle stays clear for the number the knob's window shows over it.
+constexpr double PointerInner = 0.6;
+constexpr double PointerOuter = 0.9; // ...to this one
 constexpr double PointerWidth = 3;
 const QColor BodyTop(0x5A, 0x5A, 0x5A);
 const QColor BodyBottom(0x26, 0x26, 0x26);

@@ -5,9 +5,11 @@
 #include "u_form_timingdelays.h"
 #include "u_macro_editor.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -520,6 +522,74 @@ TEST_F(MacroEditor, SlotsHoldTheKeysThreeMacros)
     EXPECT_EQ(color("lblMacro3"), QColor(Qt::white));
     applyAndSave();
     EXPECT_EQ(readFile(layoutFile(3)), "{q}>{s5}{x1}{a}\n{lshft}{q}>{s5}{x1}{b}\n");
+}
+
+// The slot labels follow the key shown: another key shows its own slots, no key none highlighted.
+TEST_F(MacroEditor, SlotLabelsFollowTheKeyShownAndGoWithIt)
+{
+    tmp.write("media/QV NYXA RGB/layouts/layout4.txt", "");
+    startWithLayout("{q}>{s5}{x1}{a}\n{lshft}{q}>{s5}{x1}{b}\n{lctrl}{q}>{s5}{x1}{c}\n{w}>{s5}{x1}{d}\n");
+    const auto colors = [this] {
+        std::vector<QColor> shown;
+        for (const char* name : {"lblMacro1", "lblMacro2", "lblMacro3"})
+            shown.push_back(component<QLabel>(name)->palette().color(QPalette::WindowText));
+        return shown;
+    };
+    const QColor high = ToQColor(HighlightColor);
+    const QColor white(Qt::white);
+    openOn('Q');
+    EXPECT_EQ(colors(), std::vector<QColor>({high, high, high}));
+    click(capOfCode('W'));
+    EXPECT_EQ(colors(), std::vector<QColor>({high, white, white}));
+    openOn('Q');
+
+    click("imgProfile");
+    auto* profiles = component<QListWidget>("lbProfile");
+    QTest::mouseClick(profiles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      profiles->visualItemRect(profiles->item(3)).center());
+    ASSERT_EQ(form->Profile(), 4);
+    ASSERT_TRUE(form->IsMacroEditorOpen());
+    EXPECT_EQ(component<QLabel>("pnlAssignMacro")->text(), "Select a key above");
+    EXPECT_EQ(colors(), std::vector<QColor>({white, white, white}));
+}
+
+// The memo's scroll bar and those of the pop-up lists are drawn dark like the panels around
+// them: a groove in the panel's colour and a grey handle, nothing light.
+TEST_F(MacroEditor, ScrollBarsOfTheMemoAndThePopUpListsAreDark)
+{
+    std::string layout = "{q}>{s5}{x1}";
+    for (int i = 0; i < 140; ++i)
+        layout += "{f12}{f11}";
+    startWithLayout(layout + "\n");
+    openOn('Q');
+    // The lists are made when first opened.
+    click("btnCommonShortcuts");
+    click("lblMedia");
+    click("imgProfile");
+    click("imgProfile");
+    ASSERT_GT(memo()->verticalScrollBar()->maximum(), 0);
+    for (const char* name : {"memoMacro", "lbMenuMacro", "lbMenu", "lbProfile"}) {
+        SCOPED_TRACE(name);
+        QScrollBar* bar = component<QAbstractScrollArea>(name)->verticalScrollBar();
+        // A list sized to its items hides its bar; drawn, it has the same look.
+        if (bar->isHidden()) {
+            bar->setRange(0, 10);
+            bar->resize(bar->sizeHint().width(), 120);
+        }
+        const QImage drawn = bar->grab().toImage();
+        const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/macro_editor";
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(drawn.save(folder + "/scroll_bar_" + name + ".png"));
+        int lightest = 0;
+        int groove = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                lightest = std::max(lightest, qGray(drawn.pixel(x, y)));
+                groove += drawn.pixelColor(x, y) == ToQColor(DarkColor) ? 1 : 0;
+            }
+        EXPECT_LT(lightest, 0x80);
+        EXPECT_GT(groove, 0);
+    }
 }
 
 TEST_F(MacroEditor, ClearEmptiesTheMacroAndItsCoTriggerAndKeepsItsSpeed)

@@ -1,7 +1,10 @@
 #include "main_window_fixture.h"
 
+#include "Knob.h"
 #include "app_pictures.h"
 #include "label_text_geometry.h"
+
+#include <QDir>
 
 namespace {
 
@@ -12,6 +15,23 @@ protected:
     {
         MainWindowTest::SetUp();
         startOnDrive();
+    }
+
+    // Keeps a picture for a person to look at.
+    static void keep(const QImage& image, const QString& name)
+    {
+        const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/main_window";
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(image.save(folder + "/" + name + ".png"));
+    }
+
+    // What the control alone draws, on nothing.
+    static QImage drawnAlone(QWidget* control)
+    {
+        QImage drawn(control->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        control->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+        return drawn;
     }
 };
 
@@ -88,11 +108,82 @@ TEST_F(MainWindowLook, KeyPicturesLieInTheirBlanks)
         const int second = static_cast<int>(text.indexOf("(      + F8)"));
         for (auto [picture, open] : {std::pair{"imgPlixmode1", first}, std::pair{"imgPlixmode2", second}}) {
             SCOPED_TRACE(picture);
-            const QRect place = component(picture)->geometry().adjusted(1, 1, -1, -1);
+            const QRect place = component(picture)->geometry();
             EXPECT_FALSE(place.intersects(charRect(open)));
             EXPECT_FALSE(place.intersects(charRect(open + 7)));
             EXPECT_TRUE(place.intersects(charRect(open + 3)));
         }
+        const QRect line = info->geometry().united(component("imgPlixmode1")->geometry());
+        keep(form->grab(line.adjusted(540, 0, -200, 0)).toImage(),
+             maximized ? "info_line_maximised" : "info_line");
+    }
+}
+
+// The lighting editor's panels end above the accent line the background draws over the info
+// line, so the line runs on under them.
+TEST_F(MainWindowLook, TheLightingPanelsLeaveTheAccentLineAboveTheInfoLine)
+{
+    auto* background = component<QLabel>("imgBackground");
+    const QImage picture = pictures::RenderPicture(pictures::Background, background->size());
+    // The accent line: the bluest row of the background between the keyboard and the info line.
+    const auto blueness = [](QColor c) { return c.blue() - c.red(); };
+    const int column = picture.width() / 2;
+    const int infoTop = component("lblBottomInfo")->y();
+    int accent = infoTop;
+    for (int y = infoTop - 40; y < infoTop; ++y)
+        if (blueness(picture.pixelColor(column, y)) > blueness(picture.pixelColor(column, accent)))
+            accent = y;
+    ASSERT_GT(blueness(picture.pixelColor(column, accent)), 20);
+
+    click("pnlLightingBtn");
+    for (const char* effect : {"lblRebound", "lblQuorvalen"}) {
+        SCOPED_TRACE(effect);
+        click(effect);
+        const QImage shown = form->grab().toImage();
+        keep(shown.copy(0, infoTop - 260, shown.width(), 300), QString("lighting_panels_") + effect);
+        for (const char* name : {"pnlEffectColor", "pnlBaseColor", "pnlZone", "pnlDirection", "pnlSpeed"}) {
+            const QWidget* panel = component(name);
+            if (!panel->isVisible())
+                continue;
+            SCOPED_TRACE(name);
+            EXPECT_LT(panel->geometry().bottom(), accent);
+            const int x = panel->geometry().center().x();
+            EXPECT_EQ(shown.pixelColor(x, accent), picture.pixelColor(x - background->x(), accent));
+        }
+    }
+}
+
+// The number in the speed knob's middle stays readable: the knob's pointer never runs under it,
+// at the ends of the scale, straight up (5) or anywhere between.
+TEST_F(MainWindowLook, TheSpeedKnobsPointerLeavesItsNumberClear)
+{
+    click("pnlLightingBtn");
+    click("lblRGBWave");
+    auto* knob = component<TKnob>("knobSpeed");
+    auto* number = component<QLabel>("lblSpeedText");
+    ASSERT_EQ(knob->geometry(), number->geometry());
+    for (int speed = 1; speed <= 9; ++speed) {
+        SCOPED_TRACE(speed);
+        knob->SetPosition(speed);
+        ASSERT_EQ(number->text(), QString::number(speed));
+        const QImage ink = drawnAlone(number);
+        QRect inked;
+        for (int y = 0; y < ink.height(); ++y)
+            for (int x = 0; x < ink.width(); ++x)
+                if (qAlpha(ink.pixel(x, y)) > 0)
+                    inked |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(inked.isEmpty());
+        // The number with a little room around it, against the bright pointer.
+        const QRect clear = inked.adjusted(-2, -2, 2, 2);
+        const QImage dial = drawnAlone(knob);
+        int crossed = 0;
+        for (int y = clear.top(); y <= clear.bottom(); ++y)
+            for (int x = clear.left(); x <= clear.right(); ++x)
+                if (qGray(dial.pixel(x, y)) > 0x90)
+                    ++crossed;
+        EXPECT_EQ(crossed, 0);
+        if (speed == 1 || speed == 5)
+            keep(component("pnlSpeed")->grab().toImage(), QString("speed_%1").arg(speed));
     }
 }
 

@@ -73,6 +73,14 @@ protected:
         QApplication::sendEvent(widget, &move);
     }
 
+    // Moves the pointer there as a user does: the window system reports the move and whatever
+    // the pointer enters or leaves.
+    static void pointAt(QWidget* widget, QPoint pos)
+    {
+        QCursor::setPos(widget->mapToGlobal(pos));
+        QCoreApplication::processEvents();
+    }
+
     static void hover(QWidget* widget, QEvent::Type type)
     {
         QEvent event(type);
@@ -445,6 +453,39 @@ TEST_F(SideMenu, AlternateLayoutsAskForTheLayer)
                                                   "existing remaps."});
         EXPECT_EQ(chosen, c.Chosen);
         menu()->HideRemapMenu();
+    }
+}
+
+// The list stays open under the pointer while the question is shown; once answered elsewhere, the
+// list closes and no row it covered is left in its hover colour.
+TEST_F(SideMenu, TheListStaysOpenWhileTheAlternateLayoutQuestionIsShown)
+{
+    startWith("1.0.1");
+    for (const char* button : {"Top Layer", "Cancel"}) {
+        SCOPED_TRACE(button);
+        click("lblAltLayouts");
+        const QRect workman = list()->visualItemRect(list()->item(2));
+        pointAt(list()->viewport(), workman.center());
+        ASSERT_EQ(list()->currentRow(), 2);
+        bool openDuringQuestion = false;
+        modal::AnswerModal([this, button, &openDuringQuestion](QWidget& box) {
+            QCoreApplication::processEvents();
+            openDuringQuestion = listOpen();
+            for (THSSpeedButton* layer : static_cast<TFormUserDialog&>(box).Buttons())
+                if (layer->Caption() == button) {
+                    pointAt(layer, layer->rect().center());
+                    QTest::mouseClick(layer, Qt::LeftButton);
+                }
+            if (box.isVisible())
+                CloseUserDialog(mrOK);
+        });
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier, workman.center());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(openDuringQuestion);
+        EXPECT_FALSE(listOpen());
+        for (const char* caption : {"lblAltLayouts", "lblPreHotkeys", "lblFullKeypad"})
+            EXPECT_EQ(captionColor(caption), ToQColor(TextColor)) << caption;
     }
 }
 

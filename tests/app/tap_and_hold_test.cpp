@@ -230,6 +230,42 @@ TEST_F(TapAndHold, EveryKeyBecomesTheActionOfTheFocusedEdit)
     EXPECT_TRUE(noAnswersLeft());
 }
 
+// Reaching a filled action edit with Tab or Shift+Tab leaves its text unselected and its caret in
+// place; the delay edit selects its digits, ready to be typed over.
+TEST_F(TapAndHold, TabReachesTheActionEditsWithoutSelectingTheirText)
+{
+    startWith("");
+    click(capOfCode(9));
+    inWindow([](TFormTapAndHold& window) {
+        type(window.eTapAction, Qt::Key_F);
+        type(window.eHoldAction, Qt::Key_Escape);
+        struct Case
+        {
+            QLineEdit* Edit;
+            Qt::FocusReason Reason;
+            bool Selects;
+        };
+        const Case cases[] = {{window.eTapAction, Qt::TabFocusReason, false},
+                              {window.eHoldAction, Qt::BacktabFocusReason, false},
+                              {window.eHoldAction, Qt::TabFocusReason, false},
+                              {window.eTimingDelay, Qt::TabFocusReason, true}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.Edit->objectName().toStdString());
+            c.Edit->setCursorPosition(0);
+            // What the window system sends to the edit that Tab moves the focus to.
+            QFocusEvent focusIn(QEvent::FocusIn, c.Reason);
+            QApplication::sendEvent(c.Edit, &focusIn);
+            EXPECT_EQ(c.Edit->hasSelectedText(), c.Selects);
+            if (!c.Selects) {
+                EXPECT_EQ(c.Edit->cursorPosition(), 0);
+            }
+        }
+        QTest::mouseClick(window.btnCancel, Qt::LeftButton);
+    });
+    click("lblTapHold");
+    EXPECT_TRUE(noAnswersLeft());
+}
+
 TEST_F(TapAndHold, DelayArrowsStayWithinTheirRange)
 {
     struct Case

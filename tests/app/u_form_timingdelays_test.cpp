@@ -111,6 +111,16 @@ TEST_F(TimingDelays, AcceptAnswersTheChoiceOrKeepsTheWindowWithTheRangeMessage)
              EXPECT_EQ(f.eCustomDelay->text(), "250");
          },
          0, 0},
+        {"a second click on Random keeps it ticked",
+         [](TFormTimingDelays& f) {
+             Type(f, "5");
+             Click(f.rbRandom);
+             Click(f.rbRandom);
+             Click(f.Label1);
+             Click(f.rbRandom);
+             EXPECT_TRUE(f.rbRandom->isChecked());
+         },
+         0, 0},
         {"typing after Random unticks it",
          [](TFormTimingDelays& f) {
              Click(f.rbRandom);
