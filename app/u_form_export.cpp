@@ -57,22 +57,18 @@ bool IsLink(const std::string& path)
     return fs::is_symlink(fs::symlink_status(path, error));
 }
 
-// Where a write to path lands: a link is followed through its whole chain. Empty for a link that
-// leads nowhere (its target is missing, or the chain loops).
-std::string WhereWritten(const std::string& path)
+// Whether path is a link that leads nowhere: its target is missing, or the chain loops.
+bool IsDanglingLink(const std::string& path)
 {
-    if (!IsLink(path))
-        return path;
     std::error_code error;
-    const fs::path target = fs::canonical(path, error);
-    return error ? std::string() : target.string();
+    return IsLink(path) && !fs::exists(path, error);
 }
 
 // A link that leads nowhere is removed, so that the export becomes a plain file in its place:
 // writing through it would create a file wherever the link points.
 bool RemoveDanglingLink(const std::string& path, std::string& error)
 {
-    if (!WhereWritten(path).empty())
+    if (!IsDanglingLink(path))
         return true;
     std::error_code removal;
     fs::remove(path, removal);
@@ -212,8 +208,7 @@ bool TFormExport::ConfirmReplacing(const std::vector<TExportFile>& files) const
 bool TFormExport::RefuseVDrive(const std::vector<TExportFile>& files) const
 {
     for (const TExportFile& file : files) {
-        const std::string target = WhereWritten(file.Path);
-        if (!target.empty() && IsOnVDrive(target)) {
+        if (TFileService::LandsOnVDrive(file.Path)) {
             ShowUserDialog("Export",
                            FileNamePart(file.Path) +
                                " in the chosen folder leads onto the keyboard's v-Drive. " + VDriveRefusal,

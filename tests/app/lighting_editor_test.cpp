@@ -35,6 +35,17 @@ protected:
         ASSERT_EQ(form->EditorMode(), 1);
     }
 
+    // Starts in demo mode, nothing read or written, in the lighting editor.
+    void startLightingInDemoMode()
+    {
+        InitializeModule(appDir(), {mounts()});
+        Config().DemoMode = true;
+        RegisterPreviewAnimations();
+        form = std::make_unique<TFormMain>();
+        form->show();
+        click("pnlLightingBtn");
+    }
+
     TLightingEditor& editor() const { return *form->LightingEditor(); }
     TBaseKeyService& service() const { return *form->KeyService(); }
 
@@ -433,12 +444,7 @@ TEST_F(LightingEditorTest, LoadedCustomColoursAreNotSavedAgainWhenThePanelsAreMa
 // In demo mode the swatches keep what is added or dropped on them, and nothing is written.
 TEST_F(LightingEditorTest, DemoModeKeepsCustomSwatchesWithoutWritingThem)
 {
-    InitializeModule(appDir(), {mounts()});
-    Config().DemoMode = true;
-    RegisterPreviewAnimations();
-    form = std::make_unique<TFormMain>();
-    form->show();
-    click("pnlLightingBtn");
+    startLightingInDemoMode();
     QTest::mouseClick(component("colorPreview"), Qt::RightButton);
     component<QMenu>("pmColorPreview")->findChild<QAction*>("miAddCustColor")->trigger();
     component<QMenu>("pmColorPreview")->hide();
@@ -715,12 +721,7 @@ TEST_F(LightingEditorTest, ZoneAndDirectionButtonsShowTheirHighlightedPictures)
 
 TEST_F(LightingEditorTest, DemoModeShowsTheBaseColourAndStartsBothPanelsAtRed)
 {
-    InitializeModule(appDir(), {mounts()});
-    Config().DemoMode = true;
-    RegisterPreviewAnimations();
-    form = std::make_unique<TFormMain>();
-    form->show();
-    click("pnlLightingBtn");
+    startLightingInDemoMode();
     EXPECT_EQ(component<QLineEdit>("eHTML")->text(), "#FF0000");
     EXPECT_EQ(component<QLineEdit>("eHTMLBase")->text(), "#FF0000");
     EXPECT_EQ(component<TColorSwatch>("colorPreview")->Color(), 0x0000FFu);
