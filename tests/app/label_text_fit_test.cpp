@@ -94,6 +94,19 @@ protected:
         for (const std::string& label : CutLabels(window))
             ADD_FAILURE() << name.toStdString() << ": " << label;
     }
+
+    // Each window as it first opens.
+    template <class TWindow>
+    void expectWholeWindow()
+    {
+        TWindow window(form.get());
+        expectWhole(window);
+    }
+    template <class... TWindows>
+    void expectWholeWindows()
+    {
+        (expectWholeWindow<TWindows>(), ...);
+    }
 };
 
 // With the fonts that stand in for the designed ones, no label of any window loses a letter:
@@ -107,24 +120,8 @@ TEST_F(LabelTextFit, EveryLabelOfEveryWindowShowsItsWholeText)
     click("pnlLightingBtn");
     expectWhole(*form, "Lighting");
 
-    TFormAbout about(form.get());
-    expectWhole(about);
-    TFormDiagnostics diagnostics(form.get());
-    expectWhole(diagnostics);
-    TFormExport exportWindow(form.get());
-    expectWhole(exportWindow);
-    TFormFirmware firmware(form.get());
-    expectWhole(firmware);
-    TFormIntro intro(form.get());
-    expectWhole(intro);
-    TFormSettings settings(form.get());
-    expectWhole(settings);
-    TFormTapAndHold tapAndHold(form.get());
-    expectWhole(tapAndHold);
-    TFormTimingDelays timingDelays(form.get());
-    expectWhole(timingDelays);
-    TFormTroubleshoot troubleshoot(form.get());
-    expectWhole(troubleshoot);
+    expectWholeWindows<TFormAbout, TFormDiagnostics, TFormExport, TFormFirmware, TFormIntro, TFormSettings,
+                       TFormTapAndHold, TFormTimingDelays, TFormTroubleshoot>();
 
     // A message box with a long message of two paragraphs and its check box.
     modal::AnswerModal([this](QWidget& box) {
