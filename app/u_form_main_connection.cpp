@@ -3,10 +3,10 @@
 #include "u_form_main.h"
 
 #include "UserDialog.h"
-#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_firmware.h"
 #include "u_form_troubleshoot.h"
+#include "u_root_folder.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -18,7 +18,7 @@ namespace {
 bool VersionFileReadable()
 {
     std::string data;
-    return ReadWholeFile(Config().FirmwareDir + "version.txt", data, Config().VDriveRoot) == 0;
+    return TRootFolder(Config().VDriveRoot).ReadFile(Config().FirmwareDir + "version.txt", data) == 0;
 }
 
 } // namespace

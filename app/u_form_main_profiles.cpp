@@ -38,27 +38,6 @@ std::string LedFileName(int profile)
     return "led" + std::to_string(profile) + ".txt";
 }
 
-// Lines as the file service reads them: ending at LF, CR or CR LF; an empty text is one empty line.
-TStringList SplitTextLines(const std::string& text)
-{
-    TStringList lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\n' && c != '\r') {
-            line += c;
-            continue;
-        }
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        lines.push_back(std::move(line));
-        line.clear();
-    }
-    if (!line.empty() || lines.empty())
-        lines.push_back(std::move(line));
-    return lines;
-}
-
 bool IsProfileNumber(int profile)
 {
     return profile >= 1 && profile <= 9;
@@ -154,7 +133,7 @@ const TStringList& TFormMain::LinesOrFile(const std::string& path, const TString
 {
     if (lines)
         return *lines;
-    FFileService->LoadTextFile(error, path, loaded);
+    FFileService->LoadProfileTextFile(error, path, loaded);
     return loaded;
 }
 

@@ -404,6 +404,31 @@ int IndexOfLineContaining(const std::string& key, const TStringList* lines)
     return -1;
 }
 
+TStringList SplitTextLines(std::string_view text)
+{
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(ByteOrderMark))
+        text.remove_prefix(ByteOrderMark.size());
+    TStringList lines;
+    if (text.empty()) {
+        lines.emplace_back();
+        return lines;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+            ++start;
+    }
+    return lines;
+}
+
 int FirstDigitPos(const std::string& text)
 {
     const auto found = std::find_if(text.begin(), text.end(), IsAsciiDigit);

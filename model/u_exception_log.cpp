@@ -2,16 +2,19 @@
 
 #include "u_const.h"
 #include "u_file_io.h"
+#include "u_root_folder.h"
 
 #include <cxxabi.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <typeinfo>
 
 namespace fs = std::filesystem;
@@ -67,6 +70,13 @@ std::string ClassName(const std::exception& E)
     return status == 0 && demangled ? demangled.get() : mangled;
 }
 
+fs::file_time_type FileTime(const timespec& time)
+{
+    const auto since = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    return std::chrono::file_clock::from_sys(std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since)));
+}
+
 void ShowError(const std::string& message)
 {
     if (ErrorDialog())
@@ -85,36 +95,31 @@ void SetErrorDialog(TErrorDialog dialog)
 void LogException(const std::exception& E, bool Silent, const std::string& Msg, const std::string& Folder)
 {
     try {
-        std::string folder = Folder;
-        const bool onVDrive = folder.empty();
-        if (onVDrive)
-            folder = Config().VDriveRoot + "Logs";
-        else if (folder.size() > 1 && folder.back() == '/')
-            folder.pop_back();
-        std::error_code ignored;
-        fs::create_directories(folder, ignored);
-        const std::string path = folder + "/" + Stamp(Now());
-        // A "Logs" link that leads off the v-drive would have the log written, and the user's own
-        // ".txt" files pruned, wherever it points.
-        const bool mayWrite = !onVDrive || LiesInFolder(Config().VDriveRoot, path + ".txt");
-        if (mayWrite)
-            WriteExceptionLog(path, E, Msg);
+        std::string root = Config().VDriveRoot;
+        std::string logs = "Logs";
+        if (!Folder.empty()) {
+            std::error_code ignored;
+            fs::create_directories(Folder, ignored);
+            root = Folder;
+            logs = ".";
+        }
+        TFileDescriptor folder;
+        const bool opened = TRootFolder(root).OpenFolder(logs, true, folder) == 0;
+        if (opened)
+            WriteExceptionLog(folder.get(), Stamp(Now()), E, Msg);
         if (!Silent)
             ShowError(Msg);
-        if (mayWrite)
-            PruneLogFiles(folder);
+        if (opened)
+            PruneLogFiles(folder.get());
     } catch (...) {
         // Logging must never add a failure of its own.
     }
 }
 
-void WriteExceptionLog(const std::string& Path, const std::exception& E, const std::string& Msg)
+void WriteExceptionLog(int Folder, const std::string& Stamp, const std::exception& E, const std::string& Msg)
 {
     try {
-        const fs::path file = Path + ".txt";
-        std::error_code ignored;
-        fs::create_directories(file.parent_path(), ignored);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        std::ostringstream out;
         if (!Msg.empty())
             out << Msg << '\n' << Dashes << '\n';
         out << "Current date/time: " << Format("%Y-%m-%d, %H:%M:%S", Now().Parts) << '\n'
@@ -122,25 +127,29 @@ void WriteExceptionLog(const std::string& Path, const std::exception& E, const s
             << "Exception message: " << E.what() << '\n'
             << Dashes << '\n'
             << "MacOS" << '\n';
+        CreateInFolder(Folder, Stamp + ".txt", out.str());
     } catch (...) {
     }
 }
 
-void PruneLogFiles(const std::string& Folder)
+void PruneLogFiles(int Folder)
 {
     try {
+        std::vector<std::string> names;
+        if (ListFolder(Folder, names) != 0)
+            return;
         TLogFiles files;
-        for (const fs::directory_entry& entry : fs::directory_iterator(Folder)) {
-            const std::string name = entry.path().filename().string();
-            if (entry.is_directory() || name.size() < 4 || name.compare(name.size() - 4, 4, ".txt") != 0)
+        for (const std::string& name : names) {
+            struct stat entry
+            {};
+            if (!name.ends_with(".txt") ||
+                ::fstatat(Folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode))
                 continue;
-            files.push_back({name, fs::last_write_time(Folder + "/" + name)});
+            files.push_back({name, FileTime(entry.st_mtim)});
         }
         SortLogFilesByDate(files);
-        for (size_t oldest = 0; files.size() - oldest > MaxLogFiles; ++oldest) {
-            std::error_code ignored;
-            fs::remove(Folder + "/" + files[oldest].FileName, ignored);
-        }
+        for (size_t oldest = 0; files.size() - oldest > MaxLogFiles; ++oldest)
+            ::unlinkat(Folder, files[oldest].FileName.c_str(), 0);
     } catch (...) {
     }
 }

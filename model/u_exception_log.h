@@ -22,11 +22,14 @@ using TErrorDialog = std::function<void(const std::string& message)>;
 void SetErrorDialog(TErrorDialog dialog);
 
 // Writes the log file, shows Msg unless Silent, then prunes the folder. An empty Folder means the
-// configuration root's "Logs" folder. Never throws.
+// configuration root's "Logs" folder, reached through the root: where it leads off the root, no log
+// is written and nothing pruned. Never throws.
 void LogException(const std::exception& E, bool Silent, const std::string& Msg,
                   const std::string& Folder = {});
-// Writes Path + ".txt"; a failure to write is ignored.
-void WriteExceptionLog(const std::string& Path, const std::exception& E, const std::string& Msg);
-// Deletes the oldest ".txt" files of Folder until at most 100 remain.
-void PruneLogFiles(const std::string& Folder);
+// Writes Stamp + ".txt" as a new file into the folder open at Folder. An entry of that name already
+// there is never opened or followed, and the log is then not written; so is any failure to write.
+void WriteExceptionLog(int Folder, const std::string& Stamp, const std::exception& E, const std::string& Msg);
+// Deletes the oldest ".txt" files of the folder open at Folder until at most 100 remain. Only
+// regular files count; an entry that is anything else, or whose date cannot be read, is passed over.
+void PruneLogFiles(int Folder);
 void SortLogFilesByDate(TLogFiles& Files);

@@ -13,15 +13,13 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace {
 
 // A save takes milliseconds; an hour leaves room for the slowest volume. Past it a temporary file
 // is stale even when its process id runs again, since ids are reused.
 constexpr std::time_t StaleTempAge = 60 * 60;
-
-// Symbolic links followed before giving up, as the kernel does.
-constexpr int MaxLinkHops = 40;
 
 // Every temporary file of a save carries this mark, so that no file of anyone else is taken for one.
 constexpr std::string_view TempMark = ".plixmode-save.";
@@ -38,36 +36,12 @@ public:
             return "Not a regular file";
         case feLinkLeavesFolder:
             return "A link leads outside the v-drive's folder";
+        case feNotText:
+            return "Not a text file";
         default:
             return std::generic_category().message(code);
         }
     }
-};
-
-class TFileDescriptor
-{
-public:
-    explicit TFileDescriptor(int fd) : m_fd(fd) {}
-    ~TFileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now, so that a failing close is reported: it is the last chance to learn of a failed
-    // write on some file systems.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
 };
 
 std::string FolderOf(const std::string& path)
@@ -102,10 +76,10 @@ int WriteAndClose(TFileDescriptor& file, const std::string& data)
     return error;
 }
 
-std::string TempPath(const std::string& folder, const std::string& name, unsigned counter)
+std::string TempName(const std::string& name, unsigned counter)
 {
-    return folder + "." + name + std::string(TempMark) + std::to_string(::getpid()) + "-" +
-           std::to_string(counter) + std::string(TempSuffix);
+    return "." + name + std::string(TempMark) + std::to_string(::getpid()) + "-" + std::to_string(counter) +
+           std::string(TempSuffix);
 }
 
 // A decimal number as std::to_string writes it: digits only, no leading zero but for 0 itself.
@@ -149,59 +123,69 @@ bool ProcessRunning(pid_t pid)
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// Creates a new file beside the target that no one else uses.
-int CreateTempFile(const std::string& folder, const std::string& name, std::string& tempPath)
+// Creates a new file in the folder, beside the entry name, that no one else uses.
+int CreateTempFile(int folder, const std::string& name, std::string& tempName)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = TempPath(folder, name, ++counter);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempName = TempName(name, ++counter);
+        const int fd =
+            ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-void SyncFolder(const std::string& folder)
-{
-    const TFileDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0)
-        ::fsync(dir.get());
-}
-
 // Truncates the file and writes it anew: what was written before a failure stays in it.
-int WriteInPlace(const std::string& path, const std::string& data)
+int WriteInPlace(int folder, const std::string& name, const std::string& data)
 {
-    TFileDescriptor file(
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    TFileDescriptor file(::openat(folder, name.c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (file.get() < 0)
         return errno;
     return WriteAndClose(file, data);
 }
 
-// Opens the file for reading without waiting for a writer or a device; a link at its end is
-// followed unless the caller forbids it.
-int OpenForReading(const std::string& path, bool followLink)
+} // namespace
+
+std::error_code FileErrorCode(int Error)
 {
-    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    static const TFileErrorCategory category;
+    return {Error, category};
 }
 
-// The path of the file, every link followed, when it lies inside root; an error otherwise.
-int RealPathInFolder(const std::string& root, const std::string& path, std::string& real)
+TFileDescriptor::~TFileDescriptor()
 {
-    std::error_code error;
-    real = std::filesystem::canonical(path, error).string();
-    if (error)
-        return error.value();
-    return LiesInFolder(root, real) ? 0 : feLinkLeavesFolder;
+    if (FFd >= 0)
+        ::close(FFd);
 }
 
-int ReadOpenFile(int fd, std::string& data)
+TFileDescriptor::TFileDescriptor(TFileDescriptor&& Other) noexcept : FFd(std::exchange(Other.FFd, -1))
+{}
+
+TFileDescriptor& TFileDescriptor::operator=(TFileDescriptor&& Other) noexcept
+{
+    if (this != &Other) {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = std::exchange(Other.FFd, -1);
+    }
+    return *this;
+}
+
+int TFileDescriptor::close()
+{
+    const int result = ::close(FFd);
+    FFd = -1;
+    return result;
+}
+
+int ReadOpenFile(int Fd, std::string& Data)
 {
     struct stat entry
     {};
-    if (::fstat(fd, &entry) != 0)
+    if (::fstat(Fd, &entry) != 0)
         return errno;
     if (S_ISDIR(entry.st_mode))
         return EISDIR;
@@ -211,7 +195,7 @@ int ReadOpenFile(int fd, std::string& data)
     char buffer[65536];
     size_t total = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, std::min(sizeof buffer, MaxFileSize + 1 - total));
+        const ssize_t count = ::read(Fd, buffer, std::min(sizeof buffer, MaxFileSize + 1 - total));
         if (count == 0)
             return 0;
         if (count < 0) {
@@ -221,19 +205,110 @@ int ReadOpenFile(int fd, std::string& data)
         }
         total += static_cast<size_t>(count);
         if (total > MaxFileSize) {
-            data.append(buffer, static_cast<size_t>(count) - 1);
+            Data.append(buffer, static_cast<size_t>(count) - 1);
             return EFBIG;
         }
-        data.append(buffer, static_cast<size_t>(count));
+        Data.append(buffer, static_cast<size_t>(count));
     }
 }
 
-} // namespace
-
-std::error_code FileErrorCode(int Error)
+int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data)
 {
-    static const TFileErrorCategory category;
-    return {Error, category};
+    // Writing in place would fail on a write-protected file; a rename would quietly replace it.
+    if (::faccessat(Folder, Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
+        return errno;
+    std::string tempName;
+    TFileDescriptor file(CreateTempFile(Folder, Name, tempName));
+    if (file.get() < 0) {
+        // The folder takes no new file, yet the file itself may be writable.
+        if (errno == EACCES || errno == EPERM)
+            return WriteInPlace(Folder, Name, Data);
+        return errno;
+    }
+    struct stat target
+    {};
+    if (::fstatat(Folder, Name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(target.st_mode))
+        ::fchmod(file.get(), target.st_mode & 07777);
+    int error = WriteAndClose(file, Data);
+    if (!error && ::renameat(Folder, tempName.c_str(), Folder, Name.c_str()) != 0)
+        error = errno;
+    if (error) {
+        ::unlinkat(Folder, tempName.c_str(), 0);
+        return error;
+    }
+    ::fsync(Folder);
+    return 0;
+}
+
+int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
+{
+    TFileDescriptor file(::openat(Folder, Name.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return errno;
+    const int error = WriteAndClose(file, Data);
+    if (error)
+        ::unlinkat(Folder, Name.c_str(), 0);
+    return error;
+}
+
+int ListFolder(int Folder, std::vector<std::string>& Names)
+{
+    // A handle of its own: reading a folder moves the handle's position.
+    const int own = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return errno;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(own), ::closedir);
+    if (!dir) {
+        const int error = errno;
+        ::close(own);
+        return error;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            Names.emplace_back(name);
+    }
+    return 0;
+}
+
+void RemoveStaleTempFiles(int Folder)
+{
+    std::vector<std::string> names;
+    ListFolder(Folder, names);
+    const std::time_t now = std::time(nullptr);
+    for (const std::string& name : names) {
+        pid_t pid = 0;
+        if (!IsTempName(name, pid))
+            continue;
+        struct stat file
+        {};
+        if (::fstatat(Folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode))
+            continue;
+        if (!ProcessRunning(pid) || now - file.st_mtime > StaleTempAge)
+            ::unlinkat(Folder, name.c_str(), 0);
+    }
+}
+
+int ReadWholeFile(const std::string& Path, std::string& Data)
+{
+    const TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
+    return ReadOpenFile(file.get(), Data);
+}
+
+int ReplaceFile(const std::string& Path, const std::string& Data)
+{
+    std::string path;
+    if (const int error = ResolveLinks(Path, path))
+        return error;
+    const std::string folder = FolderOf(path);
+    const TFileDescriptor dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return errno;
+    return ReplaceInFolder(dir.get(), path.substr(folder.size()), Data);
 }
 
 int ResolveLinks(const std::string& Path, std::string& Resolved)
@@ -251,90 +326,4 @@ int ResolveLinks(const std::string& Path, std::string& Resolved)
         Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
     }
     return ELOOP;
-}
-
-bool LiesInFolder(const std::string& Root, const std::string& Path)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path root = fs::canonical(Root, error);
-    if (error)
-        return false;
-    const fs::path real = fs::weakly_canonical(Path, error);
-    if (error)
-        return false;
-    const auto [inRoot, inReal] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return inRoot == root.end() && inReal != real.end();
-}
-
-int ReadWholeFile(const std::string& Path, std::string& Data, const std::string& Root)
-{
-    std::string path = Path;
-    if (!Root.empty()) {
-        if (const int error = RealPathInFolder(Root, Path, path))
-            return error;
-    }
-    // The real path has no link left to follow: one that appears now was put there since.
-    const TFileDescriptor file(OpenForReading(path, Root.empty()));
-    if (file.get() < 0)
-        return errno;
-    return ReadOpenFile(file.get(), Data);
-}
-
-int ReplaceFile(const std::string& Path, const std::string& Data, const std::string& Root)
-{
-    std::string path;
-    if (const int error = ResolveLinks(Path, path))
-        return error;
-    if (!Root.empty() && !LiesInFolder(Root, path))
-        return feLinkLeavesFolder;
-    const std::string folder = FolderOf(path);
-    const std::string name = path.substr(folder.size());
-    // Writing in place would fail on a write-protected file; a rename would quietly replace it.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
-        return errno;
-    if (!Root.empty())
-        RemoveStaleTempFiles(folder);
-    std::string tempPath;
-    TFileDescriptor file(CreateTempFile(folder, name, tempPath));
-    if (file.get() < 0) {
-        // The folder takes no new file, yet the file itself may be writable.
-        if (errno == EACCES || errno == EPERM)
-            return WriteInPlace(path, Data);
-        return errno;
-    }
-    struct stat target
-    {};
-    if (::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode))
-        ::fchmod(file.get(), target.st_mode & 07777);
-    int error = WriteAndClose(file, Data);
-    if (!error && ::rename(tempPath.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error) {
-        ::unlink(tempPath.c_str());
-        return error;
-    }
-    SyncFolder(folder);
-    return 0;
-}
-
-void RemoveStaleTempFiles(const std::string& Folder)
-{
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(Folder.empty() ? "." : Folder.c_str()),
-                                                  ::closedir);
-    if (!dir)
-        return;
-    const std::time_t now = std::time(nullptr);
-    while (const dirent* entry = ::readdir(dir.get())) {
-        pid_t pid = 0;
-        if (!IsTempName(entry->d_name, pid))
-            continue;
-        struct stat file
-        {};
-        if (::fstatat(::dirfd(dir.get()), entry->d_name, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(file.st_mode))
-            continue;
-        if (!ProcessRunning(pid) || now - file.st_mtime > StaleTempAge)
-            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
-    }
 }

@@ -2,7 +2,9 @@
 
 #include "u_exception_log.h"
 #include "u_file_io.h"
+#include "u_root_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -88,37 +90,28 @@ void SetLine(TStringList& lines, const std::string& key, const std::string& valu
         lines.push_back(line);
 }
 
-void SplitLines(const std::string& data, TStringList& lines)
-{
-    if (data.empty()) {
-        lines.emplace_back();
-        return;
-    }
-    size_t start = 0;
-    while (start < data.size()) {
-        const size_t end = data.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.emplace_back(data, start);
-            return;
-        }
-        lines.emplace_back(data, start, end - start);
-        start = end + 1;
-        if (data[end] == '\r' && start < data.size() && data[start] == '\n')
-            ++start;
-    }
-}
-
 std::system_error SystemError(int code, const std::string& what)
 {
     return std::system_error(FileErrorCode(code), what);
 }
 
-// The configuration root when path lies in it, else empty: a file of the v-drive may only lead to
-// other files of the v-drive, while a file the user chose elsewhere is the user's to link.
-std::string VDriveRootOf(const std::string& path)
+// Whether path lies in the configuration root: a file of the v-drive is reached through the
+// v-drive's folder and may only lead to other files of it, while a file the user chose elsewhere
+// is the user's to link.
+bool OnVDrivePath(const std::string& path)
 {
     const std::string& root = Config().VDriveRoot;
-    return !root.empty() && path.starts_with(root) ? root : std::string();
+    return !root.empty() && path.starts_with(root);
+}
+
+int ReadFileAt(const std::string& path, std::string& data)
+{
+    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReadFile(path, data) : ReadWholeFile(path, data);
+}
+
+int WriteFileAt(const std::string& path, const std::string& data)
+{
+    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReplaceFile(path, data) : ReplaceFile(path, data);
 }
 
 std::string AppVersionText()
@@ -143,6 +136,16 @@ bool TFileService::FileExists(const std::string& Path)
 
 void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
 {
+    LoadText(Error, Path, Lines, false);
+}
+
+void TFileService::LoadProfileTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
+{
+    LoadText(Error, Path, Lines, true);
+}
+
+void TFileService::LoadText(std::string& Error, const std::string& Path, TStringList& Lines, bool TextOnly)
+{
     Error.clear();
     if (!FileExists(Path)) {
         Error = Path + " not found";
@@ -153,9 +156,13 @@ void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TSt
     FFileName = Path.substr(FFolder.size());
     Lines.clear();
     std::string data;
-    const int error = ReadWholeFile(Path, data, VDriveRootOf(Path));
+    int error = ReadFileAt(Path, data);
+    if (!error && TextOnly && data.find('\0') != std::string::npos) {
+        error = feNotText;
+        data.clear();
+    }
     if (!data.empty() || !error)
-        SplitLines(data, Lines);
+        Lines = SplitTextLines(data);
     if (error) {
         const std::system_error failure = SystemError(error, "Cannot read " + Path);
         Error = "Error loading file: " + Path + ", " + failure.code().message();
@@ -182,7 +189,7 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
             data += '\n';
         }
     }
-    const int error = ReplaceFile(Path, data, VDriveRootOf(Path));
+    const int error = WriteFileAt(Path, data);
     if (error) {
         const std::system_error failure = SystemError(error, "Cannot write " + Path);
         Error = "Error saving file: " + Path + ", " + failure.code().message();
@@ -192,20 +199,33 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
     return true;
 }
 
+bool TFileService::FolderOnVDrive(int Folder)
+{
+    const std::string& root = Config().VDriveRoot;
+    return !root.empty() && TRootFolder(root).Holds(Folder);
+}
+
 bool TFileService::LandsOnVDrive(const std::string& Path)
 {
     std::string target;
-    const std::string& root = Config().VDriveRoot;
-    return !root.empty() && ResolveLinks(Path, target) == 0 && LiesInFolder(root, target);
+    if (ResolveLinks(Path, target) != 0)
+        return false;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const TFileDescriptor dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() >= 0 && FolderOnVDrive(dir.get());
 }
 
 void TFileService::RemoveStaleTempFiles()
 {
     const TConfig& config = Config();
-    // A folder that is a link out of the v-drive holds someone else's files.
-    for (const std::string* folder : {&config.LayoutsDir, &config.LightingDir, &config.SettingsDir})
-        if (LiesInFolder(config.VDriveRoot, *folder))
-            ::RemoveStaleTempFiles(*folder);
+    const TRootFolder root(config.VDriveRoot);
+    // A folder that is a link out of the v-drive holds someone else's files: it does not open.
+    for (const std::string* folder : {&config.LayoutsDir, &config.LightingDir, &config.SettingsDir}) {
+        TFileDescriptor dir;
+        if (root.OpenFolder(*folder, false, dir) == 0)
+            ::RemoveStaleTempFiles(dir.get());
+    }
 }
 
 TStringList TFileService::BuildDiagnostics()

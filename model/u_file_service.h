@@ -58,15 +58,23 @@ public:
     TFileService& operator=(const TFileService&) = delete;
 
     static bool FileExists(const std::string& Path);
-    // Lines ends at LF, CR or CR LF; an empty file gives one empty line. Only a regular file of at
-    // most MaxFileSize bytes is read, and a file of the v-drive only where its links stay inside it.
+    // Lines as SplitTextLines gives them. Only a regular file of at most MaxFileSize bytes is read,
+    // and a file of the v-drive only where its links stay inside it.
     void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
+    // A layout or lighting file, as LoadTextFile reads it; but one holding a NUL byte, text in
+    // another encoding such as UTF-16, fails like an unreadable file: read as lines it would load an
+    // empty profile, which the next save would write.
+    void LoadProfileTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
     // Writes each line followed by LF. The previous file stays untouched unless the new one was
     // written completely. Lines may be null: the file is then empty. A file of the v-drive is
     // written only where its links stay inside it.
     bool SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
                       std::string& Error);
-    // Whether a write to Path, its links followed, would land inside the v-drive's folder.
+    // Whether the folder open at Folder is the v-drive's folder or lies below it, by whatever mount
+    // or link it was reached.
+    static bool FolderOnVDrive(int Folder);
+    // Whether a write to Path, its links followed, would land in a folder on the v-drive. A path
+    // ending in "/" names the folder itself.
     static bool LandsOnVDrive(const std::string& Path);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.
@@ -115,6 +123,8 @@ public:
     int AppPatch() const { return FAppPatch; }
 
 private:
+    void LoadText(std::string& Error, const std::string& Path, TStringList& Lines, bool TextOnly);
+
     std::string FFolder;
     std::string FFileName;
     TStateSettings FStateSettings;

@@ -1,4 +1,7 @@
+#include "u_file_io.h"
 #include "vdrive_test.h"
+
+#include <fcntl.h>
 
 #include <gtest/gtest.h>
 
@@ -141,7 +144,7 @@ TEST_F(LogPruning, OnlyTextFilesCount)
     fs::create_directories(tmp.path() / "Logs/archive.txt");
     fs::last_write_time(tmp.path() / "Logs/archive.txt",
                         fs::file_time_type::clock::now() - std::chrono::hours(48));
-    PruneLogFiles(tmp.dir() + "Logs");
+    PruneLogFiles(TFileDescriptor(::open((tmp.dir() + "Logs").c_str(), O_RDONLY | O_DIRECTORY)).get());
     EXPECT_EQ(logNames().size(), 102u);
     LogException(std::runtime_error("x"), true, "new");
     EXPECT_EQ(logNames().size(), 102u);
@@ -167,9 +170,9 @@ TEST(LogFiles, SortOldestFirst)
     EXPECT_TRUE(none.empty());
 }
 
-TEST(LogFiles, PruningAMissingFolderDoesNothing)
+TEST(LogFiles, PruningAFolderThatDidNotOpenDoesNothing)
 {
-    EXPECT_NO_THROW(PruneLogFiles("/nonexistent/plixmode/Logs"));
+    EXPECT_NO_THROW(PruneLogFiles(-1));
 }
 
 } // namespace

@@ -1,0 +1,216 @@
+#include "u_root_folder.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+// The names of a path, without empty ones and ".".
+std::vector<std::string> SplitNames(std::string_view path)
+{
+    std::vector<std::string> names;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        if (!name.empty() && name != ".")
+            names.emplace_back(name);
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return names;
+}
+
+// Whether path begins with the names of prefix; the rest of its names in rest.
+bool StartsWithNames(const std::vector<std::string>& path, const std::vector<std::string>& prefix,
+                     std::vector<std::string>& rest)
+{
+    if (path.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), path.begin()))
+        return false;
+    rest.assign(path.begin() + static_cast<std::ptrdiff_t>(prefix.size()), path.end());
+    return true;
+}
+
+// The target of the link name in folder: 0, EINVAL when the entry is no link, or another error.
+int ReadLink(int folder, const std::string& name, std::string& target)
+{
+    char buffer[PATH_MAX];
+    const ssize_t size = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
+    if (size < 0)
+        return errno;
+    if (static_cast<size_t>(size) == sizeof buffer)
+        return ENAMETOOLONG;
+    target.assign(buffer, static_cast<size_t>(size));
+    return 0;
+}
+
+TFileDescriptor Duplicate(int fd)
+{
+    return TFileDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
+bool SameEntry(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace
+
+TRootFolder::TRootFolder(const std::string& Path)
+    : FPath(Path), FFolder(::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (FFolder.get() < 0)
+        FError = errno;
+}
+
+bool TRootFolder::NamesBelow(const std::string& Absolute, std::vector<std::string>& Names) const
+{
+    const std::vector<std::string> names = SplitNames(Absolute);
+    if (StartsWithNames(names, SplitNames(FPath), Names))
+        return true;
+    std::error_code error;
+    const std::string real = std::filesystem::canonical(FPath, error).string();
+    return !error && StartsWithNames(names, SplitNames(real), Names);
+}
+
+int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::string& Name) const
+{
+    if (FError)
+        return FError;
+    std::vector<std::string> start;
+    if (Path.starts_with('/')) {
+        if (!NamesBelow(Path, start))
+            return feLinkLeavesFolder;
+    } else {
+        start = SplitNames(Path);
+    }
+    std::deque<std::string> todo(start.begin(), start.end());
+    // The folders walked into, the deepest last; ".." steps back out of them, never above the root.
+    std::vector<TFileDescriptor> below;
+    int hops = 0;
+    // Puts the names a link leads to in front of what is left of the path.
+    const auto follow = [&](const std::string& target) -> int {
+        if (++hops > MaxLinkHops)
+            return ELOOP;
+        std::vector<std::string> names;
+        if (target.starts_with('/')) {
+            if (!NamesBelow(target, names))
+                return feLinkLeavesFolder;
+            below.clear();
+        } else {
+            names = SplitNames(target);
+        }
+        todo.insert(todo.begin(), names.begin(), names.end());
+        return 0;
+    };
+    while (!todo.empty()) {
+        const std::string name = std::move(todo.front());
+        todo.pop_front();
+        if (name == "..") {
+            if (below.empty())
+                return feLinkLeavesFolder;
+            below.pop_back();
+            continue;
+        }
+        const int at = below.empty() ? FFolder.get() : below.back().get();
+        std::string target;
+        if (todo.empty()) {
+            const int linkError = ReadLink(at, name, target);
+            if (linkError == 0) {
+                if (const int error = follow(target))
+                    return error;
+                continue;
+            }
+            if (linkError != EINVAL && linkError != ENOENT)
+                return linkError;
+            Folder = below.empty() ? Duplicate(at) : std::move(below.back());
+            Name = name;
+            return Folder.get() < 0 ? errno : 0;
+        }
+        TFileDescriptor next(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() >= 0) {
+            below.push_back(std::move(next));
+            continue;
+        }
+        const int openError = errno;
+        if (openError != ELOOP && openError != ENOTDIR)
+            return openError;
+        if (const int linkError = ReadLink(at, name, target))
+            return linkError == EINVAL ? openError : linkError;
+        if (const int error = follow(target))
+            return error;
+    }
+    Folder = below.empty() ? Duplicate(FFolder.get()) : std::move(below.back());
+    Name = ".";
+    return Folder.get() < 0 ? errno : 0;
+}
+
+int TRootFolder::ReadFile(const std::string& Path, std::string& Data) const
+{
+    TFileDescriptor folder;
+    std::string name;
+    if (const int error = Walk(Path, folder, name))
+        return error;
+    // The walk left no link at the end: one that is there now was put there since.
+    const TFileDescriptor file(
+        ::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (file.get() < 0)
+        return errno;
+    return ReadOpenFile(file.get(), Data);
+}
+
+int TRootFolder::ReplaceFile(const std::string& Path, const std::string& Data) const
+{
+    TFileDescriptor folder;
+    std::string name;
+    if (const int error = Walk(Path, folder, name))
+        return error;
+    RemoveStaleTempFiles(folder.get());
+    return ReplaceInFolder(folder.get(), name, Data);
+}
+
+int TRootFolder::OpenFolder(const std::string& Path, bool Create, TFileDescriptor& Folder) const
+{
+    TFileDescriptor parent;
+    std::string name;
+    if (const int error = Walk(Path, parent, name))
+        return error;
+    if (Create && ::mkdirat(parent.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    Folder = TFileDescriptor(
+        ::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return Folder.get() < 0 ? errno : 0;
+}
+
+bool TRootFolder::Holds(int Folder) const
+{
+    struct stat root
+    {};
+    if (FError || ::fstat(FFolder.get(), &root) != 0)
+        return false;
+    TFileDescriptor current(::openat(Folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat here
+    {};
+    if (current.get() < 0 || ::fstat(current.get(), &here) != 0)
+        return false;
+    // Up through "..", as the system sees the folders, until the top, where ".." is the folder itself.
+    for (;;) {
+        if (SameEntry(here, root))
+            return true;
+        TFileDescriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above
+        {};
+        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0 || SameEntry(above, here))
+            return false;
+        current = std::move(parent);
+        here = above;
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "u_file_io.h"
+
+#include <string>
+#include <vector>
+
+// A folder held open for one task, with every entry below it reached through that handle: a path
+// is walked one name at a time without letting the system follow a link; a link is read and
+// followed here, and only while it stays beneath the folder. Whatever the folders below turn into
+// meanwhile, nothing outside is read, written, created or removed.
+// A path given to it is relative to the folder, or absolute and beginning with the folder's own
+// path (as given or with its links resolved); an absolute link is taken the same way, so a link
+// naming a file of the folder by its full path keeps working.
+class TRootFolder
+{
+public:
+    // Opens Path, links followed: the folder itself is the caller's choice.
+    explicit TRootFolder(const std::string& Path);
+
+    // 0 when the folder opened, else its error, which every operation then returns.
+    int Error() const { return FError; }
+
+    // Reads the file at Path as ReadOpenFile does.
+    int ReadFile(const std::string& Path, std::string& Data) const;
+    // Writes the file at Path, a link at its end followed, as ReplaceInFolder does; the stale
+    // temporary files of the folder it lands in go first.
+    int ReplaceFile(const std::string& Path, const std::string& Data) const;
+    // Opens the folder at Path, a link at its end followed; when Create is set a missing folder is
+    // made first (only the last one of the path).
+    int OpenFolder(const std::string& Path, bool Create, TFileDescriptor& Folder) const;
+    // Whether the folder open at Folder is this folder or lies below it, told by device and inode, so
+    // that the same folder reached through another mount counts too.
+    bool Holds(int Folder) const;
+
+private:
+    // The folder that holds the entry Path names, and the entry's name in it ("." for a path that
+    // ends in a folder reached by ".."). Every link on the path is followed, the last one too, so
+    // the entry was no link when it was looked at; it may be missing.
+    int Walk(const std::string& Path, TFileDescriptor& Folder, std::string& Name) const;
+    // The names below the folder that an absolute path leads through; false when it leads elsewhere.
+    bool NamesBelow(const std::string& Absolute, std::vector<std::string>& Names) const;
+
+    std::string FPath;
+    TFileDescriptor FFolder;
+    int FError = 0;
+};
