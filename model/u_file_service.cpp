@@ -106,12 +106,14 @@ bool OnVDrivePath(const std::string& path)
 
 int ReadFileAt(const std::string& path, std::string& data)
 {
-    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReadFile(path, data) : ReadWholeFile(path, data);
+    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReadFile(path, data)
+                              : ReadWholeFile(path, data);
 }
 
 int WriteFileAt(const std::string& path, const std::string& data)
 {
-    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReplaceFile(path, data) : ReplaceFile(path, data);
+    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReplaceFile(path, data)
+                              : ReplaceFile(path, data);
 }
 
 std::string AppVersionText()
