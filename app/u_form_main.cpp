@@ -238,7 +238,8 @@ void TFormMain::FirstActivate()
 void TFormMain::closeEvent(QCloseEvent* event)
 {
     // A typed macro is applied or dropped first: applying it is what the save question then asks about.
-    if (!FClosing && (!ConfirmMacroChanges() || !AskSaveChanges(false))) {
+    // Demo mode saves nothing, so there is nothing to ask.
+    if (!FClosing && !Config().DemoMode && (!ConfirmMacroChanges() || !AskSaveChanges(false))) {
         event->ignore();
         return;
     }

@@ -64,6 +64,24 @@ TEST_F(PendingMacroEdit, CloseAsksToApplyTheMacroBeforeTheSaveQuestion)
     }
 }
 
+// Demo mode saves nothing, so its Close asks nothing about a typed macro either.
+TEST_F(PendingMacroEdit, CloseInDemoModeAsksNothing)
+{
+    answer("btnDemoMode");
+    start();
+    ASSERT_TRUE(Config().DemoMode);
+    shown.clear();
+    typeMacroOn('A');
+    answer("Cancel"); // would answer a question; none may come
+    click("btnClose");
+    const bool asked = noAnswersLeft();
+    modal::DiscardModalAnswers();
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(form->Closing());
+    EXPECT_TRUE(std::filesystem::is_empty(mounts()));
+}
+
 // The Lighting tab asks once; Cancel stays in the layout editor with the key selected, its caps
 // shown and the macro still pending, and No then switches.
 TEST_F(PendingMacroEdit, TheLightingTabAsksOnceAndCancelStaysInTheLayoutEditor)
