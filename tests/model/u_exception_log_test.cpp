@@ -2,10 +2,15 @@
 #include "vdrive_test.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
+#include <future>
 #include <stdexcept>
 #include <system_error>
 
@@ -84,6 +89,66 @@ TEST_F(ExceptionLog, ALogsLinkLeavingTheVDriveIsNeitherWrittenNorPruned)
     EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
 }
 
+// The names the next log files may take: one a millisecond for the next seconds.
+std::vector<std::string> NextLogNames(std::chrono::milliseconds span)
+{
+    std::vector<std::string> names;
+    const auto start = std::chrono::system_clock::now();
+    for (auto at = start; at < start + span; at += std::chrono::milliseconds(1)) {
+        const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+        const auto millis =
+            std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count() % 1000;
+        char name[48];
+        std::snprintf(name, sizeof name, "%s%03d.txt", stamp, static_cast<int>(millis));
+        names.emplace_back(name);
+    }
+    return names;
+}
+
+// Whatever stands under the next log's name is never opened: neither a link followed out of the
+// v-drive nor a FIFO waited on. The message is still shown, and the start goes on.
+TEST_F(ExceptionLog, AnEntryPlantedUnderTheNextNameIsNeverOpened)
+{
+    TempDir outside;
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& entry, const std::string& name)> plant;
+    };
+    const Case cases[] = {
+        {"a dangling link out of the v-drive",
+         [&](const std::string& entry, const std::string& name) {
+             fs::create_symlink(outside.path() / name, entry);
+         }},
+        {"a FIFO",
+         [](const std::string& entry, const std::string&) { ASSERT_EQ(::mkfifo(entry.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tmp.path() / "Logs");
+        fs::create_directories(tmp.path() / "Logs");
+        const std::vector<std::string> names = NextLogNames(std::chrono::seconds(3));
+        for (const std::string& name : names)
+            c.plant(tmp.dir() + "Logs/" + name, name);
+        dialogs.clear();
+        auto logged =
+            std::async(std::launch::async, [] { LogException(std::runtime_error("x"), false, "shown"); });
+        if (logged.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the log waits on what stands under its name";
+            for (const std::string& name : names)
+                ::close(::open((tmp.dir() + "Logs/" + name).c_str(), O_RDONLY | O_NONBLOCK));
+        }
+        logged.get();
+        EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
+        EXPECT_TRUE(fs::is_empty(outside.path()));
+        EXPECT_EQ(logNames().size(), names.size()) << "nothing planted was replaced or pruned";
+    }
+}
+
 TEST_F(ExceptionLog, WithoutADialogTheMessageGoesToStandardError)
 {
     SetErrorDialog({});
@@ -151,6 +216,22 @@ TEST_F(LogPruning, OnlyTextFilesCount)
     EXPECT_TRUE(fs::exists(tmp.path() / "Logs/notes.dat"));
     EXPECT_TRUE(fs::is_directory(tmp.path() / "Logs/archive.txt"));
     EXPECT_FALSE(fs::exists(tmp.path() / "Logs/old000.txt"));
+}
+
+// An entry that cannot be dated, a dangling link or a loop, is passed over instead of ending the
+// pruning for good, and only regular files are removed.
+TEST_F(LogPruning, EntriesThatCannotBeDatedArePassedOver)
+{
+    makeOld(120);
+    fs::create_symlink("gone.txt", tmp.path() / "Logs/aaa-dangling.txt");
+    fs::create_symlink("aaa-loop.txt", tmp.path() / "Logs/aaa-loop.txt");
+    fs::create_symlink("old000.txt", tmp.path() / "Logs/aaa-link.txt");
+    LogException(std::runtime_error("x"), true, "new");
+    EXPECT_EQ(countStartingWith("old"), 99u);
+    EXPECT_EQ(countStartingWith("20"), 1u);
+    EXPECT_EQ(countStartingWith("aaa-"), 3u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path() / "Logs/old020.txt")));
+    EXPECT_TRUE(fs::exists(tmp.path() / "Logs/old021.txt"));
 }
 
 TEST(LogFiles, SortOldestFirst)

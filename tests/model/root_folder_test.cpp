@@ -1,0 +1,208 @@
+// The v-drive's folder as the one way to its files: links are followed only beneath it, a folder
+// swapped for a link while the files are read or saved leads nowhere outside, and a folder reached
+// through another mount of the v-drive is known as the v-drive.
+#include "u_file_io.h"
+#include "u_root_folder.h"
+#include "vdrive_test.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <stdio.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Private = "private token of the user\n";
+
+class RootFolder : public VDriveTest
+{
+protected:
+    TempDir home; // the user's own files, outside the v-drive
+
+    void SetUp() override { copyFixture(); }
+
+    std::string at(const std::string& relative) const { return tmp.dir() + relative; }
+};
+
+// Exchanges a folder of the v-drive with a link to a folder outside, over and over, as a second
+// program or a share that is not what it seems could, until the object ends.
+class FolderSwapper
+{
+public:
+    FolderSwapper(const std::string& folder, const std::string& outside)
+        : m_folder(folder), m_link(folder + ".swap")
+    {
+        fs::create_directory_symlink(outside, m_link);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                if (::renameat2(AT_FDCWD, m_folder.c_str(), AT_FDCWD, m_link.c_str(), RENAME_EXCHANGE) == 0)
+                    ++m_swaps;
+            }
+        });
+    }
+    ~FolderSwapper()
+    {
+        m_stop = true;
+        m_thread.join();
+        // Back to the folder it was.
+        if (fs::is_symlink(m_folder))
+            ::renameat2(AT_FDCWD, m_folder.c_str(), AT_FDCWD, m_link.c_str(), RENAME_EXCHANGE);
+        fs::remove(m_link);
+    }
+    FolderSwapper(const FolderSwapper&) = delete;
+    FolderSwapper& operator=(const FolderSwapper&) = delete;
+
+    int swaps() const { return m_swaps; }
+
+private:
+    std::string m_folder;
+    std::string m_link;
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_swaps = 0;
+    std::thread m_thread;
+};
+
+TEST_F(RootFolder, SavesWhileAFolderIsSwappedForALinkNeverWriteOutside)
+{
+    home.write("layout3.txt", Private);
+    int saved = 0;
+    {
+        const FolderSwapper swapper(at("layouts"), home.path());
+        const TStringList lines = {"[a]>[b]"};
+        for (int i = 0; i < 500; ++i) {
+            std::string error;
+            saved += service.SaveTextFile(at("layouts/layout3.txt"), &lines, true, error);
+        }
+        EXPECT_GT(swapper.swaps(), 100);
+    }
+    EXPECT_GT(saved, 0);
+    EXPECT_EQ(folderNames(home.path()), std::vector<std::string>{"layout3.txt"});
+    EXPECT_EQ(readBytes(home.path() / "layout3.txt"), Private);
+    EXPECT_EQ(readBytes(at("layouts/layout3.txt")), "[a]>[b]\n");
+}
+
+TEST_F(RootFolder, DiagnosticsWhileAFolderIsSwappedForALinkNeverReadOutside)
+{
+    home.write("app_settings.txt", Private);
+    home.write("kbd_settings.txt", Private);
+    int read = 0;
+    {
+        const FolderSwapper swapper(at("settings"), home.path());
+        for (int i = 0; i < 200; ++i) {
+            for (const std::string& line : service.BuildDiagnostics()) {
+                ASSERT_EQ(line.find("private token"), std::string::npos) << "round " << i;
+                read += line.starts_with("startup_file=");
+            }
+        }
+        EXPECT_GT(swapper.swaps(), 100);
+    }
+    EXPECT_GT(read, 0);
+}
+
+TEST_F(RootFolder, LinksThatStayBeneathTheFolderAreFollowed)
+{
+    const std::string layout = readBytes(at("layouts/layout3.txt"));
+    fs::create_directories(at("store"));
+    fs::rename(at("layouts"), at("store/layouts"));
+    // The root opened by another name: an absolute link may name it either way.
+    const std::string alias = home.dir() + "alias/";
+    fs::create_directory_symlink(tmp.path(), home.path() / "alias");
+    struct Case
+    {
+        const char* name;
+        std::string root;
+        std::string target; // of the link "layouts"
+    };
+    const Case cases[] = {
+        {"relative", tmp.dir(), "store/layouts"},
+        {"through .. and back", tmp.dir(), "store/../store/./layouts"},
+        {"absolute by the root's path", tmp.dir(), at("store/layouts")},
+        {"absolute by the root's path as given", alias, alias + "store/layouts"},
+        {"absolute by the root's resolved path", alias, at("store/layouts")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(at("layouts"));
+        fs::create_directory_symlink(c.target, at("layouts"));
+        const TRootFolder root(c.root);
+        std::string data;
+        EXPECT_EQ(root.ReadFile("layouts/layout3.txt", data), 0);
+        EXPECT_EQ(data, layout);
+        EXPECT_EQ(root.ReplaceFile(c.root + "layouts/layout3.txt", "[c]>[d]\n"), 0);
+        EXPECT_EQ(readBytes(at("store/layouts/layout3.txt")), "[c]>[d]\n");
+        EXPECT_TRUE(fs::is_symlink(at("layouts")));
+        tmp.write("store/layouts/layout3.txt", layout);
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(RootFolder, PathsAndLinksThatLeaveTheFolderAreRefused)
+{
+    home.write("layout3.txt", Private);
+    const std::string rootName = tmp.path().filename().string();
+    struct Case
+    {
+        const char* name;
+        std::string link; // target of the link "layouts"; none when empty
+        std::string path; // the path asked for
+        int error;
+    };
+    const Case cases[] = {
+        {"above the root", "", "../" + rootName + "/layouts/layout3.txt", feLinkLeavesFolder},
+        {"absolute elsewhere", "", home.dir() + "layout3.txt", feLinkLeavesFolder},
+        {"a link out and back in", "../" + rootName + "/store", "layouts/layout3.txt", feLinkLeavesFolder},
+        {"a loop", "layouts", "layouts/layout3.txt", ELOOP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.link.empty()) {
+            fs::remove_all(at("layouts"));
+            fs::create_symlink(c.link, at("layouts"));
+        }
+        const TRootFolder root(tmp.dir());
+        std::string data;
+        EXPECT_EQ(root.ReadFile(c.path, data), c.error);
+        EXPECT_EQ(data, "");
+        EXPECT_EQ(root.ReplaceFile(c.path, "x"), c.error);
+    }
+    EXPECT_EQ(folderNames(home.path()), std::vector<std::string>{"layout3.txt"});
+    EXPECT_EQ(readBytes(home.path() / "layout3.txt"), Private);
+}
+
+// A second mount of the v-drive's folder is the v-drive too: a child process mounts it in a mount
+// namespace of its own, which ends with it.
+TEST_F(RootFolder, AnotherMountOfTheFolderIsKnownAsTheVDrive)
+{
+    const std::string mountPoint = home.dir() + "mounted";
+    fs::create_directory(mountPoint);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(tmp.dir().c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(77);
+        const bool lands = TFileService::LandsOnVDrive(mountPoint + "/layouts/layout3.txt") &&
+                           TFileService::LandsOnVDrive(mountPoint + "/new.txt") &&
+                           TFileService::LandsOnVDrive(mountPoint + "/") &&
+                           !TFileService::LandsOnVDrive(home.dir() + "new.txt");
+        ::_exit(lands ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
