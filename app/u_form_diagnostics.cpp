@@ -3,6 +3,7 @@
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
 #include "u_exception_log.h"
+#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
 #include "u_form_parts.h"
@@ -15,12 +16,9 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 TFormDiagnostics* FormDiagnostics = nullptr;
 
@@ -43,58 +41,8 @@ const QString Step2 = QStringLiteral("Step 2: Contact Velmora Tech Support and u
                                      "just created to the Ticket Submission "
                                      "page.");
 
-// Writes all of data to fd; the error number, or 0.
-int WriteAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t written = ::write(fd, data.data() + done, data.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// Creates path holding data; never opens an existing entry, so neither a file nor a link
-// already there is followed or truncated. EEXIST when something has the name.
-int CreateNewFile(const std::string& path, const std::string& data)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return errno;
-    int error = WriteAll(fd, data);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(path.c_str());
-    return error;
-}
-
-// Puts a new file with data in the place of the entry at path: written beside it first, then
-// renamed over the name, which replaces a link itself rather than what it points to.
-int ReplaceEntry(const std::string& folder, const std::string& path, const std::string& data)
-{
-    struct stat info = {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return EISDIR;
-    std::string temporary = folder + ".diagnostics-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::fchmod(fd, 0644);
-    int error = WriteAll(fd, data);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.c_str());
-    return error;
-}
+const std::string DesktopOnVDrive = "The Desktop leads onto the keyboard's v-Drive. A diagnostics file "
+                                    "cannot be written onto the keyboard's v-Drive.";
 
 std::string JoinLines(const TStringList& lines)
 {
@@ -204,17 +152,28 @@ void TFormDiagnostics::btnCreateDiagnosticFileClick()
         return;
     }
     const std::string folder = DiagnosticsFolder();
-    const std::string path = folder + serial + ".txt";
+    const std::string name = serial + ".txt";
+    const std::string path = folder + name;
+    // The Desktop is opened once: the folder checked is the folder written, whatever its path
+    // leads to meanwhile.
+    const TFileDescriptor desktop(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int openError = desktop.get() < 0 ? errno : 0;
+    if (!openError && TFileService::FolderOnVDrive(desktop.get())) {
+        ShowUserDialog("Diagnostics", DesktopOnVDrive, mtError, mbOK);
+        return;
+    }
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
     const std::string data = JoinLines(MainForm()->FileService()->BuildDiagnostics());
-    int error = CreateNewFile(path, data);
+    // Never opens an existing entry, so neither a file nor a link already there is followed.
+    int error = openError ? openError : CreateInFolder(desktop.get(), name, data);
     QApplication::restoreOverrideCursor();
     if (error == EEXIST) {
-        if (ShowUserDialog("Diagnostics", serial + ".txt already exists. Do you want to replace it?",
+        if (ShowUserDialog("Diagnostics", name + " already exists. Do you want to replace it?",
                            mtConfirmation, mbYes | mbNo) != mrYes)
             return;
-        error = ReplaceEntry(folder, path, data);
+        // Replaces the entry itself, a link too, rather than what it points to.
+        error = ReplaceInFolder(desktop.get(), name, data);
     }
     if (error != 0) {
         const std::system_error failure(error, std::generic_category(), "Cannot write " + path);

@@ -31,26 +31,6 @@ std::string FileNamePart(const std::string& path)
     return fs::path(path).filename().string();
 }
 
-// The path with links resolved and without a trailing separator; empty when it cannot be resolved.
-std::string ResolvedFolder(const std::string& folder)
-{
-    std::error_code error;
-    std::string resolved = fs::weakly_canonical(folder, error).string();
-    if (error)
-        return {};
-    while (resolved.size() > 1 && resolved.back() == '/')
-        resolved.pop_back();
-    return resolved;
-}
-
-// Whether path is the v-drive's root or lies below it.
-bool IsOnVDrive(const std::string& path)
-{
-    const std::string root = ResolvedFolder(Config().VDriveRoot);
-    const std::string target = ResolvedFolder(path);
-    return !root.empty() && (target == root || target.rfind(root + "/", 0) == 0);
-}
-
 bool IsLink(const std::string& path)
 {
     std::error_code error;
@@ -235,7 +215,7 @@ void TFormExport::Export()
     if (chosen.isEmpty())
         return;
     const std::string folder = fs::path(chosen.toStdString()).string() + "/";
-    if (IsOnVDrive(folder)) {
+    if (TFileService::LandsOnVDrive(folder)) {
         ShowUserDialog("Export", VDriveRefusal, mtError, mbOK);
         return;
     }

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -183,6 +185,44 @@ TEST_F(DiagnosticsWindow, AnExistingFileOrLinkIsReplacedOnlyWhenTheUserAgreesAnd
     }
     EXPECT_EQ(readFile(tmp.dir() + "target.txt"), "not to be touched\n");
     EXPECT_EQ(entries(desktop()), (std::vector<std::string>{"SN1.txt", "SN2.txt"}));
+}
+
+// A Desktop that leads onto the v-drive, by a link or by the user's folder settings, would have the
+// diagnostics text written over the keyboard's own files: it is refused and nothing is written.
+TEST_F(DiagnosticsWindow, ADesktopLeadingOntoTheVDriveIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> lead;
+    };
+    const Case cases[] = {
+        {"Desktop a link to the v-drive's layouts",
+         [this] {
+             fs::remove_all(desktop());
+             fs::create_directory_symlink(drive() + "layouts", home() + "Desktop");
+         }},
+        {"Desktop folder set inside the v-drive",
+         [this] {
+             tmp.write("home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + drive() + "layouts\"\n");
+         }},
+    };
+    const std::string layout = readFile(layoutFile(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.lead();
+        ASSERT_EQ(fs::canonical(DiagnosticsFolder()), fs::canonical(drive() + "layouts"));
+        shown.clear();
+        createWith("layout3", {"OK"});
+        EXPECT_EQ(shown, std::vector<std::string>{
+                             "Diagnostics: The Desktop leads onto the keyboard's v-Drive. A "
+                             "diagnostics file cannot be written onto the keyboard's v-Drive."});
+        EXPECT_EQ(readFile(layoutFile(3)), layout);
+        EXPECT_EQ(entries(drive() + "layouts"), std::vector<std::string>{"layout3.txt"});
+        fs::remove(home() + ".config/user-dirs.dirs");
+        fs::remove_all(home() + "Desktop");
+        fs::create_directories(desktop());
+    }
 }
 
 // The box after a write names the Desktop, so without one nothing is written anywhere else and
