@@ -214,6 +214,11 @@ TEST_F(StartUp, AnActiveLayoutFileThatIsNoPlainFileShowsTheLoadErrorAndTheWindow
         {"larger than any real file",
          [](const std::string& path) { std::ofstream(path) << std::string(2 * 1024 * 1024, '\n'); },
          "File too large"},
+        {"text in UTF-16",
+         [](const std::string& path) {
+             std::ofstream(path, std::ios::binary) << std::string("\xFF\xFE[\0a\0]\0>\0[\0b\0]\0\n\0", 18);
+         },
+         "Not a text file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +240,27 @@ TEST_F(StartUp, AnActiveLayoutFileThatIsNoPlainFileShowsTheLoadErrorAndTheWindow
         EXPECT_EQ(form->Profile(), 3);
         EXPECT_TRUE(component("lblVDriveOk")->isVisible());
     }
+}
+
+// Editors on other systems put a byte-order mark before the text: the first lines still load, and
+// a save writes the files without it.
+TEST_F(StartUp, AByteOrderMarkBeforeTheProfileFilesLosesNoLine)
+{
+    writeDrive();
+    const std::string layout = "[esc]>[tilde]\n[a]>[b]\n";
+    const std::string lighting = "[spectrum]>[spd7]\nfn [wave]>[spd4][dirup]\n";
+    tmp.write("media/QV NYXA RGB/layouts/layout3.txt", "\xEF\xBB\xBF" + layout);
+    tmp.write("media/QV NYXA RGB/lighting/led3.txt", "\xEF\xBB\xBF" + lighting);
+    start();
+    ASSERT_FALSE(form->LoadFailed());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(form->KeyService()->GetLedMode(), static_cast<int>(lmSpectrum));
+    form->SetModified(1, 1);
+    answer("OK");
+    EXPECT_TRUE(form->SaveProfile(true));
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(readFile(layoutFile(3)), layout);
+    EXPECT_EQ(readFile(ledFile(3)), lighting);
 }
 
 TEST_F(StartUp, AVersionFileThatIsAFifoMeansNoKeyboard)

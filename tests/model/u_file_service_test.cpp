@@ -28,6 +28,10 @@ TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
         {"\r\n\r\n", {"", ""}, "\n\n"},
         {std::string("a\0b\n", 4), {std::string("a\0b", 3)}, std::string("a\0b\n", 4)},
         {"fn [a]>[b]\xc3\xa9\n", {"fn [a]>[b]\xc3\xa9"}, "fn [a]>[b]\xc3\xa9\n"},
+        // A byte-order mark is no part of the first line, and none is written back.
+        {"\xEF\xBB\xBF[esc]>[tilde]\r\n", {"[esc]>[tilde]"}, "[esc]>[tilde]\n"},
+        {"\xEF\xBB\xBF", {""}, "\n"},
+        {"a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}, "a\n\xEF\xBB\xBF\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.bytes));
@@ -42,6 +46,25 @@ TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
         EXPECT_EQ(readBytes(path), c.written);
     }
     EXPECT_TRUE(dialogs.empty());
+}
+
+// A layout or lighting file holding NUL bytes, UTF-16 text above all, is no text the keyboard
+// writes: it fails like an unreadable file rather than loading as an empty profile.
+TEST_F(TextFiles, AProfileFileThatIsNoTextFailsToLoad)
+{
+    const std::string utf16 = std::string("\xFF\xFE[\0e\0s\0c\0]\0>\0[\0t\0]\0\n\0", 22);
+    const std::string path = tmp.write("layouts/layout3.txt", utf16).string();
+    TStringList lines = {"left over"};
+    std::string error;
+    service.LoadProfileTextFile(error, path, lines);
+    EXPECT_EQ(error, "Error loading file: " + path + ", Not a text file");
+    EXPECT_EQ(dialogs, std::vector<std::string>{error});
+    EXPECT_EQ(lines, TStringList{});
+
+    tmp.write("layouts/layout3.txt", "\xEF\xBB\xBF[esc]>[tilde]\n");
+    service.LoadProfileTextFile(error, path, lines);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(lines, TStringList{"[esc]>[tilde]"});
 }
 
 TEST_F(TextFiles, FixtureFilesComeBackByteForByte)
