@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -102,6 +103,24 @@ void BM_LoadProfileFiles(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadProfileFiles)->Unit(benchmark::kMicrosecond);
+
+// Yardstick: the same five files read whole by their paths, with no check on where they lead.
+void BM_Yardstick_ReadFilesByPath(benchmark::State& state)
+{
+    const TBenchVDrive drive;
+    const TConfig& config = Config();
+    const std::string paths[] = {config.FirmwareDir + "version.txt", config.SettingsDir + "kbd_settings.txt",
+                                 config.SettingsDir + "app_settings.txt", config.LayoutsDir + "layout3.txt",
+                                 config.LightingDir + "led3.txt"};
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            benchmark::DoNotOptimize(data.data());
+        }
+    }
+}
+BENCHMARK(BM_Yardstick_ReadFilesByPath)->Unit(benchmark::kMicrosecond);
 
 // Writing the largest layout back: temporary file, sync and rename.
 void BM_SaveLargestLayout(benchmark::State& state)
