@@ -439,7 +439,11 @@ void TFormMain::ImportFile(const std::string& path)
         ShowUserDialog("Import File", error, mtError, mbOK);
         return;
     }
-    switch (RecognizeImportText(lines)) {
+    const TImportKind kind = RecognizeImportText(lines);
+    // Loading would meet a typed macro at every step that leaves its key: it is settled once, first.
+    if (kind != TImportKind::ikNone && !ConfirmMacroChanges())
+        return;
+    switch (kind) {
     case TImportKind::ikLighting:
         LoadLedFile(path, &lines);
         SetModified(FLayoutModified, 1);
