@@ -213,6 +213,13 @@ bool TColorPanel::HasEditFocus() const
            m_html->hasFocus();
 }
 
+void TColorPanel::LeaveEdit()
+{
+    for (QLineEdit* edit : {m_html, m_rgb[0], m_rgb[1], m_rgb[2]})
+        if (edit->hasFocus())
+            edit->clearFocus();
+}
+
 bool TColorPanel::RgbKeyDown(QLineEdit* edit, int key)
 {
     const auto place = std::find(m_rgb.begin(), m_rgb.end(), edit);

@@ -49,6 +49,8 @@ public:
     void ApplyHtml();
 
     bool HasEditFocus() const;
+    // Leaves the edit that has the focus, which takes its value as leaving it by a click does.
+    void LeaveEdit();
     TColorSwatch* Preview() const { return m_preview; }
     const std::array<TColorSwatch*, 6>& CustomSwatches() const { return m_custom; }
 

@@ -364,12 +364,14 @@ void TFormMain::HideProfileList()
 
 void TFormMain::lbProfileClick()
 {
+    // The connection-lost box may come up first; the pointer leaving the list then closes it.
     const int number = lbProfile->currentRow() + 1;
+    const TProfileMode mode = FProfileMode;
     bool proceed = !Config().DemoMode;
     if (proceed && !CheckVDrive())
         proceed = ShowConnectionDialog(false);
     if (proceed && IsProfileNumber(number)) {
-        if (FProfileMode == pmSelect) {
+        if (mode == pmSelect) {
             if (ConfirmMacroChanges() && AskSaveChanges(true)) {
                 const std::string layoutPath = Config().LayoutsDir + LayoutFileName(number);
                 const std::string ledPath = Config().LightingDir + LedFileName(number);
@@ -385,7 +387,7 @@ void TFormMain::lbProfileClick()
                 LoadLedFile(FLedPath, nullptr);
                 SetModified(0, 0);
             }
-        } else if (FProfileMode == pmSaveAs) {
+        } else if (mode == pmSaveAs) {
             SaveProfileAs(std::to_string(number));
         }
     }
@@ -416,7 +418,11 @@ void TFormMain::ImportFile(const std::string& path)
         ShowUserDialog("Import File", error, mtError, mbOK);
         return;
     }
-    switch (RecognizeImportText(lines)) {
+    const TImportKind kind = RecognizeImportText(lines);
+    // Loading would meet a typed macro at every step that leaves its key: it is settled once, first.
+    if (kind != TImportKind::ikNone && !ConfirmMacroChanges())
+        return;
+    switch (kind) {
     case TImportKind::ikLighting:
         LoadLedFile(path, &lines);
         SetModified(FLayoutModified, 1);

@@ -18,6 +18,7 @@
 #include "u_side_menu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTimer>
 
@@ -379,6 +380,30 @@ void TLightingEditor::ConnectControls()
         panel->OnPreviewMenu = [this](TColorSwatch* preview, QPoint at) { ShowPreviewMenu(preview, at); };
     }
     connect(miAddCustColor, &QAction::triggered, this, [this] { miAddCustColorClick(); });
+    // Installed after the window's own filter, so this one runs first: the window ends some presses
+    // itself (the keyboard picture paints keys on its press).
+    qApp->installEventFilter(this);
+}
+
+bool TLightingEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // The flat buttons, the keyboard picture and the menu entries take no focus, so a click on one
+    // never leaves the colour edit typed into; the value is taken before what the click starts, as
+    // it is before the window closes.
+    if (event->type() == QEvent::MouseButtonPress && event->spontaneous()) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == &FForm && !widget->hasFocus())
+            TakeTypedColor();
+    } else if (event->type() == QEvent::Close && watched == &FForm) {
+        TakeTypedColor();
+    }
+    return false;
+}
+
+void TLightingEditor::TakeTypedColor()
+{
+    pnlEffectColor->LeaveEdit();
+    pnlBaseColor->LeaveEdit();
 }
 
 TLedMode TLightingEditor::CurrentMode() const

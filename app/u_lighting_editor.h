@@ -82,6 +82,9 @@ public:
     const std::string& CurrentGifName() const { return FCurrentGifName; }
     TGIFViewer* GifViewer() const { return gifViewer; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void CreatePlayerAndTimers();
     void CreatePanels();
@@ -101,6 +104,8 @@ private:
     TColor CapColor(TLedMode mode, int index) const;
     void StoreEffectColor(TColor color);
     void StoreBaseColor(TColor color);
+    // Takes a colour typed into an edit of either panel, as leaving the edit does.
+    void TakeTypedColor();
 
     void BreatheTimerTimer();
     void NewGifTimerTimer();

@@ -58,11 +58,16 @@ protected:
     // Types into an edit the way a user does, then leaves it with Tab.
     void type(const char* editName, const QString& text)
     {
+        typeWithoutLeaving(editName, text);
+        QTest::keyClick(component(editName), Qt::Key_Tab);
+    }
+
+    void typeWithoutLeaving(const char* editName, const QString& text)
+    {
         auto* edit = component<QLineEdit>(editName);
         click(edit);
         edit->selectAll();
         QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Tab);
     }
 
     // Turns the speed knob with the mouse to a whole speed and lets it go.
@@ -361,6 +366,64 @@ TEST_F(LightingEditorTest, ThePaintColourOfTheKeyEffectsIsNotStored)
     type("eHTML", "#123456");
     EXPECT_EQ(form->LedModified(), 0);
     EXPECT_EQ(readFile(ledFile(3)), "[esc]>[1][2][3]\n");
+}
+
+// The flat buttons and the keyboard picture take no focus, so a click on them does not leave the
+// colour edit typed into: the typed value is taken first all the same, checked as leaving takes it.
+TEST_F(LightingEditorTest, ATypedColourIsTakenBeforeSaveCloseAPaintedKeyAndAnotherEffect)
+{
+    struct Case
+    {
+        const char* Edit;
+        const char* Text;
+        std::string File;
+        const char* Shown; // what the edit holds once the value is taken
+    };
+    const Case cases[] = {
+        {"eHTML", "#FF00FF", "[mono]>[255][0][255]\n", "#FF00FF"},
+        {"eRed", "128", "[mono]>[128][2][3]\n", "128"},
+        {"eRed", "300", "[mono]>[255][2][3]\n", "255"},
+        {"eHTML", "12345", "[mono]>[1][2][3]\n", "#010203"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Edit) + " " + c.Text);
+        startLighting("[mono]>[1][2][3]\n");
+        typeWithoutLeaving(c.Edit, c.Text);
+        save();
+        EXPECT_EQ(readFile(ledFile(3)), c.File);
+        EXPECT_EQ(component<QLineEdit>(c.Edit)->text().toStdString(), c.Shown);
+        EXPECT_EQ(form->LedModified(), 0);
+        TearDown();
+        SetUp();
+    }
+
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "Close" : "closed by the window system");
+        shown.clear();
+        startLighting("[mono]>[1][2][3]\n");
+        typeWithoutLeaving("eRed", "128");
+        answer("Escape");
+        if (byButton)
+            click("btnClose");
+        else
+            form->close();
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown, std::vector<std::string>{"Save: Do you want to save changes to Profile 3?"});
+        ASSERT_FALSE(form->Closing());
+        EXPECT_EQ(service().GetMonochromeColor(), 0x030280u);
+        TearDown();
+        SetUp();
+    }
+
+    startLighting("[mono]>[1][2][3]\n");
+    typeWithoutLeaving("eHTML", "#00FF00");
+    click("lblReactive");
+    click("lblMonochrome");
+    EXPECT_EQ(component<QLineEdit>("eHTML")->text().toStdString(), "#00FF00") << "another effect chosen";
+    click("lblQuorvalen");
+    typeWithoutLeaving("eHTML", "#FF00FF");
+    pressKeyboardAt(1);
+    EXPECT_EQ(capColor(1), 0xFF00FFu) << "a key painted";
 }
 
 // The headings of the panels are captions: a click on one changes nothing.

@@ -1,6 +1,8 @@
 // A typed macro that is not yet applied, met by the ways out of the layout editor that the user
-// takes with the window's own controls: the title bar's Close and the Lighting tab.
+// takes with the window's own controls: the title bar's Close, the Lighting tab and Import.
 #include "main_window_fixture.h"
+
+#include <QFileDialog>
 
 namespace {
 
@@ -22,6 +24,17 @@ protected:
         pressKey(Qt::Key_Z, XK_z, "z");
         pressKey(Qt::Key_Z, XK_z, "z");
         ASSERT_TRUE(form->MacroModified());
+    }
+
+    // Queues the pick of the file in Import's file dialog.
+    void pickInFileDialog(const std::string& file)
+    {
+        modal::AnswerModal([file](QWidget& modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(&modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(QString::fromStdString(file));
+            static_cast<QDialog*>(dialog)->accept();
+        });
     }
 };
 
@@ -109,6 +122,63 @@ TEST_F(PendingMacroEdit, TheLightingTabAsksOnceAndCancelStaysInTheLayoutEditor)
     EXPECT_EQ(shown, std::vector<std::string>{ApplyQuestion});
     EXPECT_EQ(form->EditorMode(), 1);
     EXPECT_EQ(form->KeyService()->FindLayerKeyByCode(F8, 0)->MacroCount(), 0);
+}
+
+// Import settles the typed macro with one question before it loads anything: Cancel imports
+// nothing and leaves the macro pending; Yes applies it, and the import then replaces the layout, or
+// the lighting beside the applied macro.
+TEST_F(PendingMacroEdit, ImportAsksOnceAboutTheMacroBeforeItLoadsAnything)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Lighting;
+        const char* Text;
+        const char* Answer;
+        bool Imported;
+        const char* LayoutFile; // as the next save writes it
+        const char* LedFile;
+    };
+    const Case cases[] = {
+        {"layout, Cancel", false, "[e]>[r]\n", "Cancel", false, nullptr, nullptr},
+        {"lighting, Cancel", true, "[mono]>[0][255][0]\n", "Cancel", false, nullptr, nullptr},
+        {"layout, Yes", false, "[e]>[r]\n", "Yes", true, "[e]>[r]\n", ""},
+        {"lighting, Yes", true, "[mono]>[0][255][0]\n", "Yes", true, "[a]>[b]\n{a}>{s5}{x1}{z}{z}\n",
+         "[mono]>[0][255][0]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shown.clear();
+        startOnDrive();
+        const auto file = tmp.write("import/file.txt", c.Text);
+        typeMacroOn('A');
+        pickInFileDialog(file.string());
+        // As many answers as the questions an import could once ask: one may be taken.
+        for (int i = 0; i < 3; ++i)
+            answer(c.Answer);
+        click("btnImport");
+        modal::DiscardModalAnswers();
+        EXPECT_EQ(shown, std::vector<std::string>{ApplyQuestion});
+        ASSERT_EQ(form->EditorMode(), c.Lighting && c.Imported ? 1 : 0);
+        if (form->EditorMode() == 0) {
+            EXPECT_EQ(capOfCode('E')->text(), c.Imported ? "R" : "E");
+        }
+        EXPECT_EQ(form->LedModified(), c.Lighting && c.Imported ? 1 : 0);
+        EXPECT_EQ(form->MacroModified(), !c.Imported);
+        if (!c.Imported) {
+            EXPECT_EQ(form->LayoutModified(), 0);
+            EXPECT_EQ(form->SelectedCap(), capOfCode('A'));
+            EXPECT_EQ(form->KeyService()->FindLayerKeyByCode('A', 0)->MacroCount(), 1);
+        } else {
+            EXPECT_EQ(form->LayoutModified(), 1);
+            answer("OK");
+            click("btnSave");
+            EXPECT_TRUE(noAnswersLeft());
+            EXPECT_EQ(readFile(layoutFile(3)), c.LayoutFile);
+            EXPECT_EQ(readFile(ledFile(3)), c.LedFile);
+        }
+        form.reset();
+    }
 }
 
 } // namespace

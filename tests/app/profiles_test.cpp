@@ -72,6 +72,13 @@ protected:
         click("btnDone");
     }
 
+    // Moves the pointer onto the item, as the hand does before it clicks.
+    void pointAtProfileItem(int number)
+    {
+        auto* list = component<QListWidget>("lbProfile");
+        QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(number - 1)).center());
+    }
+
     void clickProfileItem(int number)
     {
         auto* list = component<QListWidget>("lbProfile");
@@ -300,6 +307,71 @@ TEST_F(Profiles, CancellingTheConnectionLostBoxOfAProfileSwitchKeepsTheProfile)
     EXPECT_FALSE(component("pnlSelectProfile")->isVisible());
     fs::rename(mounts() + "away", drive());
     EXPECT_FALSE(fs::exists(ledFile(4)));
+}
+
+// The pointer leaves the profile list when the connection-lost box comes up, and the list closes;
+// the item picked in it still counts. Once the drive is back and "Scan for v-Drive" finds it, the
+// Save As or the switch goes on; closing the box drops it with the edit kept.
+TEST_F(Profiles, AChoiceInTheProfileListGoesOnAfterTheScanFindsTheVDrive)
+{
+    const std::string edited = "[q]>[w]\n[a]>[b]\n";
+    const std::string saved =
+        "Profile 5 Saved: To load Profile 5 to the keyboard, hold the Plixmode key and tap the 5 key.";
+    const std::string question = "Save: Do you want to save changes to Profile 3?";
+    struct Case
+    {
+        const char* Name;
+        const char* Opener;
+        int Item;
+        bool Scan;
+        std::vector<std::string> Shown;
+        int Profile;
+        std::string Layout3;
+    };
+    const Case cases[] = {
+        {"save as, scan", "btnSaveAs", 5, true, {"lost", saved}, 5, "[a]>[b]\n"},
+        {"switch, scan", "imgProfile", 4, true, {"lost", question}, 4, edited},
+        {"save as, box closed", "btnSaveAs", 5, false, {"lost"}, 3, "[a]>[b]\n"},
+        {"switch, box closed", "imgProfile", 4, false, {"lost"}, 3, "[a]>[b]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        shown.clear();
+        fs::remove(layoutFile(5));
+        fs::remove(ledFile(5));
+        tmp.write("media/QV NYXA RGB/layouts/layout4.txt", "[z]>[x]\n");
+        remapQToW();
+        fs::rename(drive(), mounts() + "away");
+        modal::AnswerModal([this, &c](QWidget& modal) {
+            shown.push_back("lost");
+            if (!c.Scan) {
+                QTest::keyClick(&modal, Qt::Key_Escape);
+                return;
+            }
+            fs::rename(mounts() + "away", drive());
+            QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
+        });
+        if (c.Scan)
+            answer(c.Item == 5 ? "OK" : "Yes");
+        click(c.Opener);
+        pointAtProfileItem(c.Item);
+        clickProfileItem(c.Item);
+        EXPECT_TRUE(noAnswersLeft());
+        if (!c.Scan)
+            fs::rename(mounts() + "away", drive());
+        EXPECT_EQ(shown, c.Shown);
+        EXPECT_EQ(form->Profile(), c.Profile);
+        EXPECT_EQ(form->LayoutPath(), layoutFile(c.Profile));
+        EXPECT_EQ(readFile(layoutFile(3)), c.Layout3);
+        EXPECT_EQ(fs::exists(layoutFile(5)) ? readFile(layoutFile(5)) : "none",
+                  c.Scan && c.Item == 5 ? edited : "none");
+        EXPECT_EQ(form->LayoutModified(), c.Scan ? 0 : 1);
+        EXPECT_EQ(capOfCode('Q')->text(), c.Profile == 4 ? "Q" : "W");
+        EXPECT_FALSE(component("pnlSelectProfile")->isVisible());
+        form->SetModified(0, 0);
+        TearDown();
+        SetUp();
+    }
 }
 
 // A profile whose file cannot be read leaves the previous profile's half in the window; a save
