@@ -480,6 +480,20 @@ TEST_F(Profiles, ImportOfALayoutFileReplacesTheLayoutInMemory)
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
 }
 
+// Editors on other systems put a byte-order mark before the text: the file is still recognised and
+// its first line imported.
+TEST_F(Profiles, ImportTakesTheFirstLineAfterAByteOrderMark)
+{
+    const auto file = tmp.write("import/layout.txt", "\xEF\xBB\xBF[e]>[r]\r\n[q]>[w]\r\n");
+    form->ImportFile(file.string());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(capOfCode('E')->text(), "R");
+    EXPECT_EQ(capOfCode('Q')->text(), "W");
+    answer("OK");
+    EXPECT_TRUE(form->SaveProfile(true));
+    EXPECT_EQ(readFile(layoutFile(3)), "[q]>[w]\n[e]>[r]\n");
+}
+
 TEST_F(Profiles, ImportOfALightingFileSwitchesToTheLightingEditor)
 {
     const auto file = tmp.write("import/led.txt", "[mono]>[0][255][0]\n");
