@@ -153,7 +153,8 @@ void TFormFirmware::reject()
 }
 
 // The request must not outlive the window: it is told to stop and waited for, which takes a
-// fraction of a second.
+// fraction of a second whatever it is doing; a name lookup that has not returned is left behind by
+// the HTTP client, not waited for.
 void TFormFirmware::CancelCheck()
 {
     if (FReply.valid()) {

@@ -461,6 +461,10 @@ std::string GetUrlText(const std::string& url, std::string* error, const TUrlLim
     library.EasySetOpt(curl, CURLOPT_HTTPGET, 1L);
     library.EasySetOpt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
     library.EasySetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A cancelled request whose name lookup has not returned leaves libcurl's resolver thread to
+    // end by itself instead of waiting for it: the lookup cannot be broken off and may take
+    // seconds. The thread touches only its own data.
+    library.EasySetOpt(curl, CURLOPT_QUICK_EXIT, 1L);
     library.EasySetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     library.EasySetOpt(curl, CURLOPT_MAXREDIRS, 5L);
     library.EasySetOpt(curl, CURLOPT_PROTOCOLS_STR, "https");

@@ -202,7 +202,8 @@ struct TUrlLimits
 };
 // One GET of an https address with verified certificates, following redirects to https only. The
 // body whatever the HTTP status; the empty text on any failure, with its description in error.
-// Setting cancel, from any thread, ends the request within a fraction of a second.
+// Setting cancel, from any thread, ends the request within a fraction of a second, also while it
+// waits on a name lookup, which then ends by itself.
 std::string GetUrlText(const std::string& url, std::string* error = nullptr, const TUrlLimits& limits = {},
                        const std::atomic<bool>* cancel = nullptr);
 std::string GetDesktopDir();

@@ -1,6 +1,7 @@
 #include "secondary_window_fixture.h"
 
 #include "https_test_server.h"
+#include "slow_name_lookup.h"
 #include "u_file_service.h"
 #include "u_form_firmware.h"
 #include "u_form_parts.h"
@@ -8,16 +9,20 @@
 #include "url_catcher.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QTimer>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int LookupTimeMs = std::chrono::milliseconds(slowlookup::LookupTime).count();
 
 // The main window on a v-drive with keyboard firmware 1.0.1 and lighting firmware 1.0.44; the
 // web service replaced by a fake that answers what the test says.
@@ -305,36 +310,100 @@ TEST_F(UpdateWindow, TheRealClientAgainstALoopbackServer)
                                               "reply is too large: its header is over 100 KB"});
 }
 
-// A slow reply is given up within a second of Escape, with nothing left running.
-TEST_F(UpdateWindow, EscapeCancelsASlowReplyOfTheRealClient)
+// A request given up while it waits on a silent server or on a name lookup ends with the window
+// within a second. A lookup cannot be broken off: it returns seconds after its window has gone,
+// touching nothing of it, and the main window works meanwhile.
+TEST_F(UpdateWindow, EscapeAndTheCloseButtonEndASlowRequestOfTheRealClientWithinASecond)
 {
     const TTestCertificates certificates;
     const THttpsTestServer server(certificates);
-    std::atomic<bool> returned = false;
-    SetVersionFetch([url = server.Url("/silent"), caFile = certificates.CaFile(),
-                     &returned](std::string& error, const std::atomic<bool>& cancel) {
-        TUrlLimits limits;
-        limits.CaFile = caFile;
-        const std::string body = GetUrlText(url, &error, limits, &cancel);
-        returned = true;
-        return body;
-    });
-    std::chrono::steady_clock::duration closing{};
-    whileOpen<TFormFirmware>([&](TFormFirmware& window) {
-        EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Checking(); }));
-        // Long enough for the request to be connected and waiting for the reply.
-        QTest::qWait(300);
-        const auto start = std::chrono::steady_clock::now();
-        QTest::keyClick(&window, Qt::Key_Escape);
-        closing = std::chrono::steady_clock::now() - start;
-        EXPECT_FALSE(window.isVisible());
-    });
-    click("btnFirmware");
-    EXPECT_TRUE(noAnswersLeft());
-    EXPECT_TRUE(returned);
-    EXPECT_LT(closing, std::chrono::seconds(1));
-    EXPECT_FALSE(UpdateCheckRunning());
+    struct TCase
+    {
+        std::string Url;
+        bool Escape;
+    };
+    const int lookups = slowlookup::Begun();
+    for (const TCase& c :
+         {TCase{slowlookup::Url("/versions"), true}, TCase{slowlookup::Url("/versions"), false},
+          TCase{server.Url("/silent"), true}, TCase{server.Url("/silent"), false}}) {
+        SCOPED_TRACE(c.Url + (c.Escape ? " / Escape" : " / close button"));
+        std::atomic<bool> returned = false;
+        SetVersionFetch([url = c.Url, caFile = certificates.CaFile(),
+                         &returned](std::string& error, const std::atomic<bool>& cancel) {
+            TUrlLimits limits;
+            limits.CaFile = caFile;
+            const std::string body = GetUrlText(url, &error, limits, &cancel);
+            returned = true;
+            return body;
+        });
+        std::chrono::steady_clock::duration closing{};
+        whileOpen<TFormFirmware>([&](TFormFirmware& window) {
+            EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Checking(); }));
+            // Long enough for the request to be connected and waiting for the reply, or waiting
+            // on the lookup.
+            QTest::qWait(300);
+            const auto start = std::chrono::steady_clock::now();
+            if (c.Escape)
+                QTest::keyClick(&window, Qt::Key_Escape);
+            else
+                clickChild(window, "btnClose");
+            closing = std::chrono::steady_clock::now() - start;
+            EXPECT_FALSE(window.isVisible());
+        });
+        click("btnFirmware");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(returned);
+        EXPECT_LT(closing, std::chrono::seconds(1));
+        EXPECT_FALSE(UpdateCheckRunning());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(slowlookup::Begun(), lookups + 2);
+    EXPECT_TRUE(QTest::qWaitFor([lookups] { return slowlookup::Ended() == lookups + 2; }, 2 * LookupTimeMs));
+    fs::remove(drive() + "firmware/version.txt");
+    form->CheckVDriveTmrTimer();
+    EXPECT_TRUE(component("lblVDriveError")->isVisible());
     EXPECT_EQ(shown, std::vector<std::string>{});
+}
+
+// Quitting the application right after giving up a check whose lookup hangs ends the process at
+// once and cleanly: the lookup left running holds up nothing and is no leak. The test runs itself
+// in a second process, which plays the application and ends through main as the application does.
+TEST_F(UpdateWindow, QuittingWhileALookupHangsEndsAtOnce)
+{
+    const QString quittingRole = "PLIXMODE_TEST_QUIT_WHILE_LOOKUP_HANGS";
+    const QByteArray quitting = "quitting\n";
+    if (qEnvironmentVariableIsSet(quittingRole.toLatin1())) {
+        SetVersionFetch([](std::string& error, const std::atomic<bool>& cancel) {
+            return GetUrlText(slowlookup::Url("/versions"), &error, {}, &cancel);
+        });
+        whileOpen<TFormFirmware>([&quitting](TFormFirmware& window) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return slowlookup::Begun() == 1; }));
+            std::fwrite(quitting.data(), 1, quitting.size(), stdout);
+            std::fflush(stdout);
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        click("btnFirmware");
+        form->close();
+        EXPECT_EQ(slowlookup::Ended(), 0);
+        return;
+    }
+    QProcess application;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(quittingRole, "1");
+    application.setProcessEnvironment(environment);
+    application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    application.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=UpdateWindow.QuittingWhileALookupHangsEndsAtOnce"});
+    QByteArray output;
+    while (!output.contains(quitting) && application.waitForReadyRead(30000))
+        output += application.readAllStandardOutput();
+    ASSERT_TRUE(output.contains(quitting)) << output.toStdString();
+    const auto quitAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(application.waitForFinished(30000));
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, slowlookup::LookupTime / 2);
+    output += application.readAllStandardOutput();
+    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(application.exitCode(), 0) << output.toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "https_test_server.h"
+#include "slow_name_lookup.h"
 #include "u_const.h"
 #include "u_curl_library.h"
 
@@ -146,26 +147,35 @@ TEST_F(GetUrlText, AGiantHeaderIsReportedAsTooLarge)
     }
 }
 
+// A cancel ends the request while it waits on a silent server, and also while it waits on a name
+// lookup, which libcurl's resolver thread cannot break off: that thread is left to end by itself.
 TEST_F(GetUrlText, ACancelEndsASlowRequestAtOnce)
 {
     TUrlLimits limits = Trusting();
     limits.Timeout = std::chrono::milliseconds(20000);
-    std::atomic<bool> cancel = false;
-    std::string error;
-    std::chrono::steady_clock::time_point cancelledAt;
-    std::thread canceller([&cancel, &cancelledAt] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        cancelledAt = std::chrono::steady_clock::now();
-        cancel = true;
-    });
-    EXPECT_EQ(::GetUrlText(server->Url("/silent"), &error, limits, &cancel), "");
-    const auto returnedAt = std::chrono::steady_clock::now();
-    canceller.join();
-    EXPECT_LT(returnedAt - cancelledAt, std::chrono::milliseconds(500));
-    EXPECT_EQ(error, "the request was cancelled");
+    const int lookups = slowlookup::Begun();
+    for (const std::string& url : {server->Url("/silent"), slowlookup::Url("/versions")}) {
+        SCOPED_TRACE(url);
+        std::atomic<bool> cancel = false;
+        std::string error;
+        std::chrono::steady_clock::time_point cancelledAt;
+        std::thread canceller([&cancel, &cancelledAt] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancelledAt = std::chrono::steady_clock::now();
+            cancel = true;
+        });
+        EXPECT_EQ(::GetUrlText(url, &error, limits, &cancel), "");
+        const auto returnedAt = std::chrono::steady_clock::now();
+        canceller.join();
+        EXPECT_LT(returnedAt - cancelledAt, std::chrono::milliseconds(500));
+        EXPECT_EQ(error, "the request was cancelled");
+    }
+    EXPECT_EQ(slowlookup::Begun(), lookups + 1);
 
     // A cancel set before the start ends the request before it connects.
-    EXPECT_EQ(::GetUrlText(server->Url("/versions"), &error, limits, &cancel), "");
+    const std::atomic<bool> cancelled = true;
+    std::string error;
+    EXPECT_EQ(::GetUrlText(server->Url("/versions"), &error, limits, &cancelled), "");
     EXPECT_EQ(error, "the request was cancelled");
 }
 

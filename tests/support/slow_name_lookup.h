@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+// A name server that does not answer, for one host name. The test executables that link this
+// export a getaddrinfo of their own, which libcurl's resolver thread calls in place of the C
+// library's: a lookup of Host waits LookupTime and then fails as an unanswered lookup does; every
+// other name is looked up as usual.
+namespace slowlookup {
+
+constexpr const char* Host = "slow-lookup.invalid";
+constexpr std::chrono::seconds LookupTime(6);
+
+// An https address on Host.
+std::string Url(const std::string& path);
+
+// How many lookups of Host have begun, and how many have returned, in this process.
+int Begun();
+int Ended();
+
+} // namespace slowlookup
