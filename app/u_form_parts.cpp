@@ -131,6 +131,7 @@ void StylePictureButton(THSSpeedButton* button, TColor color)
 void ShowPicture(THSSpeedButton* button, const pictures::TImageList& list, int index)
 {
     button->SetGlyph(list.Deferred(index));
+    button->SetNumGlyphs(1);
     button->update();
 }
 
