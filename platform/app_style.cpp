@@ -1,5 +1,7 @@
 #include "app_style.h"
 
+#include "label_text_geometry.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,6 +60,14 @@ public:
         default:
             QProxyStyle::drawPrimitive(element, option, painter, widget);
         }
+    }
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override
+    {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled,
+                                  flags & Qt::TextWordWrap ? TextForWrapping(text, painter->font()) : text,
+                                  role);
     }
 
 private:

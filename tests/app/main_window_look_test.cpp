@@ -2,6 +2,7 @@
 
 #include "Knob.h"
 #include "app_pictures.h"
+#include "label_lines.h"
 #include "label_text_geometry.h"
 #include "u_form_timingdelays.h"
 
@@ -275,6 +276,30 @@ TEST_F(MainWindowLook, TooltipsAreDark)
         EXPECT_EQ(shown.pixel(edge), line);
     EXPECT_GT(qGray(line), qGray(ground) + 0x20);
     EXPECT_LT(qGray(line), brightest);
+}
+
+// The notice after a save keeps the key combination "(Plixmode + F8)" whole on one line.
+TEST_F(MainWindowLook, TheSavedNoticeKeepsItsKeyCombinationOnOneLine)
+{
+    form->SetModified(1, 0);
+    bool seen = false;
+    modal::AnswerModal([this, &seen](QWidget& modal) {
+        auto* box = qobject_cast<TFormUserDialog*>(&modal);
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            modal.close();
+            return;
+        }
+        seen = true;
+        QLabel* message = box->lblMessage;
+        const QImage shown = message->grab().toImage();
+        keep(shown, "profile_saved_notice");
+        EXPECT_TRUE(shown == ShownWithLineBrokenBefore(*message, message->text().indexOf("(Plixmode + F8)")));
+        box->done(mrOK);
+    });
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_TRUE(seen);
 }
 
 // The number in the speed knob's middle stays readable: the knob's pointer never runs under it,
