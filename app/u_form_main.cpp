@@ -320,10 +320,13 @@ void TFormMain::SetControlImage(QWidget* control, const pictures::TImageList* im
 {
     if (auto* button = qobject_cast<THSSpeedButton*>(control)) {
         // Drawn when the button is first painted: most glyphs belong to editors not yet shown.
-        if (imageList)
+        // A list's picture is one picture however wide it is, not a strip of square ones.
+        if (imageList) {
             button->SetGlyph(imageList->Deferred(index));
-        else
+            button->SetNumGlyphs(1);
+        } else {
             button->SetGlyph(QImage());
+        }
         button->update();
     } else if (auto* image = dynamic_cast<TImage*>(control)) {
         SetLabelPicture(image, imageList ? imageList->Deferred(index) : pictures::TRender());

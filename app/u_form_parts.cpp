@@ -2,6 +2,7 @@
 
 #include "HSSpeedButton.h"
 #include "app_pictures.h"
+#include "app_style.h"
 #include "u_form_main.h"
 
 #include <QCheckBox>
@@ -131,6 +132,7 @@ void StylePictureButton(THSSpeedButton* button, TColor color)
 void ShowPicture(THSSpeedButton* button, const pictures::TImageList& list, int index)
 {
     button->SetGlyph(list.Deferred(index));
+    button->SetNumGlyphs(1);
     button->update();
 }
 
@@ -157,10 +159,7 @@ QCheckBox* DarkCheckBox(QWidget* parent, const char* name, const QRect& rect)
 {
     auto* box = new QCheckBox(parent);
     box->setObjectName(name);
-    box->setStyleSheet(QString("QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #969696;"
-                               " border-radius: 2px; background: #262626; }"
-                               "QCheckBox::indicator:checked { background: #2f383d; image: url(%1); }")
-                           .arg(pictures::GlyphCheck));
+    box->setStyleSheet(platform::DialogCheckBoxStyleSheet(pictures::GlyphCheck));
     box->setGeometry(rect);
     return box;
 }

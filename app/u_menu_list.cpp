@@ -15,6 +15,9 @@ constexpr int ScrollBarThickness = 12;
 constexpr int ScrollHandleLength = 24;
 constexpr TColor ScrollHandleColor = 0x5A5A5A;
 constexpr TColor ScrollHandleHoverColor = 0x787878;
+// A thin line around the list sets it apart from the panel it lies over, which has its colour.
+constexpr TColor ListBorderColor = 0x5A5A5A;
+constexpr int ListBorderWidth = 1;
 
 class TMenuItemDelegate final : public QStyledItemDelegate
 {
@@ -49,13 +52,15 @@ QListWidget* CreateMenuList(QWidget* parent, const char* panelName, const char* 
 
     auto* list = new QListWidget(panel);
     list->setObjectName(listName);
-    list->setFrameShape(QFrame::NoFrame);
+    list->setFrameStyle(QFrame::Box | QFrame::Plain);
+    list->setLineWidth(ListBorderWidth);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setUniformItemSizes(true);
     list->setMouseTracking(true);
     list->setFocusPolicy(Qt::NoFocus);
+    palette.setColor(QPalette::WindowText, ToQColor(ListBorderColor));
     list->setPalette(palette);
     list->viewport()->setAutoFillBackground(true);
     list->setItemDelegate(new TMenuItemDelegate(list));

@@ -526,13 +526,17 @@ void TSideMenu::ShowRemapMenu(TMenuAction* action)
     AddRemapItems(*action);
     if (lbMenu->count() == 0)
         return;
-    int width = 0;
+    int textWidth = 0;
     for (int i = 0; i < lbMenu->count(); ++i)
-        width = std::max(width, lbMenu->fontMetrics().horizontalAdvance(lbMenu->item(i)->text()));
+        textWidth = std::max(textWidth, lbMenu->fontMetrics().horizontalAdvance(lbMenu->item(i)->text()));
+    // The list lies over the captions of the rows below its own: reaching the side menu's right
+    // edge, it covers them whole rather than leaving their ends showing beside it.
     QWidget* panel = action->FLabel->parentWidget();
-    pnlMenu->setGeometry(FProfilePanel->x() + panel->x() + action->FLabel->x(),
-                         FProfilePanel->y() + panel->y() + action->FLabel->y() + action->FLabel->height(),
-                         width + ListTextMargin, lbMenu->count() * MenuListItemHeight + MenuListPadding);
+    const QPoint menu = FProfilePanel->pos() + panel->pos();
+    const int left = menu.x() + action->FLabel->x();
+    const int width = std::max(textWidth + ListTextMargin, menu.x() + panel->width() - left);
+    pnlMenu->setGeometry(left, menu.y() + action->FLabel->y() + action->FLabel->height(), width,
+                         lbMenu->count() * MenuListItemHeight + MenuListPadding);
     lbMenu->setGeometry(0, 0, pnlMenu->width(), pnlMenu->height());
     lbMenu->clearSelection();
     lbMenu->setCurrentRow(-1);

@@ -1,5 +1,6 @@
 #include "u_startup.h"
 
+#include "app_style.h"
 #include "font_names.h"
 #include "leak_report.h"
 #include "u_const.h"
@@ -19,6 +20,7 @@ void ShowDebugMessage(const std::string& text)
 void InitializeApplication()
 {
     platform::InstallFontSubstitutions();
+    platform::InstallAppStyle();
     SetErrorDialog([](const std::string& message) {
         QMessageBox::critical(nullptr, QString::fromStdString(Config().AppTitle),
                               QString::fromStdString(message));

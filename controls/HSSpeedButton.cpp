@@ -18,6 +18,12 @@ constexpr int HotTrackAmount = 32;
 constexpr TColor DarkFaceLimit = 0x60605F;
 constexpr int MinScreenDepthForModern = 9;
 
+// The square sub-images side by side in a strip.
+int SubImageCount(const QImage& strip)
+{
+    return strip.height() > 0 ? strip.width() / strip.height() : 0;
+}
+
 } // namespace
 
 THSSpeedButton::THSSpeedButton(QWidget* parent) : QWidget(parent)
@@ -136,6 +142,7 @@ void THSSpeedButton::SetGlyph(std::function<QImage(qreal)> render)
     FGlyphRender = std::move(render);
     FGlyphRatio = 0;
     StoreGlyph(QImage());
+    FNumGlyphsFromGlyph = true;
     Changed();
 }
 
@@ -144,23 +151,24 @@ bool THSSpeedButton::GlyphOutOfDate() const
     return FGlyphRender && FGlyphRatio != devicePixelRatioF();
 }
 
-// A glyph drawn again for another density keeps the number of glyphs the strip was given.
+// The first drawing of a deferred glyph counts its sub-images unless NumGlyphs was set meanwhile;
+// a glyph drawn again for another density keeps the number the strip was given.
 void THSSpeedButton::DrawPendingGlyph() const
 {
     if (!GlyphOutOfDate())
         return;
-    const bool first = FGlyphRatio == 0;
-    const int numGlyphs = FNumGlyphs;
     FGlyphRatio = devicePixelRatioF();
-    StoreGlyph(FGlyphRender(FGlyphRatio));
-    if (!first)
-        FNumGlyphs = numGlyphs;
+    FGlyph = FGlyphRender(FGlyphRatio);
+    if (FNumGlyphsFromGlyph)
+        FNumGlyphs = SubImageCount(FGlyph);
+    FNumGlyphsFromGlyph = false;
 }
 
 void THSSpeedButton::StoreGlyph(const QImage& value) const
 {
     FGlyph = value;
-    FNumGlyphs = value.height() > 0 ? value.width() / value.height() : 0;
+    FNumGlyphs = SubImageCount(value);
+    FNumGlyphsFromGlyph = false;
 }
 
 void THSSpeedButton::SetGroupIndex(int value)
@@ -208,8 +216,8 @@ void THSSpeedButton::SetLightColor(TColor value)
 
 void THSSpeedButton::SetNumGlyphs(int value)
 {
-    DrawPendingGlyph();
     FNumGlyphs = value;
+    FNumGlyphsFromGlyph = false;
     Changed();
 }
 

@@ -67,6 +67,7 @@ public:
     TColor LightColor() const { return FLightColor; }
     void SetLightColor(TColor value);
     int NumGlyphs() const;
+    // Set after a deferred glyph, it holds once the glyph is drawn; it draws nothing itself.
     void SetNumGlyphs(int value);
     TColor ShadowColor() const { return FShadowColor; }
     void SetShadowColor(TColor value);
@@ -138,6 +139,8 @@ private:
     std::function<QImage(qreal)> FGlyphRender;
     // The density FGlyph was drawn at by FGlyphRender; 0 while it has yet to be drawn.
     mutable qreal FGlyphRatio = 0;
+    // NumGlyphs is to be counted from the deferred glyph once it is drawn.
+    mutable bool FNumGlyphsFromGlyph = false;
     int FGroupIndex = 0;
     TColor FHotTrackColor = clNone;
     QFont FHotTrackFont;

@@ -3,6 +3,7 @@
 #include "HSSpeedButton.h"
 #include "LabelPicture.h"
 #include "app_pictures.h"
+#include "app_style.h"
 #include "font_names.h"
 
 #include <QCheckBox>
@@ -116,11 +117,7 @@ TFormUserDialog::TFormUserDialog(QWidget* parent)
 
     chkCheckBox = new QCheckBox(this);
     chkCheckBox->setObjectName("chkCheckBox");
-    chkCheckBox->setStyleSheet(
-        QString("QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #969696;"
-                " border-radius: 2px; background: #262626; }"
-                "QCheckBox::indicator:checked { background: #2f383d; image: url(%1); }")
-            .arg(pictures::GlyphCheck));
+    chkCheckBox->setStyleSheet(platform::DialogCheckBoxStyleSheet(pictures::GlyphCheck));
     chkCheckBox->setGeometry(CheckBoxLeft, CheckBoxDesignedTop, CheckBoxWidth, CheckBoxRowHeight);
 
     lblCheckBox = new QLabel(this);

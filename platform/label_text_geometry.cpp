@@ -1,5 +1,6 @@
 #include "label_text_geometry.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QStyle>
@@ -7,11 +8,34 @@
 
 namespace platform {
 
+namespace {
+
+constexpr char16_t NonBreakingHyphen = 0x2011;
+constexpr char16_t NonBreakingSpace = 0x00A0;
+
+} // namespace
+
+QString TextForWrapping(const QString& text, const QFont& font)
+{
+    const bool hasHyphen = QFontMetrics(font).inFontUcs4(NonBreakingHyphen);
+    QString wrapped = text;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        if (hasHyphen && text[i] == '-' && text[i - 1].isLetter() && text[i + 1].isLetter())
+            wrapped[i] = QChar(NonBreakingHyphen);
+        if (text[i] == '+' && text[i - 1] == ' ' && text[i + 1] == ' ') {
+            wrapped[i - 1] = QChar(NonBreakingSpace);
+            wrapped[i + 1] = QChar(NonBreakingSpace);
+        }
+    }
+    return wrapped;
+}
+
 QRectF LabelTextRangeRect(const QLabel& label, int start, int length)
 {
     const QRect contents = label.contentsRect();
     const Qt::Alignment alignment = QStyle::visualAlignment(label.layoutDirection(), label.alignment());
-    QTextLayout layout(label.text(), label.font());
+    const QString text = label.wordWrap() ? TextForWrapping(label.text(), label.font()) : label.text();
+    QTextLayout layout(text, label.font());
     QTextOption option(alignment & Qt::AlignHorizontal_Mask);
     option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
     layout.setTextOption(option);

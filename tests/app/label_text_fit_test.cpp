@@ -1,5 +1,6 @@
 #include "main_window_fixture.h"
 
+#include "label_text_geometry.h"
 #include "u_form_about.h"
 #include "u_form_diagnostics.h"
 #include "u_form_export.h"
@@ -32,13 +33,14 @@ QRectF TextRoom(const QLabel& label)
 }
 
 // What the label's text needs with its own font: one line per line break, or the lines the label
-// wraps it into within its width.
+// wraps it into within its width, names kept whole as the application's style draws them.
 QSizeF TextNeeds(const QLabel& label, qreal width)
 {
     const QFontMetricsF metrics(label.font());
     if (label.wordWrap()) {
         const QRectF wrapped =
-            metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft, label.text());
+            metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft,
+                                 platform::TextForWrapping(label.text(), label.font()));
         return wrapped.size();
     }
     qreal widest = 0;

@@ -8,6 +8,7 @@
 #include "main_window_fixture.h"
 #include "u_gif.h"
 #include "u_lighting_editor.h"
+#include "zone_pictures.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -780,6 +781,15 @@ TEST_F(LightingEditorTest, ZoneAndDirectionButtonsShowTheirHighlightedPictures)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(wasd, &leave);
     EXPECT_EQ(wasd->Glyph(), zones.Image(12));
+}
+
+// Each zone button tells its zone apart: the keyboard in miniature, both modules, its zone lit.
+TEST_F(LightingEditorTest, ZoneButtonsShowTheWholeKeyboardWithTheirZoneLit)
+{
+    startLighting();
+    click("lblQuorvalen");
+    ASSERT_TRUE(component("pnlZone")->isVisible());
+    zones::ExpectZoneButtonsShowTheirZones(*form, QString(PLIXMODE_TEST_OUTPUT_DIR) + "/zone_buttons");
 }
 
 TEST_F(LightingEditorTest, DemoModeShowsTheBaseColourAndStartsBothPanelsAtRed)

@@ -2,9 +2,15 @@
 
 #include "Knob.h"
 #include "app_pictures.h"
+#include "label_lines.h"
 #include "label_text_geometry.h"
+#include "u_form_timingdelays.h"
 
 #include <QDir>
+#include <QHelpEvent>
+#include <QRadioButton>
+#include <QStyleOption>
+#include <QToolTip>
 
 namespace {
 
@@ -151,6 +157,149 @@ TEST_F(MainWindowLook, TheLightingPanelsLeaveTheAccentLineAboveTheInfoLine)
             EXPECT_EQ(shown.pixelColor(x, accent), picture.pixelColor(x - background->x(), accent));
         }
     }
+}
+
+// What a radio button or check box draws for its state, read off a grab of it.
+struct TIndicatorLook
+{
+    QRect Drawn;    // where the indicator's drawing differs from what lies behind it
+    int InsideGray; // the brightest pixel inside its line
+    int LineGray;   // the brightest pixel of its line
+    int MiddleGray; // its middle pixel
+};
+
+TIndicatorLook LookOf(QAbstractButton& control, const QString& keptAs)
+{
+    QStyleOptionButton option;
+    option.initFrom(&control);
+    const bool radio = qobject_cast<QRadioButton*>(&control);
+    const QRect box = control.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, &control);
+    const QImage shown = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/indicators";
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shown.save(folder + "/" + keptAs + ".png"));
+
+    TIndicatorLook look{{}, 0, 0, qGray(shown.pixel(box.center()))};
+    const QRgb behind = shown.pixel(box.topLeft());
+    const QRect inside = box.adjusted(4, 4, -4, -4);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (pixel != behind)
+                look.Drawn |= QRect(x, y, 1, 1);
+            int& gray = inside.contains(x, y) ? look.InsideGray : look.LineGray;
+            gray = std::max(gray, qGray(pixel));
+        }
+    // The box or ring of the style's own look, a pixel inside the indicator's rectangle.
+    EXPECT_EQ(look.Drawn, box.adjusted(1, 1, -1, -1)) << "the indicator's size and place";
+    return look;
+}
+
+// On the dark panels an indicator not chosen is hollow and dark inside a lighter line, and a
+// chosen one carries a white mark: a dot in the middle of a radio button, a tick in a check box.
+void ExpectIndicatorShowsItsState(QAbstractButton& control, const QString& keptAs)
+{
+    SCOPED_TRACE(control.objectName().toStdString() + (control.isChecked() ? " chosen" : " not chosen"));
+    const TIndicatorLook look = LookOf(control, keptAs);
+    EXPECT_GT(look.LineGray, 0x80);
+    if (control.isChecked()) {
+        EXPECT_GT(look.InsideGray, 0xE0);
+        if (qobject_cast<QRadioButton*>(&control)) {
+            EXPECT_GT(look.MiddleGray, 0xE0);
+        }
+    } else {
+        EXPECT_LT(look.InsideGray, 0x50);
+        EXPECT_LT(look.MiddleGray, 0x50);
+    }
+}
+
+// The radio buttons and check boxes of the macro editor and the timing delays window, each chosen
+// and not chosen.
+TEST_F(MainWindowLook, RadioButtonsAndCheckBoxesLookChosenOnlyWhenChosen)
+{
+    click(capOfCode('Q'));
+    click("lblMacro");
+    ASSERT_TRUE(form->IsMacroEditorOpen());
+    for (const char* name : {"rgMacro1", "rgMacro2", "rgMacro3", "chkGlobalSpeed", "chkRepeatMultiplay"}) {
+        auto* control = component<QAbstractButton>(name);
+        for (int turn = 0; turn < 2; ++turn) {
+            ExpectIndicatorShowsItsState(*control, QString(name) + (control->isChecked() ? "_on" : "_off"));
+            click(control);
+        }
+    }
+    EXPECT_TRUE(component<QRadioButton>("rgMacro3")->isChecked());
+    EXPECT_FALSE(component<QRadioButton>("rgMacro1")->isChecked());
+
+    TFormTimingDelays timing;
+    timing.show();
+    ExpectIndicatorShowsItsState(*timing.rbRandom, "rbRandom_off");
+    click(timing.Label1);
+    ASSERT_TRUE(timing.rbRandom->isChecked());
+    ExpectIndicatorShowsItsState(*timing.rbRandom, "rbRandom_on");
+}
+
+// A tooltip shows light text on dark, with a thin line round it.
+TEST_F(MainWindowLook, TooltipsAreDark)
+{
+    QWidget* caption = component("lblMedia");
+    const QPoint at(5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, caption->mapToGlobal(at));
+    QApplication::sendEvent(caption, &help);
+    QWidget* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&tip] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible())
+                tip = window;
+        return tip != nullptr;
+    }));
+    const QImage shown = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    keep(shown, "tooltip");
+    QToolTip::hideText();
+
+    // The ground is the colour of most of its inside; the text is what stands out of it.
+    std::map<QRgb, int> counts;
+    int brightest = 0;
+    for (int y = 1; y < shown.height() - 1; ++y)
+        for (int x = 1; x < shown.width() - 1; ++x) {
+            ++counts[shown.pixel(x, y)];
+            brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+        }
+    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                            return a.second < b.second;
+                        })->first;
+    EXPECT_LT(qGray(ground), 0x40);
+    EXPECT_GT(brightest, 0xB0);
+    const QRgb line = shown.pixel(0, 0);
+    for (const QPoint edge : {QPoint(shown.width() / 2, 0), QPoint(0, shown.height() / 2),
+                              QPoint(shown.width() - 1, shown.height() - 1)})
+        EXPECT_EQ(shown.pixel(edge), line);
+    EXPECT_GT(qGray(line), qGray(ground) + 0x20);
+    EXPECT_LT(qGray(line), brightest);
+}
+
+// The notice after a save keeps the key combination "(Plixmode + F8)" whole on one line.
+TEST_F(MainWindowLook, TheSavedNoticeKeepsItsKeyCombinationOnOneLine)
+{
+    form->SetModified(1, 0);
+    bool seen = false;
+    modal::AnswerModal([this, &seen](QWidget& modal) {
+        auto* box = qobject_cast<TFormUserDialog*>(&modal);
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            modal.close();
+            return;
+        }
+        seen = true;
+        QLabel* message = box->lblMessage;
+        const QImage shown = message->grab().toImage();
+        keep(shown, "profile_saved_notice");
+        EXPECT_TRUE(shown == ShownWithLineBrokenBefore(*message, message->text().indexOf("(Plixmode + F8)")));
+        box->done(mrOK);
+    });
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_TRUE(seen);
 }
 
 // The number in the speed knob's middle stays readable: the knob's pointer never runs under it,

@@ -7,6 +7,7 @@
 #include "u_form_tapandhold.h"
 #include "u_form_timingdelays.h"
 #include "u_form_troubleshoot.h"
+#include "zone_pictures.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -192,4 +193,12 @@ TEST_F(PicturesAt2x, LargePicturesKeepTheirImageAtTwiceThePixels)
         EXPECT_EQ(kept.size(), image->size() * kRatio);
         EXPECT_FALSE(IsEnlargedFrom1x(kept));
     }
+}
+
+TEST_F(PicturesAt2x, ZoneButtonsShowTheWholeKeyboardWithTheirZoneLit)
+{
+    startOnDrive();
+    click("pnlLightingBtn");
+    click("lblQuorvalen");
+    zones::ExpectZoneButtonsShowTheirZones(*form, OutputFolder() + "/zone_buttons");
 }

@@ -3,6 +3,7 @@
 #include "ec_switch.h"
 #include "u_side_menu.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QSignalSpy>
 
@@ -188,6 +189,47 @@ TEST_F(SideMenu, ListsThatNeedAKeyOpenOnlyWithOneAndASecondClickCloses)
     QTest::mouseClick(component("imgKeyboardLayout"), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_FALSE(listOpen());
     EXPECT_EQ(form->LayoutModified(), 0);
+}
+
+// A list reaches the side menu's right edge, so the captions of the rows it lies over show no end
+// beside it, and a line round it sets it apart from the menu of its colour. Its left, top and
+// height stay those its row gives it.
+TEST_F(SideMenu, AListCoversTheCaptionsOfTheRowsItLiesOverWhole)
+{
+    startWith("1.0.1");
+    click(capOfCode('Q'));
+    QWidget* layout = component("pnlLayout");
+    const QRect menu(layout->mapTo(form.get(), QPoint(0, 0)), layout->size());
+    const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/side_menu";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const char* rows[] = {"lblMedia",          "lblMouseClicks",   "lblFunctionKeys", "lblFunctionAccess",
+                          "lblFullKeypad",     "lblKeypadActions", "lblAltLayouts",   "lblPreHotkeys",
+                          "lblMultimodifiers", "lblSpecialActions"};
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        click(row);
+        ASSERT_TRUE(listOpen());
+        auto* caption = component<QLabel>(row);
+        const QRect place = component("pnlMenu")->geometry();
+        EXPECT_EQ(place.topLeft(), caption->mapTo(form.get(), QPoint(0, caption->height())));
+        EXPECT_EQ(place.height(), list()->count() * 19 + 10);
+        EXPECT_GE(place.right(), menu.right());
+
+        const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown.copy(menu).save(folder + "/" + row + ".png");
+        int captionInkBeside = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.right() + 1; x <= menu.right(); ++x)
+                if (qGray(shown.pixel(x, y)) > 0x60)
+                    ++captionInkBeside;
+        EXPECT_EQ(captionInkBeside, 0);
+        for (const QPoint edge :
+             {place.topLeft(), place.bottomRight(), QPoint(place.center().x(), place.bottom())})
+            EXPECT_NE(QColor(shown.pixel(edge)).name(), ToQColor(DarkColor).name())
+                << edge.x() << ", " << edge.y();
+        click(row);
+        EXPECT_FALSE(listOpen());
+    }
 }
 
 TEST_F(SideMenu, TheMouseOverTheListSelectsAnItemAndLeavingItCloses)

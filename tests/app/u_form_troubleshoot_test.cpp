@@ -1,6 +1,7 @@
 #include "u_form_troubleshoot.h"
 
 #include "HSSpeedButton.h"
+#include "label_lines.h"
 #include "modal_answer.h"
 #include "u_const.h"
 #include "u_web_addresses.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLabel>
@@ -101,6 +103,19 @@ TEST_F(Troubleshoot, ShowsTheTitleAndTheMessageOfItsOccasion)
         });
         ShowTroubleshoot("Keyboard not detected", atStart);
     }
+}
+
+// Where the first message's line is full at "v-Drive", the name begins the next line whole rather
+// than being split after its hyphen.
+TEST(TroubleshootLayout, TheMessageKeepsVDriveWholeOnOneLine)
+{
+    TFormTroubleshoot window;
+    QLabel* message = window.lblInitMessage;
+    const QImage shown = message->grab().toImage();
+    const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/troubleshoot";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    shown.save(folder + "/init_message.png");
+    EXPECT_TRUE(shown == ShownWithLineBrokenBefore(*message, message->text().lastIndexOf("v-Drive")));
 }
 
 // The programming key's picture must cover the blank its message leaves before "+ F8", whatever

@@ -126,8 +126,10 @@ TEST(HSSpeedButton, ADeferredGlyphIsDrawnWhenFirstNeeded)
     hidden.SetGlyph(strip(64));
     hidden.SetGlyph(QImage(16, 16, QImage::Format_ARGB32));
     EXPECT_EQ(hidden.NumGlyphs(), 1);
+    // A strip count set after the glyph holds once it is drawn, and does not draw it.
     hidden.SetGlyph(strip(64));
     hidden.SetNumGlyphs(1);
+    EXPECT_EQ(renders, 2);
     EXPECT_EQ(hidden.NumGlyphs(), 1);
     EXPECT_EQ(hidden.Glyph().width(), 64);
     EXPECT_EQ(renders, 3);

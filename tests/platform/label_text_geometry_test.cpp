@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -86,3 +87,43 @@ TEST(LabelTextRangeRectTest, FindsTheBlankTheLabelLeavesInItsText)
 }
 
 } // namespace
+
+// Names and key combinations are laid out as words that a line cannot end in, and look exactly as
+// they did; every other hyphen and space stays a place to break.
+TEST(TextForWrappingTest, KeepsNamesAndKeyCombinationsWholeAndLooksTheSame)
+{
+    struct Case
+    {
+        QString Text;
+        QString Wrapped;
+    };
+    const Case cases[] = {
+        {"the v-Drive button", QString::fromUtf8("the v\u2011Drive button")},
+        {"disconnect (Plixmode + F8).", QString::fromUtf8("disconnect (Plixmode\u00A0+\u00A0F8).")},
+        {"shortcut      + F8.", QString::fromUtf8("shortcut     \u00A0+\u00A0F8.")},
+        {"Delay (1-150ms) - or +5", "Delay (1-150ms) - or +5"},
+        {"-x+ a-", "-x+ a-"},
+    };
+    for (const Case& c : cases) {
+        for (const bool bold : {false, true}) {
+            SCOPED_TRACE(c.Text.toStdString() + (bold ? " bold" : ""));
+            // The family the windows' Tahoma and Helvetica resolve to.
+            QFont font("Liberation Sans");
+            font.setPixelSize(19);
+            font.setBold(bold);
+            const QString wrapped = platform::TextForWrapping(c.Text, font);
+            EXPECT_EQ(wrapped, c.Wrapped);
+
+            const auto drawn = [&font](const QString& text) {
+                QImage image(400, 30, QImage::Format_RGB32);
+                image.fill(Qt::black);
+                QPainter painter(&image);
+                painter.setFont(font);
+                painter.setPen(Qt::white);
+                painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+                return image;
+            };
+            EXPECT_TRUE(drawn(wrapped) == drawn(c.Text));
+        }
+    }
+}

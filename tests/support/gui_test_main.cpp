@@ -1,6 +1,7 @@
 // The main of every GUI test executable: one QApplication for all tests, with the same font
-// substitutions the application installs at start, and a guard that lets no test change the input
-// state of the next.
+// substitutions and style the application installs at start, and a guard that lets no test change
+// the input state of the next.
+#include "app_style.h"
 #include "font_names.h"
 #include "input_state_guard.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     platform::InstallFontSubstitutions();
+    platform::InstallAppStyle();
     inputguard::InstallInputStateGuard();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,138 @@
+#include "app_style.h"
+
+#include "label_text_geometry.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QToolTip>
+
+namespace platform {
+
+namespace {
+
+// The dark look of check boxes, radio buttons and tooltips.
+constexpr QRgb FrameColor = 0x969696;
+constexpr QRgb HollowColor = 0x262626;
+constexpr QRgb ChosenColor = 0x2F383D;
+constexpr QRgb MarkColor = 0xFFFFFF;
+constexpr QRgb TipColor = 0x262626;
+constexpr QRgb TipTextColor = 0xD2D2D2;
+constexpr QRgb TipFrameColor = 0x5A5A5A;
+constexpr qreal DisabledOpacity = 0.4;
+constexpr qreal BoxRadius = 2;
+// The style's indicator rectangle has a pixel to spare on each side of what it draws.
+constexpr int IndicatorInset = 1;
+// The tick of a check box, drawn on a square of this many units.
+constexpr qreal TickUnits = 14;
+constexpr QPointF TickPoints[] = {{2.8, 7.4}, {5.8, 10.3}, {11.3, 3.8}};
+constexpr qreal TickWidth = 2;
+// The dot of a chosen radio button, as a share of its ring.
+constexpr qreal DotShare = 0.5;
+
+QColor Color(QRgb rgb)
+{
+    return QColor::fromRgb(rgb);
+}
+
+class TAppStyle final : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        switch (element) {
+        case PE_IndicatorCheckBox:
+            DrawIndicator(*option, *painter, false);
+            return;
+        case PE_IndicatorRadioButton:
+            DrawIndicator(*option, *painter, true);
+            return;
+        case PE_PanelTipLabel:
+            painter->save();
+            painter->setPen(Color(TipFrameColor));
+            painter->setBrush(option->palette.toolTipBase());
+            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+            return;
+        default:
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override
+    {
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled,
+                                  flags & Qt::TextWordWrap ? TextForWrapping(text, painter->font()) : text,
+                                  role);
+    }
+
+private:
+    static void DrawIndicator(const QStyleOption& option, QPainter& painter, bool round)
+    {
+        const bool chosen = option.state & State_On;
+        // Lines of one pixel fall on whole pixels when they run through the pixels' middles.
+        const QRectF box = QRectF(option.rect)
+                               .adjusted(IndicatorInset + 0.5, IndicatorInset + 0.5, -IndicatorInset - 0.5,
+                                         -IndicatorInset - 0.5);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!(option.state & State_Enabled))
+            painter.setOpacity(DisabledOpacity);
+        painter.setPen(QPen(Color(FrameColor), 1));
+        painter.setBrush(Color(chosen ? ChosenColor : HollowColor));
+        if (round)
+            painter.drawEllipse(box);
+        else
+            painter.drawRoundedRect(box, BoxRadius, BoxRadius);
+        if (chosen) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Color(MarkColor));
+            if (round) {
+                const qreal dot = box.width() * DotShare;
+                painter.drawEllipse(box.center(), dot / 2, dot / 2);
+            } else {
+                DrawTick(painter, box.adjusted(0.5, 0.5, -0.5, -0.5));
+            }
+        }
+        painter.restore();
+    }
+
+    // The tick fills the box inside its line, as the dialogs' tick picture does.
+    static void DrawTick(QPainter& painter, const QRectF& area)
+    {
+        const qreal scale = area.width() / TickUnits;
+        QPainterPath tick(area.topLeft() + TickPoints[0] * scale);
+        for (const QPointF& point : {TickPoints[1], TickPoints[2]})
+            tick.lineTo(area.topLeft() + point * scale);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Color(MarkColor), TickWidth * scale, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(tick);
+    }
+};
+
+} // namespace
+
+void InstallAppStyle()
+{
+    QApplication::setStyle(new TAppStyle);
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, Color(TipColor));
+    tips.setColor(QPalette::ToolTipText, Color(TipTextColor));
+    QToolTip::setPalette(tips);
+}
+
+QString DialogCheckBoxStyleSheet(const QString& tick)
+{
+    return QString("QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %1;"
+                   " border-radius: %4px; background: %2; }"
+                   "QCheckBox::indicator:checked { background: %3; image: url(%5); }")
+        .arg(Color(FrameColor).name(), Color(HollowColor).name(), Color(ChosenColor).name())
+        .arg(BoxRadius)
+        .arg(tick);
+}
+
+} // namespace platform

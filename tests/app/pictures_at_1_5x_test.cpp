@@ -1,0 +1,24 @@
+// Runs with QT_SCALE_FACTOR=1.5: pictures whose size is not a whole number of pixels per logical
+// pixel still show whole.
+#include "main_window_fixture.h"
+#include "zone_pictures.h"
+
+namespace {
+
+// Set before the QApplication of the tests' main reads it.
+[[maybe_unused]] const bool kScaled = qputenv("QT_SCALE_FACTOR", "1.5");
+
+class PicturesAt1_5x : public MainWindowTest
+{};
+
+TEST_F(PicturesAt1_5x, ZoneButtonsShowTheWholeKeyboardWithTheirZoneLit)
+{
+    startOnDrive();
+    ASSERT_EQ(form->devicePixelRatioF(), 1.5);
+    click("pnlLightingBtn");
+    click("lblQuorvalen");
+    zones::ExpectZoneButtonsShowTheirZones(*form, QString(PLIXMODE_TEST_OUTPUT_DIR) +
+                                                      "/pictures_at_1_5x/zone_buttons");
+}
+
+} // namespace
