@@ -407,7 +407,8 @@ int IndexOfLineContaining(const std::string& key, const TStringList* lines)
 TStringList SplitTextLines(std::string_view text)
 {
     constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
-    if (text.starts_with(ByteOrderMark))
+    // Every mark an editor left there goes, so that lines written back read back the same.
+    while (text.starts_with(ByteOrderMark))
         text.remove_prefix(ByteOrderMark.size());
     TStringList lines;
     if (text.empty()) {

@@ -185,8 +185,8 @@ std::string TrimRight(const std::string& text);               // the same, at th
 std::string_view TrimRightView(std::string_view text);        // the same, without a copy
 int UTF16Length(const std::string& text);
 int IndexOfLineContaining(const std::string& key, const TStringList* lines);
-// The lines of a text file: each ends at LF, CR or CR LF; an empty text is one empty line. A UTF-8
-// byte-order mark that other systems' editors put at the start is no part of the first line.
+// The lines of a text file: each ends at LF, CR or CR LF; an empty text is one empty line. The UTF-8
+// byte-order marks that other systems' editors put at the start are no part of the first line.
 TStringList SplitTextLines(std::string_view text);
 int FirstDigitPos(const std::string& text);
 

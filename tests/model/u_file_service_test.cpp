@@ -31,6 +31,10 @@ TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
         // A byte-order mark is no part of the first line, and none is written back.
         {"\xEF\xBB\xBF[esc]>[tilde]\r\n", {"[esc]>[tilde]"}, "[esc]>[tilde]\n"},
         {"\xEF\xBB\xBF", {""}, "\n"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+         {"a"},
+         "a\n"},
         {"a\n\xEF\xBB\xBF", {"a", "\xEF\xBB\xBF"}, "a\n\xEF\xBB\xBF\n"},
     };
     for (const Case& c : cases) {
