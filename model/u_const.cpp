@@ -415,16 +415,16 @@ TStringList SplitTextLines(std::string_view text)
         lines.emplace_back();
         return lines;
     }
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
+    // A plain scan: find_first_of looks each character up in the set of line ends with a call.
+    const auto isLineEnd = [](char c) { return c == '\n' || c == '\r'; };
+    auto start = text.begin();
+    while (start != text.end()) {
+        const auto end = std::find_if(start, text.end(), isLineEnd);
+        lines.emplace_back(start, end);
+        if (end == text.end())
             break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+        if (*end == '\r' && start != text.end() && *start == '\n')
             ++start;
     }
     return lines;
