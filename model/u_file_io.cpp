@@ -123,6 +123,25 @@ bool ProcessRunning(pid_t pid)
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Path with every symbolic link at its end followed; Path itself when it is no link or does not
+// exist.
+int ResolveLinks(const std::string& Path, std::string& Resolved)
+{
+    Resolved = Path;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        struct stat entry
+        {};
+        if (::lstat(Resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+            return 0;
+        std::error_code error;
+        const std::string link = std::filesystem::read_symlink(Resolved, error).string();
+        if (error)
+            return error.value();
+        Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
+    }
+    return ELOOP;
+}
+
 // Creates a new file in the folder, beside the entry name, that no one else uses.
 int CreateTempFile(int folder, const std::string& name, std::string& tempName)
 {
@@ -300,30 +319,22 @@ int ReadWholeFile(const std::string& Path, std::string& Data)
 
 int ReplaceFile(const std::string& Path, const std::string& Data)
 {
+    TFileDescriptor folder;
+    std::string name;
+    if (const int error = OpenWriteTarget(Path, folder, name))
+        return error;
+    return ReplaceInFolder(folder.get(), name, Data);
+}
+
+int OpenWriteTarget(const std::string& Path, TFileDescriptor& Folder, std::string& Name)
+{
     std::string path;
     if (const int error = ResolveLinks(Path, path))
         return error;
     const std::string folder = FolderOf(path);
-    const TFileDescriptor dir(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
+    Folder = TFileDescriptor(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (Folder.get() < 0)
         return errno;
-    return ReplaceInFolder(dir.get(), path.substr(folder.size()), Data);
-}
-
-int ResolveLinks(const std::string& Path, std::string& Resolved)
-{
-    Resolved = Path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
-        struct stat entry
-        {};
-        if (::lstat(Resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
-            return 0;
-        std::error_code error;
-        const std::string link = std::filesystem::read_symlink(Resolved, error).string();
-        if (error)
-            return error.value();
-        Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
-    }
-    return ELOOP;
+    Name = path.substr(folder.size());
+    return 0;
 }

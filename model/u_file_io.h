@@ -77,6 +77,6 @@ int ReadWholeFile(const std::string& Path, std::string& Data);
 // its target is replaced. No folder is cleaned.
 int ReplaceFile(const std::string& Path, const std::string& Data);
 
-// Path with every symbolic link at its end followed; Path itself when it is no link or does not
-// exist. The file a write through Path would replace or create.
-int ResolveLinks(const std::string& Path, std::string& Resolved);
+// Opens the folder a write through Path lands in, every symbolic link at Path's end followed, and
+// gives the name of the file there that the write would replace or create.
+int OpenWriteTarget(const std::string& Path, TFileDescriptor& Folder, std::string& Name);

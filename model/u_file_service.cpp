@@ -4,7 +4,6 @@
 #include "u_file_io.h"
 #include "u_root_folder.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -209,13 +208,9 @@ bool TFileService::FolderOnVDrive(int Folder)
 
 bool TFileService::LandsOnVDrive(const std::string& Path)
 {
-    std::string target;
-    if (ResolveLinks(Path, target) != 0)
-        return false;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const TFileDescriptor dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return dir.get() >= 0 && FolderOnVDrive(dir.get());
+    TFileDescriptor folder;
+    std::string name;
+    return OpenWriteTarget(Path, folder, name) == 0 && FolderOnVDrive(folder.get());
 }
 
 void TFileService::RemoveStaleTempFiles()
