@@ -332,7 +332,8 @@ int OpenWriteTarget(const std::string& Path, TFileDescriptor& Folder, std::strin
     if (const int error = ResolveLinks(Path, path))
         return error;
     const std::string folder = FolderOf(path);
-    Folder = TFileDescriptor(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Folder =
+        TFileDescriptor(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (Folder.get() < 0)
         return errno;
     Name = path.substr(folder.size());
