@@ -1031,17 +1031,30 @@ bool TLightingEditor::ColorEditHasFocus() const
 
 void TLightingEditor::custColorChange()
 {
-    // Demo mode reads and writes nothing: the swatches themselves hold the colours until the end.
-    if (Loading() || FShowingCustomColors || Config().DemoMode)
+    if (Loading() || FShowingCustomColors)
         return;
-    TFileService& files = *FForm.FileService();
+    std::array<TColor, 12> colors;
     for (size_t i = 0; i < 6; ++i) {
-        files.SetCustColor(pnlEffectColor->CustomSwatches()[i]->Color(), static_cast<int>(i) + 1);
-        files.SetCustColor(pnlBaseColor->CustomSwatches()[i]->Color(), static_cast<int>(i) + 7);
+        colors[i] = pnlEffectColor->CustomSwatches()[i]->Color();
+        colors[i + 6] = pnlBaseColor->CustomSwatches()[i]->Color();
     }
-    // A failed write is reported by the file layer itself.
-    std::string ignored;
-    files.SaveAppSettings(ignored);
+    StoreCustomColors(colors);
+    std::string error;
+    FForm.FileService()->SaveAppSettings(error);
+    if (error.empty()) {
+        FCustomColors = colors;
+        return;
+    }
+    // The file layer has reported the failed write. A swatch left showing the colour would be lost
+    // at the next start without a word: the swatches and the settings go back to what is stored.
+    StoreCustomColors(FCustomColors);
+    ShowCustomColors();
+}
+
+void TLightingEditor::StoreCustomColors(const std::array<TColor, 12>& colors)
+{
+    for (size_t i = 0; i < colors.size(); ++i)
+        FForm.FileService()->SetCustColor(colors[i], static_cast<int>(i) + 1);
 }
 
 void TLightingEditor::ShowPreviewMenu(TColorSwatch* preview, QPoint globalPos)

@@ -90,6 +90,8 @@ private:
     void CreatePanels();
     void ShowKeptColors();
     void ShowCustomColors();
+    // Puts the colours of custColor1 .. custColor12 into the application settings, in memory.
+    void StoreCustomColors(const std::array<TColor, 12>& colors);
     // Selects the side menu's entry of an effect button; a button of no entry deselects them all.
     void SelectEffectEntry(const char* button);
     void ConnectTimers();
@@ -155,6 +157,7 @@ private:
     // What the colour panels show, also before they are made.
     TColor FEffectColor = StartColor;
     TColor FBaseColor = StartColor;
+    // The custom swatches as stored in the application settings (as loaded, or as written last).
     std::array<TColor, 12> FCustomColors;
     bool FShowingCustomColors = false;
     std::string FCurrentGifName;

@@ -355,6 +355,10 @@ void TFileService::LoadAppSettings(std::string& Error)
 void TFileService::SaveAppSettings(std::string& Error)
 {
     Error.clear();
+    // Demo mode never read the settings, and whatever volume turns up is not the user's to write
+    // to: what the session changes stays in memory.
+    if (Config().DemoMode)
+        return;
     const std::string path = Config().SettingsDir + AppSettingsName;
     TStringList lines;
     if (FileExists(path)) {

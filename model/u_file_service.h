@@ -83,6 +83,7 @@ public:
     void LoadKbdSettings(std::string& Error);
     void SaveKbdSettings(std::string& Error);
     void LoadAppSettings(std::string& Error);
+    // Writes nothing in demo mode: the values stay in memory for the session.
     void SaveAppSettings(std::string& Error);
     void LoadVersionInfo(std::string& Error);
 

@@ -13,17 +13,6 @@ protected:
         startOnDrive();
     }
 
-    // Ticks "Hide this notification?" on the next box, then clicks the button with the caption.
-    void answerTicked(const QString& button)
-    {
-        modal::AnswerModal([button](QWidget& modal) {
-            modal.findChild<QCheckBox*>("chkCheckBox")->setChecked(true);
-            for (QWidget* child : modal.findChildren<QWidget*>())
-                if (child->accessibleName() == button)
-                    QTest::mouseClick(child, Qt::LeftButton);
-        });
-    }
-
     void save()
     {
         answer("OK");

@@ -99,6 +99,26 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return noAnswersLeft(); }));
     }
 
+    // "Add to custom colors" from the menu of the preview.
+    void addToCustomColors(const char* preview)
+    {
+        QTest::mouseClick(component(preview), Qt::RightButton);
+        auto* menu = component<QMenu>("pmColorPreview");
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        menu->findChild<QAction*>("miAddCustColor")->trigger();
+        menu->hide();
+    }
+
+    // Drags a colour onto the swatch and drops it there.
+    void dropColor(TColorSwatch* swatch, TColor color)
+    {
+        std::unique_ptr<QMimeData> dragged(TColorSwatch::ColorMimeData(color));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(swatch, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(swatch, &drop);
+    }
+
     std::string tokenAt(int layerIndex, int position) const
     {
         const TKBKey* key = service().FindLayerKeyByIndex(service().GetLayerByIndex(layerIndex), position);
@@ -451,21 +471,12 @@ TEST_F(LightingEditorTest, CustomSwatchesAreSavedAndComeBackAfterARestart)
     EXPECT_EQ(component<TColorSwatch>("custColor1")->Color(), 0x030201u);
 
     // "Add to custom colors" on the base preview stores the base colour.
-    QTest::mouseClick(component("colorPreviewBase"), Qt::RightButton);
-    auto* menu = component<QMenu>("pmColorPreview");
-    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
-    menu->findChild<QAction*>("miAddCustColor")->trigger();
-    menu->hide();
+    addToCustomColors("colorPreviewBase");
     EXPECT_EQ(component<TColorSwatch>("custColor2")->Color(), 0xFF0000u);
 
     // Dropping the effect preview on a base swatch stores the effect colour there.
-    std::unique_ptr<QMimeData> dragged(
-        TColorSwatch::ColorMimeData(component<TColorSwatch>("colorPreview")->Color()));
     auto* target = component<TColorSwatch>("custColor9");
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    dropColor(target, component<TColorSwatch>("colorPreview")->Color());
     EXPECT_EQ(target->Color(), 0x0000FFu);
 
     // A swatch click chooses its colour; an empty one does nothing.
@@ -509,15 +520,9 @@ TEST_F(LightingEditorTest, LoadedCustomColoursAreNotSavedAgainWhenThePanelsAreMa
 TEST_F(LightingEditorTest, DemoModeKeepsCustomSwatchesWithoutWritingThem)
 {
     startLightingInDemoMode();
-    QTest::mouseClick(component("colorPreview"), Qt::RightButton);
-    component<QMenu>("pmColorPreview")->findChild<QAction*>("miAddCustColor")->trigger();
-    component<QMenu>("pmColorPreview")->hide();
-    std::unique_ptr<QMimeData> dragged(TColorSwatch::ColorMimeData(0x00FF00));
+    addToCustomColors("colorPreview");
     auto* target = component<TColorSwatch>("custColor9");
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
+    dropColor(target, 0x00FF00);
     Config().DemoMode = false;
     EXPECT_EQ(errorDialogs, std::vector<std::string>{});
     EXPECT_EQ(shown, std::vector<std::string>{});
@@ -527,6 +532,53 @@ TEST_F(LightingEditorTest, DemoModeKeepsCustomSwatchesWithoutWritingThem)
     EXPECT_FALSE(std::filesystem::exists(appDir() + "settings"));
 }
 
+// A custom colour whose write fails is not shown as added, on a free swatch or over a stored one:
+// the file layer reports the failure, and neither a save, a save as nor the close then leaves a
+// swatch that the next start has lost. Back on the v-drive the colour is added for good, every
+// other line of the file kept as it was.
+TEST_F(LightingEditorTest, ACustomColourThatCannotBeStoredIsNotShownAsAdded)
+{
+    const std::string settings = "app_intro_msg=on\n; mine\ncust_color_1=[1][2][3]\n";
+    const std::string settingsFile = drive() + "settings/app_settings.txt";
+    startLighting("[mono]>[10][20][30]\n", settings);
+    auto* first = component<TColorSwatch>("custColor1");
+    auto* second = component<TColorSwatch>("custColor2");
+
+    std::filesystem::rename(drive(), mounts() + "away");
+    addToCustomColors("colorPreview");
+    dropColor(first, 0x00FF00);
+    ASSERT_EQ(errorDialogs.size(), 2u);
+    for (const std::string& error : errorDialogs)
+        EXPECT_NE(error.find("app_settings.txt"), std::string::npos) << error;
+    EXPECT_EQ(second->Color(), clNone);
+    EXPECT_EQ(first->Color(), 0x030201u);
+
+    std::filesystem::rename(mounts() + "away", drive());
+    type("eHTML", "#00FF00");
+    save();
+    answer("OK");
+    form->SaveProfileAs("5");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(readFile(ledFile(5)), "[mono]>[0][255][0]\n");
+    EXPECT_EQ(readFile(settingsFile), settings);
+    EXPECT_EQ(errorDialogs.size(), 2u);
+
+    form.reset();
+    start();
+    click("pnlLightingBtn");
+    first = component<TColorSwatch>("custColor1");
+    second = component<TColorSwatch>("custColor2");
+    EXPECT_EQ(first->Color(), 0x030201u);
+    EXPECT_EQ(second->Color(), clNone);
+    addToCustomColors("colorPreview");
+    EXPECT_EQ(second->Color(), 0x00FF00u);
+    EXPECT_EQ(readFile(settingsFile),
+              settings + "saveas_msg=off\nsave_msg=off\nsavelighting_msg=off\nsavesettings_msg=off\n"
+                         "multiplay_msg=off\nspeed_msg=off\ncopy_macro_msg=off\nreset_key_msg=off\n"
+                         "windowscombo_msg=off\ncust_color_2=[0][255][0]\n");
+}
+
 TEST_F(LightingEditorTest, AddToCustomColorsFillsTheFirstEmptySwatchAndStopsWhenAllAreFull)
 {
     std::string settings = "app_intro_msg=on\n";
@@ -534,15 +586,10 @@ TEST_F(LightingEditorTest, AddToCustomColorsFillsTheFirstEmptySwatchAndStopsWhen
         if (i != 7)
             settings += "cust_color_" + std::to_string(i) + "=[9][9][9]\n";
     startLighting("[mono]>[10][20][30]\n", settings);
-    auto add = [this](const char* preview) {
-        QTest::mouseClick(component(preview), Qt::RightButton);
-        component<QMenu>("pmColorPreview")->findChild<QAction*>("miAddCustColor")->trigger();
-        component<QMenu>("pmColorPreview")->hide();
-    };
-    add("colorPreview");
+    addToCustomColors("colorPreview");
     EXPECT_EQ(component<TColorSwatch>("custColor7")->Color(), 0x1E140Au);
     const std::string full = readFile(drive() + "settings/app_settings.txt");
-    add("colorPreview");
+    addToCustomColors("colorPreview");
     EXPECT_EQ(readFile(drive() + "settings/app_settings.txt"), full) << "nothing is written";
 }
 

@@ -108,9 +108,13 @@ protected:
 
     // Queues the answer to the next box: records it, then clicks the named button, or presses
     // Escape when the name is "Escape".
-    void answer(const QString& button)
+    void answer(const QString& button) { answerBox(button, false); }
+    // The same, ticking the box's "Hide this notification?" first.
+    void answerTicked(const QString& button) { answerBox(button, true); }
+
+    void answerBox(const QString& button, bool tickHide)
     {
-        modal::AnswerModal([this, button](QWidget& modal) {
+        modal::AnswerModal([this, button, tickHide](QWidget& modal) {
             if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
                 shown.push_back(box->text().toStdString());
                 box->accept();
@@ -121,6 +125,8 @@ protected:
             if (auto* dialog = qobject_cast<TFormUserDialog*>(&modal)) {
                 title = dialog->lblTitle->text().toStdString();
                 message = dialog->lblMessage->text().toStdString();
+                if (tickHide)
+                    dialog->chkCheckBox->setChecked(true);
             } else if (auto* frame = qobject_cast<TBaseForm*>(&modal)) {
                 title = frame->lblTitle->text().toStdString();
             }

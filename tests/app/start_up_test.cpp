@@ -366,6 +366,52 @@ TEST_F(StartUp, AnActiveProfileTheApplicationDoesNotKnowOpensProfileOne)
               before.at(drive() + "settings/kbd_settings.txt"));
 }
 
+// Notices hidden in demo mode stay hidden for the session only: a v-drive that turns up, before
+// demo mode is chosen or after, is left as it was, and no write is tried that could fail.
+TEST_F(StartUp, NoticesHiddenInDemoModeStayHiddenAndNothingIsWritten)
+{
+    for (const bool mountedBeforeDemo : {true, false}) {
+        SCOPED_TRACE(mountedBeforeDemo ? "mounted while the choice is open" : "mounted in demo mode");
+        std::filesystem::remove_all(mounts());
+        std::filesystem::create_directories(mounts());
+        shown.clear();
+        modal::AnswerModal([this, mountedBeforeDemo](QWidget& modal) {
+            if (mountedBeforeDemo)
+                writeDrive();
+            QTest::mouseClick(modal.findChild<QWidget*>("btnDemoMode"), Qt::LeftButton);
+        });
+        start();
+        ASSERT_TRUE(noAnswersLeft());
+        ASSERT_TRUE(Config().DemoMode);
+        if (!mountedBeforeDemo)
+            writeDrive();
+        const auto before = FolderContents(drive());
+
+        click(capOfCode('Q'));
+        answerTicked("No");
+        click("btnResetKey");
+        click("btnResetKey"); // hidden now: resets without asking
+        click(capOfCode('W'));
+        click("lblMacro");
+        ASSERT_TRUE(form->IsMacroEditorOpen());
+        answerTicked("OK");
+        click("btnCopy");
+        click("btnCopy");
+        EXPECT_TRUE(noAnswersLeft());
+        modal::DiscardModalAnswers();
+
+        EXPECT_EQ(shown, (std::vector<std::string>{
+                             "Reset current key: Do you want to reset the current Key?\nThe remapped key "
+                             "action and any stored macros will be lost.",
+                             "Copy: Macro copied. Now select a new trigger key or load a new layout, then "
+                             "hit Paste."}));
+        EXPECT_EQ(errorDialogs, std::vector<std::string>{});
+        EXPECT_EQ(FolderContents(drive()), before);
+        EXPECT_TRUE(std::filesystem::is_empty(appDir())) << "no settings file or log beside the program";
+        form.reset();
+    }
+}
+
 TEST_F(StartUp, TheMainWindowOpensCentredOnItsScreen)
 {
     writeDrive();
