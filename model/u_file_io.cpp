@@ -271,6 +271,49 @@ int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
     return error;
 }
 
+bool EntryExists(int Folder, const std::string& Name)
+{
+    struct stat entry
+    {};
+    return ::fstatat(Folder, Name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int ReadLinkAt(int Folder, const std::string& Name, std::string& Target)
+{
+    char buffer[PATH_MAX];
+    const ssize_t size = ::readlinkat(Folder, Name.c_str(), buffer, sizeof buffer);
+    if (size < 0)
+        return errno;
+    if (static_cast<size_t>(size) == sizeof buffer)
+        return ENAMETOOLONG;
+    Target.assign(buffer, static_cast<size_t>(size));
+    return 0;
+}
+
+int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder, std::string& TargetName)
+{
+    TargetFolder = TFileDescriptor(::fcntl(Folder, F_DUPFD_CLOEXEC, 0));
+    if (TargetFolder.get() < 0)
+        return errno;
+    TargetName = Name;
+    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+        std::string target;
+        if (const int error = ReadLinkAt(TargetFolder.get(), TargetName, target))
+            return error == EINVAL || error == ENOENT ? 0 : error;
+        // An absolute folder is opened as it is, a relative one from the folder of the link.
+        const std::string folder = FolderOf(target);
+        if (!folder.empty()) {
+            TFileDescriptor next(
+                ::openat(TargetFolder.get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (next.get() < 0)
+                return errno;
+            TargetFolder = std::move(next);
+        }
+        TargetName = target.substr(folder.size());
+    }
+    return ELOOP;
+}
+
 int ListFolder(int Folder, std::vector<std::string>& Names)
 {
     // A handle of its own: reading a folder moves the handle's position.

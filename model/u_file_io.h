@@ -61,6 +61,19 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
 // kind, is never opened or followed: EEXIST.
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data);
 
+// Whether the folder open at Folder holds an entry Name, of any kind; a link is not followed.
+bool EntryExists(int Folder, const std::string& Name);
+
+// The target of the link Name in the folder open at Folder: 0, EINVAL when the entry is no link, or
+// another error.
+int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
+
+// Opens the folder that the entry Name of the folder open at Folder leads to, every symbolic link
+// at its end followed (a relative one from the folder it is in), and gives the name of the entry
+// there; the folder itself and Name when the entry is no link or is missing.
+int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder,
+                  std::string& TargetName);
+
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);
 

@@ -1,7 +1,6 @@
 #include "u_root_folder.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,19 +36,6 @@ bool StartsWithNames(const std::vector<std::string>& path, const std::vector<std
         return false;
     rest.assign(path.begin() + static_cast<std::ptrdiff_t>(prefix.size()), path.end());
     return true;
-}
-
-// The target of the link name in folder: 0, EINVAL when the entry is no link, or another error.
-int ReadLink(int folder, const std::string& name, std::string& target)
-{
-    char buffer[PATH_MAX];
-    const ssize_t size = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
-    if (size < 0)
-        return errno;
-    if (static_cast<size_t>(size) == sizeof buffer)
-        return ENAMETOOLONG;
-    target.assign(buffer, static_cast<size_t>(size));
-    return 0;
 }
 
 TFileDescriptor Duplicate(int fd)
@@ -123,7 +109,7 @@ int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::str
         const int at = below.empty() ? FFolder.get() : below.back().get();
         std::string target;
         if (todo.empty()) {
-            const int linkError = ReadLink(at, name, target);
+            const int linkError = ReadLinkAt(at, name, target);
             if (linkError == 0) {
                 if (const int error = follow(target))
                     return error;
@@ -143,13 +129,14 @@ int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::str
         const int openError = errno;
         if (openError != ELOOP && openError != ENOTDIR)
             return openError;
-        if (const int linkError = ReadLink(at, name, target))
+        if (const int linkError = ReadLinkAt(at, name, target))
             return linkError == EINVAL ? openError : linkError;
         if (const int error = follow(target))
             return error;
     }
     Folder = below.empty() ? Duplicate(FFolder.get()) : std::move(below.back());
-    Name = ".";
+    // Not Name = ".": GCC 12 takes that for an overlapping copy here (-Wrestrict).
+    Name.assign(1, '.');
     return Folder.get() < 0 ? errno : 0;
 }
 

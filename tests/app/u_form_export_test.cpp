@@ -180,6 +180,52 @@ TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_FALSE(fs::exists(tmp.dir() + "elsewhere.txt"));
 }
 
+// A link in the chosen folder is replaced itself: the file it leads to, wherever that is, stays
+// as it was.
+TEST_F(ExportWindow, ALinkInTheChosenFolderIsReplacedAndWhatItLeadsToIsKept)
+{
+    tmp.write("elsewhere/layout.txt", "mine\n");
+    fs::create_symlink(tmp.dir() + "elsewhere/layout.txt", exportDir() + "layout3.txt");
+    exportRow("lblLayout", [this] { chooseFolder(exportDir()); });
+    answerBoxes({"Yes", "OK"});
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_TRUE(boxesAnswered());
+    EXPECT_EQ(shown.back(), "Export: Files exported successfully!");
+    EXPECT_FALSE(fs::is_symlink(exportDir() + "layout3.txt"));
+    EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+    EXPECT_EQ(readFile(tmp.dir() + "elsewhere/layout.txt"), "mine\n");
+}
+
+// The folder checked is the folder written: swapped for a link onto the v-drive while the replace
+// question is open, the export still lands in the folder the user chose, now under another name.
+TEST_F(ExportWindow, WritesIntoTheFolderItCheckedWhateverItsPathLeadsToMeanwhile)
+{
+    // An edit, so that the export differs from the keyboard's file.
+    click(capOfCode('Q'));
+    pressKey(Qt::Key_W, XK_w, "w");
+    click("btnDone");
+    tmp.write("export/layout3.txt", "mine\n");
+    const std::string aside = tmp.dir() + "export-aside/";
+    const std::string question =
+        "Export: The chosen folder already holds layout3.txt. Do you want to replace it?";
+    exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
+    answerBoxes({"Yes", "OK"}, [&](TFormUserDialog& box) {
+        if (box.lblMessage->text().toStdString() != question.substr(std::string("Export: ").size()))
+            return;
+        fs::rename(tmp.dir() + "export", aside);
+        fs::create_directory_symlink(drive() + "layouts", tmp.dir() + "export");
+    });
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_TRUE(boxesAnswered());
+    EXPECT_EQ(shown, (std::vector<std::string>{question, "Export: Files exported successfully!"}));
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_FALSE(fs::exists(drive() + "layouts/led3.txt"));
+    EXPECT_EQ(readFile(aside + "layout3.txt"), layoutText());
+    EXPECT_EQ(readFile(aside + "led3.txt"), lightingText());
+}
+
 TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
 {
     const std::string profile5 = "[c]>[d]\n";
