@@ -1,5 +1,6 @@
 #include "secondary_window_fixture.h"
 
+#include "own_mount_namespace.h"
 #include "u_base_key_service.h"
 #include "u_form_export.h"
 #include "u_form_parts.h"
@@ -273,6 +274,48 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "led3.txt")), false);
     }
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+// A folder that is another mount of a folder of the v-drive is the v-drive: refused, nothing
+// written. A mount of a folder of the user's takes the export like any folder.
+TEST_F(ExportWindow, AFolderMountedFromAFolderOfTheVDriveIsRefused)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    fs::create_directories(tmp.dir() + "elsewhere");
+    struct Case
+    {
+        const char* name;
+        std::string source;
+        std::string box;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"the v-drive's layouts",
+         drive() + "layouts",
+         "Export: An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your "
+         "computer.",
+         {"layout3.txt"}},
+        {"a folder of the user's",
+         tmp.dir() + "elsewhere",
+         "Export: Files exported successfully!",
+         {"layout3.txt", "led3.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const mounts::TBind mounted(c.source, exportDir());
+        ASSERT_EQ(mounted.Error(), 0);
+        shown.clear();
+        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
+        answerBoxes({"OK"});
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+        EXPECT_EQ(entries(c.source), c.entries);
+    }
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_EQ(readFile(tmp.dir() + "elsewhere/layout3.txt"), layoutText());
 }
 
 // The macro questions guard the layout: a lighting-only export neither asks them nor is refused by
