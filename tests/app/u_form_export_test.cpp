@@ -53,6 +53,18 @@ protected:
         });
     }
 
+    // Exports what the row ticks into folder, answering the boxes that follow with buttons (after
+    // inspect has seen each).
+    void exportInto(const char* label, const std::string& folder, std::vector<QString> buttons,
+                    std::function<void(TFormUserDialog&)> inspect = nullptr)
+    {
+        exportRow(label, [this, folder] { chooseFolder(folder); });
+        answerBoxes(std::move(buttons), std::move(inspect));
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
+    }
+
     std::string layoutText() const { return joined(form->KeyService()->BuildLayoutText()); }
     std::string lightingText() const { return joined(form->KeyService()->BuildLightingText()); }
     static std::string joined(const TStringList& lines)
@@ -121,11 +133,7 @@ TEST_F(ExportWindow, WritesTheTickedFilesAsTheyAreInMemoryUnderTheProfilesNames)
         fs::remove_all(exportDir());
         fs::create_directories(exportDir());
         shown.clear();
-        exportRow(c.Label, [this] { chooseFolder(exportDir()); });
-        answerBoxes({"OK"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto(c.Label, exportDir(), {"OK"});
         EXPECT_EQ(shown, std::vector<std::string>{"Export: Files exported successfully!"});
         EXPECT_EQ(fs::exists(exportDir() + "layout3.txt"), c.Layout);
         EXPECT_EQ(fs::exists(exportDir() + "led3.txt"), c.Lighting);
@@ -164,11 +172,8 @@ TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
     for (const QString& reply : {QString("No"), QString("Yes")}) {
         SCOPED_TRACE(reply.toStdString());
         shown.clear();
-        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
-        answerBoxes(reply == "Yes" ? std::vector<QString>{"Yes", "OK"} : std::vector<QString>{"No"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto("lblBoth", exportDir(),
+                   reply == "Yes" ? std::vector<QString>{"Yes", "OK"} : std::vector<QString>{"No"});
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.front(),
                   "Export: The chosen folder already holds layout3.txt and led3.txt. Do you want to "
@@ -187,11 +192,7 @@ TEST_F(ExportWindow, ALinkInTheChosenFolderIsReplacedAndWhatItLeadsToIsKept)
 {
     tmp.write("elsewhere/layout.txt", "mine\n");
     fs::create_symlink(tmp.dir() + "elsewhere/layout.txt", exportDir() + "layout3.txt");
-    exportRow("lblLayout", [this] { chooseFolder(exportDir()); });
-    answerBoxes({"Yes", "OK"});
-    click("btnExport");
-    EXPECT_TRUE(noAnswersLeft());
-    EXPECT_TRUE(boxesAnswered());
+    exportInto("lblLayout", exportDir(), {"Yes", "OK"});
     EXPECT_EQ(shown.back(), "Export: Files exported successfully!");
     EXPECT_FALSE(fs::is_symlink(exportDir() + "layout3.txt"));
     EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
@@ -208,19 +209,15 @@ TEST_F(ExportWindow, WritesIntoTheFolderItCheckedWhateverItsPathLeadsToMeanwhile
     click("btnDone");
     tmp.write("export/layout3.txt", "mine\n");
     const std::string aside = tmp.dir() + "export-aside/";
-    const std::string question =
-        "Export: The chosen folder already holds layout3.txt. Do you want to replace it?";
-    exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
-    answerBoxes({"Yes", "OK"}, [&](TFormUserDialog& box) {
-        if (box.lblMessage->text().toStdString() != question.substr(std::string("Export: ").size()))
+    const std::string question = "The chosen folder already holds layout3.txt. Do you want to replace it?";
+    exportInto("lblBoth", exportDir(), {"Yes", "OK"}, [&](TFormUserDialog& box) {
+        if (box.lblMessage->text().toStdString() != question)
             return;
         fs::rename(tmp.dir() + "export", aside);
         fs::create_directory_symlink(drive() + "layouts", tmp.dir() + "export");
     });
-    click("btnExport");
-    EXPECT_TRUE(noAnswersLeft());
-    EXPECT_TRUE(boxesAnswered());
-    EXPECT_EQ(shown, (std::vector<std::string>{question, "Export: Files exported successfully!"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Export: " + question, "Export: Files exported successfully!"}));
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_FALSE(fs::exists(drive() + "layouts/led3.txt"));
     EXPECT_EQ(readFile(aside + "layout3.txt"), layoutText());
@@ -259,11 +256,7 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         for (const TLink& link : c.Links)
             fs::create_symlink(link.Target, exportDir() + link.Name);
         shown.clear();
-        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
-        answerBoxes({"OK"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto("lblBoth", exportDir(), {"OK"});
         EXPECT_EQ(shown, std::vector<std::string>{std::string("Export: ") + c.Refused +
                                                   " in the chosen folder leads onto the keyboard's v-Drive. "
                                                   "An export cannot be written onto the keyboard's v-Drive. "
@@ -306,11 +299,7 @@ TEST_F(ExportWindow, AFolderMountedFromAFolderOfTheVDriveIsRefused)
         const mounts::TBind mounted(c.source, exportDir());
         ASSERT_EQ(mounted.Error(), 0);
         shown.clear();
-        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
-        answerBoxes({"OK"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto("lblBoth", exportDir(), {"OK"});
         EXPECT_EQ(shown, std::vector<std::string>{c.box});
         EXPECT_EQ(entries(c.source), c.entries);
     }
@@ -375,11 +364,7 @@ TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)
     for (const std::string& folder : {drive(), drive() + "layouts/"}) {
         SCOPED_TRACE(folder);
         shown.clear();
-        exportRow("lblBoth", [this, folder] { chooseFolder(folder); });
-        answerBoxes({"OK"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto("lblBoth", folder, {"OK"});
         EXPECT_EQ(shown, std::vector<std::string>{"Export: An export cannot be written onto the keyboard's "
                                                   "v-Drive. Please choose a folder on your computer."});
     }
