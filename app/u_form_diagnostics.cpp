@@ -2,7 +2,6 @@
 
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
-#include "u_exception_log.h"
 #include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
@@ -16,7 +15,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <system_error>
 
 #include <fcntl.h>
 
@@ -43,16 +41,6 @@ const QString Step2 = QStringLiteral("Step 2: Contact Velmora Tech Support and u
 
 const std::string DesktopOnVDrive = "The Desktop leads onto the keyboard's v-Drive. A diagnostics file "
                                     "cannot be written onto the keyboard's v-Drive.";
-
-std::string JoinLines(const TStringList& lines)
-{
-    std::string data;
-    for (const std::string& line : lines) {
-        data += line;
-        data += '\n';
-    }
-    return data;
-}
 
 bool IsBlankOrControl(QChar c)
 {
@@ -157,29 +145,30 @@ void TFormDiagnostics::btnCreateDiagnosticFileClick()
     // The Desktop is opened once: the folder checked is the folder written, whatever its path
     // leads to meanwhile.
     const TFileDescriptor desktop(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const int openError = desktop.get() < 0 ? errno : 0;
-    if (!openError && TFileService::FolderOnVDrive(desktop.get())) {
+    if (desktop.get() < 0) {
+        const std::string error = TFileService::ReportSaveError(errno, path);
+        ShowUserDialog("Diagnostics", "Error creating diagnostics file: " + error, mtError, mbOK);
+        return;
+    }
+    if (TFileService::FolderOnVDrive(desktop.get())) {
         ShowUserDialog("Diagnostics", DesktopOnVDrive, mtError, mbOK);
         return;
     }
+    // An entry already there, a link too, is replaced itself, never followed, and only when the user
+    // agrees; a new one is created without opening anything planted meanwhile.
+    const bool replace = EntryExists(desktop.get(), name);
+    if (replace && ShowUserDialog("Diagnostics", name + " already exists. Do you want to replace it?",
+                                  mtConfirmation, mbYes | mbNo) != mrYes)
+        return;
 
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const std::string data = JoinLines(MainForm()->FileService()->BuildDiagnostics());
-    // Never opens an existing entry, so neither a file nor a link already there is followed.
-    int error = openError ? openError : CreateInFolder(desktop.get(), name, data);
+    TFileService* service = MainForm()->FileService();
+    const TStringList lines = service->BuildDiagnostics();
+    std::string error;
+    const bool saved = service->SaveTextFileIn(desktop.get(), name, path, &lines, replace, error);
     QApplication::restoreOverrideCursor();
-    if (error == EEXIST) {
-        if (ShowUserDialog("Diagnostics", name + " already exists. Do you want to replace it?",
-                           mtConfirmation, mbYes | mbNo) != mrYes)
-            return;
-        // Replaces the entry itself, a link too, rather than what it points to.
-        error = ReplaceInFolder(desktop.get(), name, data);
-    }
-    if (error != 0) {
-        const std::system_error failure(error, std::generic_category(), "Cannot write " + path);
-        const std::string text = "Error saving file: " + path + ", " + failure.code().message();
-        LogException(failure, false, text);
-        ShowUserDialog("Diagnostics", "Error creating diagnostics file: " + text, mtError, mbOK);
+    if (!saved) {
+        ShowUserDialog("Diagnostics", "Error creating diagnostics file: " + error, mtError, mbOK);
         return;
     }
     ShowUserDialog("Diagnostics", "Diagnostics file saved to Desktop!", mtConfirmation, mbOK);

@@ -4,6 +4,7 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "u_base_key_service.h"
+#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
 #include "u_form_parts.h"
@@ -11,7 +12,10 @@
 #include <QCheckBox>
 #include <QFileDialog>
 
+#include <cerrno>
 #include <filesystem>
+
+#include <fcntl.h>
 
 TFormExport* FormExport = nullptr;
 
@@ -29,32 +33,6 @@ constexpr QRect AcceptRect(256, 137, 46, 46);
 std::string FileNamePart(const std::string& path)
 {
     return fs::path(path).filename().string();
-}
-
-bool IsLink(const std::string& path)
-{
-    std::error_code error;
-    return fs::is_symlink(fs::symlink_status(path, error));
-}
-
-// Whether path is a link that leads nowhere: its target is missing, or the chain loops.
-bool IsDanglingLink(const std::string& path)
-{
-    std::error_code error;
-    return IsLink(path) && !fs::exists(path, error);
-}
-
-// A link that leads nowhere is removed, so that the export becomes a plain file in its place:
-// writing through it would create a file wherever the link points.
-bool RemoveDanglingLink(const std::string& path, std::string& error)
-{
-    if (!IsDanglingLink(path))
-        return true;
-    std::error_code removal;
-    fs::remove(path, removal);
-    if (removal)
-        error = path + ", " + removal.message();
-    return !removal;
 }
 
 const std::string VDriveRefusal =
@@ -156,27 +134,26 @@ void TFormExport::btnAcceptClick()
     ShowPicture(btnAccept, *imgListTiming, 2);
 }
 
-std::vector<TFormExport::TExportFile> TFormExport::FilesToExport(const std::string& folder) const
+std::vector<TFormExport::TExportFile> TFormExport::FilesToExport() const
 {
     const TFormMain* main = MainForm();
     std::vector<TExportFile> files;
     if (chkBoth->isChecked() || chkLayout->isChecked())
-        files.push_back({folder + FileNamePart(main->LayoutPath()), main->KeyService()->BuildLayoutText(),
+        files.push_back({FileNamePart(main->LayoutPath()), main->KeyService()->BuildLayoutText(),
                          "Error exporting layout file: "});
     if (chkBoth->isChecked() || chkLighting->isChecked())
-        files.push_back({folder + FileNamePart(main->LedPath()), main->KeyService()->BuildLightingText(),
+        files.push_back({FileNamePart(main->LedPath()), main->KeyService()->BuildLightingText(),
                          "Error exporting lighting file: "});
     return files;
 }
 
-bool TFormExport::ConfirmReplacing(const std::vector<TExportFile>& files) const
+bool TFormExport::ConfirmReplacing(int Folder, std::vector<TExportFile>& files) const
 {
     std::string existing;
-    for (const TExportFile& file : files) {
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(file.Path, error)))
-            continue;
-        existing += (existing.empty() ? "" : " and ") + FileNamePart(file.Path);
+    for (TExportFile& file : files) {
+        file.Replace = EntryExists(Folder, file.Name);
+        if (file.Replace)
+            existing += (existing.empty() ? "" : " and ") + file.Name;
     }
     if (existing.empty())
         return true;
@@ -185,13 +162,13 @@ bool TFormExport::ConfirmReplacing(const std::vector<TExportFile>& files) const
                           mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
-bool TFormExport::RefuseVDrive(const std::vector<TExportFile>& files) const
+bool TFormExport::RefuseVDrive(int Folder, const std::vector<TExportFile>& files) const
 {
     for (const TExportFile& file : files) {
-        if (TFileService::LandsOnVDrive(file.Path)) {
+        if (TFileService::LandsOnVDrive(Folder, file.Name)) {
             ShowUserDialog("Export",
-                           FileNamePart(file.Path) +
-                               " in the chosen folder leads onto the keyboard's v-Drive. " + VDriveRefusal,
+                           file.Name + " in the chosen folder leads onto the keyboard's v-Drive. " +
+                               VDriveRefusal,
                            mtError, mbOK);
             return true;
         }
@@ -214,19 +191,29 @@ void TFormExport::Export()
     const QString chosen = QFileDialog::getExistingDirectory(this, "Select export location");
     if (chosen.isEmpty())
         return;
-    const std::string folder = fs::path(chosen.toStdString()).string() + "/";
-    if (TFileService::LandsOnVDrive(folder)) {
-        ShowUserDialog("Export", VDriveRefusal, mtError, mbOK);
-        return;
+    const std::string path = fs::path(chosen.toStdString()).string() + "/";
+    // The folder is opened once: the folder checked, asked about and written is this one, whatever
+    // its path leads to meanwhile. A link in it is replaced, never followed.
+    const TFileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int openError = folder.get() < 0 ? errno : 0;
+    std::vector<TExportFile> files = FilesToExport();
+    if (!openError) {
+        if (TFileService::FolderOnVDrive(folder.get())) {
+            ShowUserDialog("Export", VDriveRefusal, mtError, mbOK);
+            return;
+        }
+        if (RefuseVDrive(folder.get(), files) || !ConfirmReplacing(folder.get(), files))
+            return;
     }
-    const std::vector<TExportFile> files = FilesToExport(folder);
-    if (RefuseVDrive(files) || !ConfirmReplacing(files))
-        return;
     bool failed = false;
     for (const TExportFile& file : files) {
         std::string error;
-        if (!RemoveDanglingLink(file.Path, error) ||
-            !main->FileService()->SaveTextFile(file.Path, &file.Lines, true, error)) {
+        if (openError)
+            error = TFileService::ReportSaveError(openError, path + file.Name);
+        else
+            main->FileService()->SaveTextFileIn(folder.get(), file.Name, path + file.Name, &file.Lines,
+                                                file.Replace, error);
+        if (!error.empty()) {
             ShowUserDialog("Export", file.ErrorText + error, mtError, mbOK);
             failed = true;
         }

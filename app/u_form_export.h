@@ -36,9 +36,11 @@ public:
 private:
     struct TExportFile
     {
-        std::string Path;
+        std::string Name;
         std::vector<std::string> Lines;
         const char* ErrorText;
+        // The chosen folder held the file and the user agreed to replace it.
+        bool Replace = false;
     };
 
     void CreateComponents();
@@ -47,11 +49,13 @@ private:
     void checkBoxClick(QCheckBox* sender);
     void btnAcceptClick();
     void btnCancelClick();
-    // The files the ticked box asks for, in the chosen folder; empty when nothing is ticked.
-    std::vector<TExportFile> FilesToExport(const std::string& folder) const;
-    // Says so and gives true when a file would land on the v-drive through a link.
-    bool RefuseVDrive(const std::vector<TExportFile>& files) const;
-    bool ConfirmReplacing(const std::vector<TExportFile>& files) const;
+    // The files the ticked box asks for; empty when nothing is ticked.
+    std::vector<TExportFile> FilesToExport() const;
+    // Says so and gives true when a file in the folder open at Folder would land on the v-drive
+    // through a link.
+    bool RefuseVDrive(int Folder, const std::vector<TExportFile>& files) const;
+    // Asks before files the folder open at Folder holds are replaced, and marks them to be.
+    bool ConfirmReplacing(int Folder, std::vector<TExportFile>& files) const;
     void Export();
 
     bool FUpdating = false;

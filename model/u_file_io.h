@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -60,6 +61,37 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
 // Creates the entry Name of the folder open at Folder holding Data. An entry already there, of any
 // kind, is never opened or followed: EEXIST.
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data);
+
+// Whether the folder open at Folder holds an entry Name, of any kind; a link is not followed.
+bool EntryExists(int Folder, const std::string& Name);
+
+// The target of the link Name in the folder open at Folder: 0, EINVAL when the entry is no link, or
+// another error.
+int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
+
+// Opens the folder that the entry Name of the folder open at Folder leads to, every symbolic link
+// at its end followed (a relative one from the folder it is in), and gives the name of the entry
+// there; the folder itself and Name when the entry is no link or is missing.
+int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder,
+                  std::string& TargetName);
+
+// A mount of the calling thread's mount namespace, as /proc/thread-self/mountinfo tells it.
+struct TMount
+{
+    std::uint64_t Id = 0;
+    // The file system, as "major:minor".
+    std::string Device;
+    // The folder of the file system that the mount shows, by its path within the file system.
+    std::string Root;
+    // Where the mount shows it.
+    std::string MountPoint;
+};
+
+// Reads the mounts of the calling thread's mount namespace.
+int ReadMounts(std::vector<TMount>& Mounts);
+
+// The id of the mount through which the entry open at Fd was reached, as TMount has it.
+int MountIdOf(int Fd, std::uint64_t& Id);
 
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);

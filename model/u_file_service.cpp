@@ -4,6 +4,7 @@
 #include "u_file_io.h"
 #include "u_root_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -115,6 +116,22 @@ int WriteFileAt(const std::string& path, const std::string& data)
                               : ReplaceFile(path, data);
 }
 
+std::string TextOfLines(const TStringList* lines)
+{
+    std::string data;
+    if (lines) {
+        size_t size = 0;
+        for (const std::string& line : *lines)
+            size += line.size() + 1;
+        data.reserve(size);
+        for (const std::string& line : *lines) {
+            data += line;
+            data += '\n';
+        }
+    }
+    return data;
+}
+
 std::string AppVersionText()
 {
     const std::string version = PLIXMODE_VERSION;
@@ -179,25 +196,32 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
         Error = Path + " not found";
         return false;
     }
-    std::string data;
-    if (Lines) {
-        size_t size = 0;
-        for (const std::string& line : *Lines)
-            size += line.size() + 1;
-        data.reserve(size);
-        for (const std::string& line : *Lines) {
-            data += line;
-            data += '\n';
-        }
-    }
-    const int error = WriteFileAt(Path, data);
-    if (error) {
-        const std::system_error failure = SystemError(error, "Cannot write " + Path);
-        Error = "Error saving file: " + Path + ", " + failure.code().message();
-        LogException(failure, false, Error);
+    if (const int error = WriteFileAt(Path, TextOfLines(Lines))) {
+        Error = ReportSaveError(error, Path);
         return false;
     }
     return true;
+}
+
+bool TFileService::SaveTextFileIn(int Folder, const std::string& Name, const std::string& Path,
+                                  const TStringList* Lines, bool Replace, std::string& Error)
+{
+    Error.clear();
+    const std::string data = TextOfLines(Lines);
+    if (const int error =
+            Replace ? ReplaceInFolder(Folder, Name, data) : CreateInFolder(Folder, Name, data)) {
+        Error = ReportSaveError(error, Path);
+        return false;
+    }
+    return true;
+}
+
+std::string TFileService::ReportSaveError(int Error, const std::string& Path)
+{
+    const std::system_error failure = SystemError(Error, "Cannot write " + Path);
+    std::string text = "Error saving file: " + Path + ", " + failure.code().message();
+    LogException(failure, false, text);
+    return text;
 }
 
 bool TFileService::FolderOnVDrive(int Folder)
@@ -206,11 +230,19 @@ bool TFileService::FolderOnVDrive(int Folder)
     return !root.empty() && TRootFolder(root).Holds(Folder);
 }
 
+bool TFileService::LandsOnVDrive(int Folder, const std::string& Name)
+{
+    TFileDescriptor target;
+    std::string name;
+    return FollowLinksAt(Folder, Name, target, name) == 0 && FolderOnVDrive(target.get());
+}
+
 bool TFileService::LandsOnVDrive(const std::string& Path)
 {
-    TFileDescriptor folder;
-    std::string name;
-    return OpenWriteTarget(Path, folder, name) == 0 && FolderOnVDrive(folder.get());
+    const size_t slash = Path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : Path.substr(0, slash + 1);
+    const TFileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened.get() >= 0 && LandsOnVDrive(opened.get(), Path.substr(slash + 1));
 }
 
 void TFileService::RemoveStaleTempFiles()

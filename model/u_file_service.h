@@ -70,11 +70,20 @@ public:
     // written only where its links stay inside it.
     bool SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
                       std::string& Error);
+    // Writes Lines as SaveTextFile does, as the entry Name of the folder open at Folder: a new file,
+    // an entry already there never opened, or, when Replace is set, a file in place of the entry, a
+    // link replaced itself rather than what it leads to. Path names the file in the error text.
+    bool SaveTextFileIn(int Folder, const std::string& Name, const std::string& Path,
+                        const TStringList* Lines, bool Replace, std::string& Error);
+    // Logs and shows a failed write of the file at Path as SaveTextFile does; gives the error text.
+    static std::string ReportSaveError(int Error, const std::string& Path);
     // Whether the folder open at Folder is the v-drive's folder or lies below it, by whatever mount
     // or link it was reached.
     static bool FolderOnVDrive(int Folder);
-    // Whether a write to Path, its links followed, would land in a folder on the v-drive. A path
-    // ending in "/" names the folder itself.
+    // Whether a write through the entry Name of the folder open at Folder, its links followed, would
+    // land in a folder on the v-drive.
+    static bool LandsOnVDrive(int Folder, const std::string& Name);
+    // The same for the file at Path. A path ending in "/" names the folder itself.
     static bool LandsOnVDrive(const std::string& Path);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.

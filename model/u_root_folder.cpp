@@ -1,7 +1,6 @@
 #include "u_root_folder.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,19 +38,6 @@ bool StartsWithNames(const std::vector<std::string>& path, const std::vector<std
     return true;
 }
 
-// The target of the link name in folder: 0, EINVAL when the entry is no link, or another error.
-int ReadLink(int folder, const std::string& name, std::string& target)
-{
-    char buffer[PATH_MAX];
-    const ssize_t size = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
-    if (size < 0)
-        return errno;
-    if (static_cast<size_t>(size) == sizeof buffer)
-        return ENAMETOOLONG;
-    target.assign(buffer, static_cast<size_t>(size));
-    return 0;
-}
-
 TFileDescriptor Duplicate(int fd)
 {
     return TFileDescriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
@@ -60,6 +46,76 @@ TFileDescriptor Duplicate(int fd)
 bool SameEntry(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the climb from the folder open at folder up through "..", as the system sees the
+// folders, meets root before the top, where ".." is the folder itself. At the top of a mount ".."
+// leaves it: the climb does not see where the mount's own top lies in its file system.
+bool ClimbMeets(int folder, const struct stat& root)
+{
+    TFileDescriptor current(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat here
+    {};
+    if (current.get() < 0 || ::fstat(current.get(), &here) != 0)
+        return false;
+    for (;;) {
+        if (SameEntry(here, root))
+            return true;
+        TFileDescriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above
+        {};
+        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0 || SameEntry(above, here))
+            return false;
+        current = std::move(parent);
+        here = above;
+    }
+}
+
+const TMount* FindMount(const std::vector<TMount>& mounts, std::uint64_t id)
+{
+    const auto found =
+        std::find_if(mounts.begin(), mounts.end(), [id](const TMount& m) { return m.Id == id; });
+    return found == mounts.end() ? nullptr : &*found;
+}
+
+// The names of the path of the folder open at fd within its file system: what its mount shows,
+// then where the folder lies below the mount point. False when that cannot be told.
+bool PathInFileSystem(int fd, const TMount& mount, std::vector<std::string>& names)
+{
+    std::string path;
+    std::vector<std::string> below;
+    if (ReadLinkAt(AT_FDCWD, "/proc/self/fd/" + std::to_string(fd), path) != 0 ||
+        !StartsWithNames(SplitNames(path), SplitNames(mount.MountPoint), below))
+        return false;
+    // The path still names the folder: it was not moved, removed or covered by another mount since.
+    struct stat named
+    {};
+    struct stat open
+    {};
+    if (::stat(path.c_str(), &named) != 0 || ::fstat(fd, &open) != 0 || !SameEntry(named, open))
+        return false;
+    names = SplitNames(mount.Root);
+    names.insert(names.end(), below.begin(), below.end());
+    return true;
+}
+
+// Whether the folder open at folder is reached through a mount of root's file system that shows
+// root or a folder below it: a bind of one of root's subfolders, or, where root is the top of its
+// file system as a drive is, any mount of that file system.
+bool MountedFromBelow(int root, int folder)
+{
+    std::uint64_t rootId = 0;
+    std::uint64_t folderId = 0;
+    std::vector<TMount> mounts;
+    if (MountIdOf(root, rootId) != 0 || MountIdOf(folder, folderId) != 0 || ReadMounts(mounts) != 0)
+        return false;
+    const TMount* rootMount = FindMount(mounts, rootId);
+    const TMount* folderMount = FindMount(mounts, folderId);
+    std::vector<std::string> rootNames;
+    std::vector<std::string> rest;
+    return rootMount && folderMount && folderMount->Device == rootMount->Device &&
+           PathInFileSystem(root, *rootMount, rootNames) &&
+           StartsWithNames(SplitNames(folderMount->Root), rootNames, rest);
 }
 
 } // namespace
@@ -123,7 +179,7 @@ int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::str
         const int at = below.empty() ? FFolder.get() : below.back().get();
         std::string target;
         if (todo.empty()) {
-            const int linkError = ReadLink(at, name, target);
+            const int linkError = ReadLinkAt(at, name, target);
             if (linkError == 0) {
                 if (const int error = follow(target))
                     return error;
@@ -143,13 +199,14 @@ int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::str
         const int openError = errno;
         if (openError != ELOOP && openError != ENOTDIR)
             return openError;
-        if (const int linkError = ReadLink(at, name, target))
+        if (const int linkError = ReadLinkAt(at, name, target))
             return linkError == EINVAL ? openError : linkError;
         if (const int error = follow(target))
             return error;
     }
     Folder = below.empty() ? Duplicate(FFolder.get()) : std::move(below.back());
-    Name = ".";
+    // Not Name = ".": GCC 12 takes that for an overlapping copy here (-Wrestrict).
+    Name.assign(1, '.');
     return Folder.get() < 0 ? errno : 0;
 }
 
@@ -196,21 +253,5 @@ bool TRootFolder::Holds(int Folder) const
     {};
     if (FError || ::fstat(FFolder.get(), &root) != 0)
         return false;
-    TFileDescriptor current(::openat(Folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat here
-    {};
-    if (current.get() < 0 || ::fstat(current.get(), &here) != 0)
-        return false;
-    // Up through "..", as the system sees the folders, until the top, where ".." is the folder itself.
-    for (;;) {
-        if (SameEntry(here, root))
-            return true;
-        TFileDescriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        struct stat above
-        {};
-        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0 || SameEntry(above, here))
-            return false;
-        current = std::move(parent);
-        here = above;
-    }
+    return ClimbMeets(Folder, root) || MountedFromBelow(FFolder.get(), Folder);
 }

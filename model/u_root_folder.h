@@ -30,7 +30,9 @@ public:
     // made first (only the last one of the path).
     int OpenFolder(const std::string& Path, bool Create, TFileDescriptor& Folder) const;
     // Whether the folder open at Folder is this folder or lies below it, told by device and inode, so
-    // that the same folder reached through another mount counts too.
+    // that the same folder reached through another mount counts too; and so does a folder reached
+    // through a mount that shows this folder, or one below it, of the same file system (a bind of a
+    // subfolder; any mount of it where this folder is the top of its file system, as a drive is).
     bool Holds(int Folder) const;
 
 private:

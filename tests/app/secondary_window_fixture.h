@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 // The main window started on a temporary v-drive, with what the tests of its secondary windows
@@ -79,6 +81,16 @@ protected:
             box->close();
         });
         boxWatcher.start();
+    }
+
+    // The names in the folder, sorted.
+    static std::vector<std::string> entries(const std::string& folder)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     bool boxesAnswered()

@@ -1,5 +1,6 @@
 #include "secondary_window_fixture.h"
 
+#include "own_mount_namespace.h"
 #include "u_file_service.h"
 #include "u_form_diagnostics.h"
 #include "u_web_addresses.h"
@@ -68,15 +69,6 @@ protected:
     }
     static std::string withoutFirstLine(const std::string& text) { return text.substr(text.find('\n') + 1); }
 
-    static std::vector<std::string> entries(const std::string& folder)
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     QByteArray savedHome;
     QByteArray savedConfig;
 };
@@ -134,7 +126,8 @@ TEST_F(DiagnosticsWindow, NamesFilesItCannotReadInsteadOfCopyingThem)
         const std::string error = "Error loading file: " + drive() + file + ", " + message;
         errors.push_back(error);
         const std::string name = file.substr(file.find('/') + 1);
-        EXPECT_NE(written.find("\n" + name + "\n--------------\n" + error + "\n\n"), std::string::npos) << name;
+        EXPECT_NE(written.find("\n" + name + "\n--------------\n" + error + "\n\n"), std::string::npos)
+            << name;
     }
     EXPECT_EQ(errorDialogs, errors);
 }
@@ -223,6 +216,44 @@ TEST_F(DiagnosticsWindow, ADesktopLeadingOntoTheVDriveIsRefused)
         fs::remove_all(home() + "Desktop");
         fs::create_directories(desktop());
     }
+}
+
+// A Desktop that is another mount of a folder of the v-drive is the v-drive: refused, nothing
+// written. A mount of a folder of the user's is a Desktop like any other.
+TEST_F(DiagnosticsWindow, ADesktopMountedFromAFolderOfTheVDriveIsRefused)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    fs::create_directories(tmp.dir() + "elsewhere");
+    const std::string layout = readFile(layoutFile(3));
+    struct Case
+    {
+        const char* name;
+        std::string source;
+        std::string box;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"the v-drive's layouts",
+         drive() + "layouts",
+         "Diagnostics: The Desktop leads onto the keyboard's v-Drive. A diagnostics file cannot be written "
+         "onto the keyboard's v-Drive.",
+         {"layout3.txt"}},
+        {"a folder of the user's",
+         tmp.dir() + "elsewhere",
+         "Diagnostics: Diagnostics file saved to Desktop!",
+         {"SN1.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const mounts::TBind mounted(c.source, desktop());
+        ASSERT_EQ(mounted.Error(), 0);
+        shown.clear();
+        createWith("SN1", {"OK"});
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+        EXPECT_EQ(entries(c.source), c.entries);
+    }
+    EXPECT_EQ(readFile(layoutFile(3)), layout);
 }
 
 // The box after a write names the Desktop, so without one nothing is written anywhere else and

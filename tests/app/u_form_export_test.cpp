@@ -1,5 +1,6 @@
 #include "secondary_window_fixture.h"
 
+#include "own_mount_namespace.h"
 #include "u_base_key_service.h"
 #include "u_form_export.h"
 #include "u_form_parts.h"
@@ -50,6 +51,18 @@ protected:
             if (window.isVisible())
                 clickChild(window, "btnCancel");
         });
+    }
+
+    // Exports what the row ticks into folder, answering the boxes that follow with buttons (after
+    // inspect has seen each).
+    void exportInto(const char* label, const std::string& folder, std::vector<QString> buttons,
+                    std::function<void(TFormUserDialog&)> inspect = nullptr)
+    {
+        exportRow(label, [this, folder] { chooseFolder(folder); });
+        answerBoxes(std::move(buttons), std::move(inspect));
+        click("btnExport");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_TRUE(boxesAnswered());
     }
 
     std::string layoutText() const { return joined(form->KeyService()->BuildLayoutText()); }
@@ -120,11 +133,7 @@ TEST_F(ExportWindow, WritesTheTickedFilesAsTheyAreInMemoryUnderTheProfilesNames)
         fs::remove_all(exportDir());
         fs::create_directories(exportDir());
         shown.clear();
-        exportRow(c.Label, [this] { chooseFolder(exportDir()); });
-        answerBoxes({"OK"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto(c.Label, exportDir(), {"OK"});
         EXPECT_EQ(shown, std::vector<std::string>{"Export: Files exported successfully!"});
         EXPECT_EQ(fs::exists(exportDir() + "layout3.txt"), c.Layout);
         EXPECT_EQ(fs::exists(exportDir() + "led3.txt"), c.Lighting);
@@ -163,11 +172,8 @@ TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
     for (const QString& reply : {QString("No"), QString("Yes")}) {
         SCOPED_TRACE(reply.toStdString());
         shown.clear();
-        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
-        answerBoxes(reply == "Yes" ? std::vector<QString>{"Yes", "OK"} : std::vector<QString>{"No"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto("lblBoth", exportDir(),
+                   reply == "Yes" ? std::vector<QString>{"Yes", "OK"} : std::vector<QString>{"No"});
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.front(),
                   "Export: The chosen folder already holds layout3.txt and led3.txt. Do you want to "
@@ -178,6 +184,44 @@ TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_FALSE(fs::is_symlink(exportDir() + "led3.txt"));
     EXPECT_EQ(readFile(exportDir() + "led3.txt"), lightingText());
     EXPECT_FALSE(fs::exists(tmp.dir() + "elsewhere.txt"));
+}
+
+// A link in the chosen folder is replaced itself: the file it leads to, wherever that is, stays
+// as it was.
+TEST_F(ExportWindow, ALinkInTheChosenFolderIsReplacedAndWhatItLeadsToIsKept)
+{
+    tmp.write("elsewhere/layout.txt", "mine\n");
+    fs::create_symlink(tmp.dir() + "elsewhere/layout.txt", exportDir() + "layout3.txt");
+    exportInto("lblLayout", exportDir(), {"Yes", "OK"});
+    EXPECT_EQ(shown.back(), "Export: Files exported successfully!");
+    EXPECT_FALSE(fs::is_symlink(exportDir() + "layout3.txt"));
+    EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+    EXPECT_EQ(readFile(tmp.dir() + "elsewhere/layout.txt"), "mine\n");
+}
+
+// The folder checked is the folder written: swapped for a link onto the v-drive while the replace
+// question is open, the export still lands in the folder the user chose, now under another name.
+TEST_F(ExportWindow, WritesIntoTheFolderItCheckedWhateverItsPathLeadsToMeanwhile)
+{
+    // An edit, so that the export differs from the keyboard's file.
+    click(capOfCode('Q'));
+    pressKey(Qt::Key_W, XK_w, "w");
+    click("btnDone");
+    tmp.write("export/layout3.txt", "mine\n");
+    const std::string aside = tmp.dir() + "export-aside/";
+    const std::string question = "The chosen folder already holds layout3.txt. Do you want to replace it?";
+    exportInto("lblBoth", exportDir(), {"Yes", "OK"}, [&](TFormUserDialog& box) {
+        if (box.lblMessage->text().toStdString() != question)
+            return;
+        fs::rename(tmp.dir() + "export", aside);
+        fs::create_directory_symlink(drive() + "layouts", tmp.dir() + "export");
+    });
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Export: " + question, "Export: Files exported successfully!"}));
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_FALSE(fs::exists(drive() + "layouts/led3.txt"));
+    EXPECT_EQ(readFile(aside + "layout3.txt"), layoutText());
+    EXPECT_EQ(readFile(aside + "led3.txt"), lightingText());
 }
 
 TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
@@ -212,11 +256,7 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         for (const TLink& link : c.Links)
             fs::create_symlink(link.Target, exportDir() + link.Name);
         shown.clear();
-        exportRow("lblBoth", [this] { chooseFolder(exportDir()); });
-        answerBoxes({"OK"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto("lblBoth", exportDir(), {"OK"});
         EXPECT_EQ(shown, std::vector<std::string>{std::string("Export: ") + c.Refused +
                                                   " in the chosen folder leads onto the keyboard's v-Drive. "
                                                   "An export cannot be written onto the keyboard's v-Drive. "
@@ -227,6 +267,44 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "led3.txt")), false);
     }
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+// A folder that is another mount of a folder of the v-drive is the v-drive: refused, nothing
+// written. A mount of a folder of the user's takes the export like any folder.
+TEST_F(ExportWindow, AFolderMountedFromAFolderOfTheVDriveIsRefused)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    fs::create_directories(tmp.dir() + "elsewhere");
+    struct Case
+    {
+        const char* name;
+        std::string source;
+        std::string box;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"the v-drive's layouts",
+         drive() + "layouts",
+         "Export: An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your "
+         "computer.",
+         {"layout3.txt"}},
+        {"a folder of the user's",
+         tmp.dir() + "elsewhere",
+         "Export: Files exported successfully!",
+         {"layout3.txt", "led3.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const mounts::TBind mounted(c.source, exportDir());
+        ASSERT_EQ(mounted.Error(), 0);
+        shown.clear();
+        exportInto("lblBoth", exportDir(), {"OK"});
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+        EXPECT_EQ(entries(c.source), c.entries);
+    }
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_EQ(readFile(tmp.dir() + "elsewhere/layout3.txt"), layoutText());
 }
 
 // The macro questions guard the layout: a lighting-only export neither asks them nor is refused by
@@ -286,11 +364,7 @@ TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)
     for (const std::string& folder : {drive(), drive() + "layouts/"}) {
         SCOPED_TRACE(folder);
         shown.clear();
-        exportRow("lblBoth", [this, folder] { chooseFolder(folder); });
-        answerBoxes({"OK"});
-        click("btnExport");
-        EXPECT_TRUE(noAnswersLeft());
-        EXPECT_TRUE(boxesAnswered());
+        exportInto("lblBoth", folder, {"OK"});
         EXPECT_EQ(shown, std::vector<std::string>{"Export: An export cannot be written onto the keyboard's "
                                                   "v-Drive. Please choose a folder on your computer."});
     }

@@ -1,12 +1,12 @@
 // The v-drive's folder as the one way to its files: links are followed only beneath it, a folder
 // swapped for a link while the files are read or saved leads nowhere outside, and a folder reached
 // through another mount of the v-drive is known as the v-drive.
+#include "own_mount_namespace.h"
 #include "u_file_io.h"
 #include "u_root_folder.h"
 #include "vdrive_test.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <stdio.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -178,31 +179,151 @@ TEST_F(RootFolder, PathsAndLinksThatLeaveTheFolderAreRefused)
     EXPECT_EQ(readBytes(home.path() / "layout3.txt"), Private);
 }
 
-// A second mount of the v-drive's folder is the v-drive too: a child process mounts it in a mount
-// namespace of its own, which ends with it.
+// What a child process found wrong, one line each, or that it could not have a mount namespace.
+struct ChildReport
+{
+    bool permitted = true;
+    std::string failures;
+};
+
+// Runs body in a child process with a mount namespace of its own, which ends with it: nothing it
+// mounts is seen outside. body gives what it found wrong.
+ChildReport InOwnMountNamespace(const std::function<std::string()>& body)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {true, "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (!mounts::EnterOwnNamespace())
+            ::_exit(77);
+        const std::string failures = body();
+        const bool written =
+            ::write(pipe[1], failures.data(), failures.size()) == static_cast<ssize_t>(failures.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    ChildReport report;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
+        if (count < 0 && errno != EINTR)
+            break;
+        if (count > 0)
+            report.failures.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return {true, "the child did not end normally"};
+    if (WEXITSTATUS(status) == 77)
+        report.permitted = false;
+    else if (WEXITSTATUS(status) != 0)
+        report.failures += "the child failed\n";
+    return report;
+}
+
+std::string BindMount(const std::string& from, const std::string& to)
+{
+    return ::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0
+               ? ""
+               : "cannot bind " + from + " at " + to + "\n";
+}
+
+// A second mount of the v-drive's folder is the v-drive too.
 TEST_F(RootFolder, AnotherMountOfTheFolderIsKnownAsTheVDrive)
 {
     const std::string mountPoint = home.dir() + "mounted";
     fs::create_directory(mountPoint);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(tmp.dir().c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            ::_exit(77);
+    const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+        if (const std::string error = BindMount(tmp.dir(), mountPoint); !error.empty())
+            return error;
         const bool lands = TFileService::LandsOnVDrive(mountPoint + "/layouts/layout3.txt") &&
                            TFileService::LandsOnVDrive(mountPoint + "/new.txt") &&
                            TFileService::LandsOnVDrive(mountPoint + "/") &&
                            !TFileService::LandsOnVDrive(home.dir() + "new.txt");
-        ::_exit(lands ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+        return lands ? "" : "not told apart";
+    });
+    if (!report.permitted)
         GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(report.failures, "");
+}
+
+// Any mount of a folder of the v-drive's file system that shows the v-drive or a folder below it is
+// on the v-drive, however the v-drive itself is mounted: a bind of one of its subfolders is the
+// v-drive, a bind of a folder beside it or above it is not (though the v-drive below it is).
+TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
+{
+    fs::create_directories(at("layouts/sub"));
+    const std::string mounted = home.dir() + "mounted";
+    const std::string blanks = home.dir() + "QV NYXA RGB";
+    const std::string other = home.dir() + "other";
+    const std::string tmpName = tmp.path().filename().string();
+    for (const std::string& folder : {mounted, blanks + "/layouts", other, home.dir() + "drive"})
+        fs::create_directories(folder);
+    struct Case
+    {
+        const char* name;
+        std::string root;                                  // the v-drive's folder; the test's own when empty
+        std::vector<std::string> mounts;                   // pairs: what is mounted, where, in order
+        std::vector<std::pair<std::string, bool>> folders; // and whether each is on the v-drive
+    };
+    const std::string drive = home.dir() + "drive/";
+    const Case cases[] = {
+        {"a bind of a subfolder",
+         "",
+         {at("layouts"), mounted},
+         {{mounted, true}, {mounted + "/sub", true}, {home.dir(), false}}},
+        {"a bind of a folder beside it", "", {other, mounted}, {{mounted, false}}},
+        {"a bind of the folder above it",
+         "",
+         {tmp.path().parent_path().string(), mounted},
+         {{mounted, false},
+          {mounted + "/" + tmpName + "/layouts", true},
+          {mounted + "/" + home.path().filename().string(), false}}},
+        // As the keyboard's drive is: the v-drive a file system of its own.
+        {"a bind of a subfolder of a v-drive that is a file system of its own",
+         drive,
+         {"tmpfs", drive, drive + "layouts", mounted},
+         {{mounted, true}, {drive, true}, {tmp.dir(), false}, {home.dir(), false}}},
+        {"a bind of a subfolder of a v-drive whose name has blanks",
+         blanks + "/",
+         {blanks + "/layouts", mounted},
+         {{mounted, true}, {other, false}}},
+        {"a bind of a subfolder of a v-drive mounted where the name has blanks",
+         blanks + "/",
+         {tmp.dir(), blanks, at("layouts"), mounted},
+         {{mounted, true}, {other, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+            std::string failures;
+            for (size_t i = 0; i + 1 < c.mounts.size(); i += 2) {
+                if (c.mounts[i] == "tmpfs") {
+                    if (::mount("tmpfs", c.mounts[i + 1].c_str(), "tmpfs", 0, nullptr) != 0)
+                        return "cannot mount a tmpfs\n";
+                    fs::create_directories(c.mounts[i + 1] + "layouts");
+                    continue;
+                }
+                failures += BindMount(c.mounts[i], c.mounts[i + 1]);
+            }
+            if (!c.root.empty())
+                InitializeModule(c.root, {});
+            for (const auto& [folder, onVDrive] : c.folders) {
+                const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (open.get() < 0)
+                    failures += "cannot open " + folder + "\n";
+                else if (TFileService::FolderOnVDrive(open.get()) != onVDrive ||
+                         TFileService::LandsOnVDrive(folder + "/new.txt") != onVDrive)
+                    failures += folder + (onVDrive ? " not" : "") + " taken for the v-drive\n";
+            }
+            return failures;
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        EXPECT_EQ(report.failures, "");
+    }
 }
 
 } // namespace
