@@ -13,7 +13,7 @@ namespace platform {
 void InstallAppStyle();
 
 // The style sheet of the dialogs' check boxes, whose box is larger than the style's own, in the
-// same look; tick is the picture of the white tick.
-QString DialogCheckBoxStyleSheet(const QString& tick);
+// same look.
+QString DialogCheckBoxStyleSheet();
 
 } // namespace platform
