@@ -2,8 +2,10 @@
 
 #include "Knob.h"
 #include "app_pictures.h"
+#include "ec_slider.h"
 #include "label_lines.h"
 #include "label_text_geometry.h"
+#include "u_form_settings.h"
 #include "u_form_timingdelays.h"
 
 #include <QDir>
@@ -237,6 +239,108 @@ TEST_F(MainWindowLook, RadioButtonsAndCheckBoxesLookChosenOnlyWhenChosen)
     click(timing.Label1);
     ASSERT_TRUE(timing.rbRandom->isChecked());
     ExpectIndicatorShowsItsState(*timing.rbRandom, "rbRandom_on");
+}
+
+// What a slider shows in a grab of its window, in the slider's own pixels: where its bar runs, where
+// its thumb stands out above the bar, and how light the bar is on either side of the thumb.
+struct TSliderLook
+{
+    int BarLeft = -1;
+    int BarRight = -1;
+    int ThumbLeft = -1;
+    int ThumbRight = -1;
+    double LeftGray = 0;  // the bar from its start to the thumb
+    double RightGray = 0; // the bar from the thumb to its end
+};
+
+TSliderLook LookOfSlider(const QImage& shown, const QWidget& slider, const QWidget& window)
+{
+    const QRect place(slider.mapTo(&window, QPoint(0, 0)), slider.size());
+    const QImage drawn = shown.copy(place).convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = slider.parentWidget()->palette().color(QPalette::Window).rgb();
+    // What stands out of the ground, not a faint fringe of antialiasing.
+    const auto marked = [&](int x, int y) { return std::abs(qGray(drawn.pixel(x, y)) - qGray(ground)) > 16; };
+    // The bar's edges are the rows marked most; the thumb is all that shows above the bar.
+    std::vector<int> counts;
+    for (int y = 0; y < drawn.height(); ++y) {
+        counts.push_back(0);
+        for (int x = 0; x < drawn.width(); ++x)
+            counts.back() += marked(x, y);
+    }
+    const int most = *std::max_element(counts.begin(), counts.end());
+    const int barTop = static_cast<int>(std::find(counts.begin(), counts.end(), most) - counts.begin());
+    const int barBottom =
+        static_cast<int>(counts.rend() - std::find(counts.rbegin(), counts.rend(), most)) - 1;
+    const int barRow = (barTop + barBottom) / 2;
+    TSliderLook look;
+    for (int x = 0; x < drawn.width(); ++x) {
+        if (marked(x, barTop)) {
+            look.BarLeft = look.BarLeft < 0 ? x : look.BarLeft;
+            look.BarRight = x;
+        }
+        for (int y = 0; y < barTop; ++y)
+            if (marked(x, y)) {
+                look.ThumbLeft = look.ThumbLeft < 0 ? x : look.ThumbLeft;
+                look.ThumbRight = x;
+            }
+    }
+    const auto mean = [&](int from, int to) {
+        double sum = 0;
+        for (int x = from; x <= to; ++x)
+            sum += qGray(drawn.pixel(x, barRow));
+        return to >= from ? sum / (to - from + 1) : 0.0;
+    };
+    // The bar's ends are its outline.
+    look.LeftGray = mean(look.BarLeft + 2, look.ThumbLeft - 1);
+    look.RightGray = mean(look.ThumbRight + 1, look.BarRight - 2);
+    return look;
+}
+
+// A slider whose value is off (the macro's own speed left to the global one, a keyboard setting
+// disabled) keeps its thumb and its whole bar, in line with the slider beside it, and its bar does
+// not read as filled beyond the thumb: the empty part is no lighter than the part before the thumb.
+TEST_F(MainWindowLook, ASliderThatIsOffKeepsItsThumbAndWholeBar)
+{
+    click(capOfCode('Q'));
+    click("lblMacro");
+    ASSERT_TRUE(form->IsMacroEditorOpen());
+    click("chkGlobalSpeed");
+    ASSERT_EQ(component<QLabel>("lblPlaybackSpeed")->text(), "G");
+    TFormSettings settings(form.get());
+    settings.chkDisableSpeed->setChecked(false);
+    settings.chkDisableSpeed->click();
+    ASSERT_EQ(settings.lblMacroSpeed->text(), "");
+
+    struct Case
+    {
+        const char* Name;
+        QWidget* Window;
+        TECSlider* Off;
+        TECSlider* On;
+    };
+    const Case cases[] = {
+        {"macro editor", form.get(), component<TECSlider>("sliderMacroSpeed"),
+         component<TECSlider>("sliderMultiplay")},
+        {"keyboard settings", &settings, settings.sliderGlobalSpeed, settings.sliderStatusReport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(c.Off->size(), c.On->size());
+        // Both thumbs in the middle of their bars.
+        for (TECSlider* slider : {c.Off, c.On})
+            slider->SetPosition((slider->Min() + slider->Max()) / 2);
+        const QImage shown = c.Window->grab().toImage();
+        keep(shown.copy(QRect(c.Off->mapTo(c.Window, QPoint(0, 0)), c.Off->size())),
+             QString("slider_off_") + c.Off->objectName());
+        const TSliderLook off = LookOfSlider(shown, *c.Off, *c.Window);
+        const TSliderLook on = LookOfSlider(shown, *c.On, *c.Window);
+        EXPECT_EQ(off.BarLeft, on.BarLeft);
+        EXPECT_EQ(off.BarRight, on.BarRight);
+        EXPECT_GE(off.ThumbLeft, 0) << "the thumb shows";
+        EXPECT_EQ(off.ThumbLeft, on.ThumbLeft);
+        EXPECT_EQ(off.ThumbRight, on.ThumbRight);
+        EXPECT_LE(off.RightGray, off.LeftGray) << "the empty part reads as filled";
+    }
 }
 
 // A tooltip shows light text on dark, with a thin line round it.
