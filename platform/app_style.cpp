@@ -14,14 +14,22 @@ namespace platform {
 
 namespace {
 
-// The dark look of check boxes, radio buttons and tooltips.
+// The dark look of check boxes, radio buttons, tooltips, menus and edits.
 constexpr QRgb FrameColor = 0x969696;
 constexpr QRgb HollowColor = 0x262626;
 constexpr QRgb ChosenColor = 0x2F383D;
 constexpr QRgb MarkColor = 0xFFFFFF;
+constexpr QRgb TextColor = 0xD2D2D2;
+constexpr QRgb DisabledTextColor = 0x808080;
+// The thin line round tooltips, menus and edits that sets them apart from the window.
+constexpr QRgb ThinLineColor = 0x5A5A5A;
 constexpr QRgb TipColor = 0x262626;
-constexpr QRgb TipTextColor = 0xD2D2D2;
-constexpr QRgb TipFrameColor = 0x5A5A5A;
+constexpr QRgb MenuColor = 0x191919;
+constexpr QRgb MenuItemColor = 0x323232;
+constexpr QRgb EditColor = 0x0D0D0D;
+// The font of the windows' small text, for tooltips and menus.
+constexpr const char* FontFamily = "Tahoma";
+constexpr int FontPixelSize = 13;
 constexpr qreal DisabledOpacity = 0.4;
 constexpr qreal BoxRadius = 2;
 // The style's indicator rectangle has a pixel to spare on each side of what it draws.
@@ -55,11 +63,46 @@ public:
             return;
         case PE_PanelTipLabel:
             painter->fillRect(option->rect, option->palette.toolTipBase());
-            DrawPixelFrame(*painter, option->rect, Color(TipFrameColor));
+            DrawPixelFrame(*painter, option->rect, Color(ThinLineColor));
             return;
+        case PE_PanelMenu:
+            painter->fillRect(option->rect, option->palette.window());
+            [[fallthrough]];
+        case PE_FrameMenu:
+            DrawPixelFrame(*painter, option->rect, Color(ThinLineColor));
+            return;
+        case PE_PanelLineEdit:
+            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+                painter->fillRect(option->rect, option->palette.base());
+                if (frame->lineWidth > 0)
+                    DrawPixelFrame(*painter, option->rect,
+                                   Color(option->state & State_HasFocus ? FrameColor : ThinLineColor));
+                return;
+            }
+            break;
         default:
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            break;
         }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuItem) {
+            const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            if (item && (item->state & State_Selected) && (item->state & State_Enabled)) {
+                // The chosen item is filled without the base style's outline round it.
+                painter->fillRect(item->rect, item->palette.highlight());
+                QStyleOptionMenuItem plain = *item;
+                plain.state &= ~State_Selected;
+                for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+                    plain.palette.setColor(role, item->palette.highlightedText().color());
+                QProxyStyle::drawControl(element, &plain, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
@@ -128,10 +171,31 @@ private:
 void InstallAppStyle()
 {
     QApplication::setStyle(new TAppStyle);
+    QFont font(FontFamily);
+    font.setPixelSize(FontPixelSize);
+
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, Color(TipColor));
-    tips.setColor(QPalette::ToolTipText, Color(TipTextColor));
+    tips.setColor(QPalette::ToolTipText, Color(TextColor));
     QToolTip::setPalette(tips);
+    QToolTip::setFont(font);
+
+    QPalette menus = QApplication::palette();
+    menus.setColor(QPalette::Window, Color(MenuColor));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        menus.setColor(role, Color(TextColor));
+    menus.setColor(QPalette::Highlight, Color(MenuItemColor));
+    menus.setColor(QPalette::HighlightedText, Color(MarkColor));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        menus.setColor(QPalette::Disabled, role, Color(DisabledTextColor));
+    QApplication::setPalette(menus, "QMenu");
+    QApplication::setFont(font, "QMenu");
+
+    QPalette edits = QApplication::palette();
+    edits.setColor(QPalette::Base, Color(EditColor));
+    edits.setColor(QPalette::Text, Color(TextColor));
+    edits.setColor(QPalette::Disabled, QPalette::Text, Color(DisabledTextColor));
+    QApplication::setPalette(edits, "QLineEdit");
 }
 
 QString DialogCheckBoxStyleSheet()

@@ -1,3 +1,4 @@
+#include "frame_lines.h"
 #include "main_window_fixture.h"
 
 #include "Knob.h"
@@ -5,11 +6,15 @@
 #include "ec_slider.h"
 #include "label_lines.h"
 #include "label_text_geometry.h"
+#include "u_form_diagnostics.h"
 #include "u_form_settings.h"
+#include "u_form_tapandhold.h"
 #include "u_form_timingdelays.h"
 
 #include <QDir>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStyleOption>
 #include <QToolTip>
@@ -159,6 +164,35 @@ TEST_F(MainWindowLook, TheLightingPanelsLeaveTheAccentLineAboveTheInfoLine)
             EXPECT_EQ(shown.pixelColor(x, accent), picture.pixelColor(x - background->x(), accent));
         }
     }
+}
+
+// Light text on a dark ground, read off a picture: the ground is the colour of most of the area,
+// the text what stands out brightest.
+struct TTextLook
+{
+    QRgb Ground = 0;
+    int Brightest = 0;
+};
+
+TTextLook TextLookOf(const QImage& picture, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    TTextLook look;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[picture.pixel(x, y)];
+            look.Brightest = std::max(look.Brightest, qGray(picture.pixel(x, y)));
+        }
+    look.Ground = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                      return a.second < b.second;
+                  })->first;
+    return look;
+}
+
+// The family the windows' text is drawn in.
+std::string WindowsFontFamily(const QWidget& window)
+{
+    return QFontInfo(window.findChild<QLabel*>("lblMedia")->font()).family().toStdString();
 }
 
 // What a radio button or check box draws for its state, read off a grab of it.
@@ -361,25 +395,87 @@ TEST_F(MainWindowLook, TooltipsAreDark)
     keep(shown, "tooltip");
     QToolTip::hideText();
 
-    // The ground is the colour of most of its inside; the text is what stands out of it.
-    std::map<QRgb, int> counts;
-    int brightest = 0;
-    for (int y = 1; y < shown.height() - 1; ++y)
-        for (int x = 1; x < shown.width() - 1; ++x) {
-            ++counts[shown.pixel(x, y)];
-            brightest = std::max(brightest, qGray(shown.pixel(x, y)));
-        }
-    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
-                            return a.second < b.second;
-                        })->first;
-    EXPECT_LT(qGray(ground), 0x40);
-    EXPECT_GT(brightest, 0xB0);
+    const TTextLook look = TextLookOf(shown, shown.rect().adjusted(1, 1, -1, -1));
+    EXPECT_LT(qGray(look.Ground), 0x40);
+    EXPECT_GT(look.Brightest, 0xB0);
     const QRgb line = shown.pixel(0, 0);
     for (const QPoint edge : {QPoint(shown.width() / 2, 0), QPoint(0, shown.height() / 2),
                               QPoint(shown.width() - 1, shown.height() - 1)})
         EXPECT_EQ(shown.pixel(edge), line);
-    EXPECT_GT(qGray(line), qGray(ground) + 0x20);
-    EXPECT_LT(qGray(line), brightest);
+    EXPECT_GT(qGray(line), qGray(look.Ground) + 0x20);
+    EXPECT_LT(qGray(line), look.Brightest);
+    EXPECT_EQ(QFontInfo(tip->font()).family().toStdString(), WindowsFontFamily(*form)) << "the windows' font";
+}
+
+// The colour previews' menu is dark, with light text in the windows' font and a thin line round
+// it; the item under the mouse stands out with white text.
+TEST_F(MainWindowLook, TheColourPreviewsMenuIsDarkInTheWindowsFont)
+{
+    click("pnlLightingBtn");
+    click("lblRebound");
+    QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+    auto* menu = component<QMenu>("pmColorPreview");
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    const QImage shown = frames::Grab(*menu);
+    QAction* item = menu->findChild<QAction*>("miAddCustColor");
+    menu->setActiveAction(item);
+    const QImage chosen = frames::Grab(*menu);
+    const QRect itemPlace = menu->actionGeometry(item);
+    menu->hide();
+    keep(shown, "colour_preview_menu");
+    keep(chosen, "colour_preview_menu_chosen");
+
+    const TTextLook look = TextLookOf(shown, shown.rect().adjusted(1, 1, -1, -1));
+    EXPECT_LT(qGray(look.Ground), 0x40);
+    EXPECT_GT(look.Brightest, 0xB0);
+    frames::ExpectWholeFrame(shown, QRectF(shown.rect()), 0, 2, 0.5,
+                             {look.Ground, std::nullopt, look.Ground});
+    EXPECT_EQ(QFontInfo(menu->font()).family().toStdString(), WindowsFontFamily(*form))
+        << "the windows' font";
+
+    const TTextLook chosenLook = TextLookOf(chosen, itemPlace);
+    EXPECT_GT(qGray(chosenLook.Ground), qGray(look.Ground));
+    EXPECT_LT(qGray(chosenLook.Ground), 0x60);
+    EXPECT_EQ(chosenLook.Brightest, 0xFF);
+}
+
+// The edits of the windows are dark with light text, as the colour panels' edits are, and those
+// with a frame have a thin line round them.
+TEST_F(MainWindowLook, TheEditsOfEveryWindowAreDark)
+{
+    click("pnlLightingBtn");
+    click("lblRebound");
+    TFormTimingDelays timing(form.get());
+    TFormTapAndHold tapAndHold(form.get());
+    TFormDiagnostics diagnostics(form.get());
+    struct Case
+    {
+        QWidget* Window;
+        QLineEdit* Edit;
+    };
+    const Case cases[] = {
+        {&timing, timing.eCustomDelay},
+        {&tapAndHold, tapAndHold.eTapAction},
+        {&diagnostics, diagnostics.eSerial},
+        {form.get(), component<QLineEdit>("eHTML")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit->objectName().toStdString());
+        c.Edit->setText("888");
+        const QImage shown = frames::Grab(*c.Window);
+        const qreal ratio = shown.devicePixelRatio();
+        const QRectF place(QPointF(c.Edit->mapTo(c.Window, QPoint(0, 0))) * ratio,
+                           QSizeF(c.Edit->size()) * ratio);
+        const QRect inside = place.toAlignedRect().adjusted(2, 2, -2, -2);
+        keep(shown.copy(place.toAlignedRect().adjusted(-4, -4, 4, 4)), "edit_" + c.Edit->objectName());
+        const TTextLook look = TextLookOf(shown, inside);
+        EXPECT_LT(qGray(look.Ground), 0x40);
+        EXPECT_GT(look.Brightest, 0xB0);
+        if (c.Edit->hasFrame()) {
+            const QRgb around = shown.pixel(place.toAlignedRect().topLeft() - QPoint(2, 2));
+            frames::ExpectWholeFrame(shown, place, 1, 2, 0.5, {around, std::nullopt, look.Ground});
+        }
+    }
 }
 
 // The notice after a save keeps the key combination "(Plixmode + F8)" whole on one line.
