@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStyleOption>
 #include <QToolTip>
@@ -271,6 +273,41 @@ protected:
         TFormUserDialog box;
         box.chkCheckBox->show();
         ExpectWholeIndicator(*box.chkCheckBox, box, "message_box_check_box");
+    }
+
+    // The thin line round the windows' edits and round the colour previews' menu.
+    void expectEditsAndMenusFrameWhole()
+    {
+        TFormTimingDelays timing(form.get());
+        TFormTapAndHold tapAndHold(form.get());
+        TFormDiagnostics diagnostics(form.get());
+        const std::pair<QWidget*, QLineEdit*> edits[] = {{&timing, timing.eCustomDelay},
+                                                         {&tapAndHold, tapAndHold.eTapAction},
+                                                         {&diagnostics, diagnostics.eSerial}};
+        for (auto [window, edit] : edits) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            const QImage shown = Grab(*window);
+            const qreal ratio = shown.devicePixelRatio();
+            const QRectF box = DeviceBox(*edit, *window, edit->rect(), ratio);
+            Keep(shown.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), edit->objectName());
+            const QRgb ground = window->palette().color(QPalette::Window).rgb();
+            ExpectWholeFrame(shown, box, static_cast<int>(std::ceil(ratio)),
+                             static_cast<int>(std::ceil(2 * ratio)), 0.5,
+                             {ground, std::nullopt, edit->palette().color(QPalette::Base).rgb()});
+        }
+
+        click("pnlLightingBtn");
+        click("lblRebound");
+        QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+        auto* menu = component<QMenu>("pmColorPreview");
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        const QImage shown = Grab(*menu);
+        menu->hide();
+        Keep(shown, "colour_preview_menu");
+        const QRgb ground = menu->palette().color(QPalette::Window).rgb();
+        ExpectWholeFrame(shown, QRectF(shown.rect()), 0,
+                         static_cast<int>(std::ceil(2 * shown.devicePixelRatio())), 0.5,
+                         {ground, std::nullopt, ground});
     }
 
     // A tooltip's thin line round it.

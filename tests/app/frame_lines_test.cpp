@@ -22,6 +22,11 @@ TEST_F(FrameLines, EveryIndicatorsFrameIsWholeAndCrisp)
     expectEveryIndicatorsFrameWhole();
 }
 
+TEST_F(FrameLines, TheFramesOfEditsAndMenusAreWhole)
+{
+    expectEditsAndMenusFrameWhole();
+}
+
 TEST_F(FrameLines, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

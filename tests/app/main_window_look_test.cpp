@@ -407,8 +407,8 @@ TEST_F(MainWindowLook, TooltipsAreDark)
     EXPECT_EQ(QFontInfo(tip->font()).family().toStdString(), WindowsFontFamily(*form)) << "the windows' font";
 }
 
-// The colour previews' menu is dark, with light text in the windows' font and a thin line round
-// it; the item under the mouse stands out with white text.
+// The colour previews' menu is dark, with light text in the windows' font; the item under the
+// mouse stands out with white text.
 TEST_F(MainWindowLook, TheColourPreviewsMenuIsDarkInTheWindowsFont)
 {
     click("pnlLightingBtn");
@@ -428,8 +428,6 @@ TEST_F(MainWindowLook, TheColourPreviewsMenuIsDarkInTheWindowsFont)
     const TTextLook look = TextLookOf(shown, shown.rect().adjusted(1, 1, -1, -1));
     EXPECT_LT(qGray(look.Ground), 0x40);
     EXPECT_GT(look.Brightest, 0xB0);
-    frames::ExpectWholeFrame(shown, QRectF(shown.rect()), 0, 2, 0.5,
-                             {look.Ground, std::nullopt, look.Ground});
     EXPECT_EQ(QFontInfo(menu->font()).family().toStdString(), WindowsFontFamily(*form))
         << "the windows' font";
 
@@ -439,8 +437,7 @@ TEST_F(MainWindowLook, TheColourPreviewsMenuIsDarkInTheWindowsFont)
     EXPECT_EQ(chosenLook.Brightest, 0xFF);
 }
 
-// The edits of the windows are dark with light text, as the colour panels' edits are, and those
-// with a frame have a thin line round them.
+// The edits of the windows are dark with light text, as the colour panels' edits are.
 TEST_F(MainWindowLook, TheEditsOfEveryWindowAreDark)
 {
     click("pnlLightingBtn");
@@ -463,18 +460,12 @@ TEST_F(MainWindowLook, TheEditsOfEveryWindowAreDark)
         SCOPED_TRACE(c.Edit->objectName().toStdString());
         c.Edit->setText("888");
         const QImage shown = frames::Grab(*c.Window);
-        const qreal ratio = shown.devicePixelRatio();
-        const QRectF place(QPointF(c.Edit->mapTo(c.Window, QPoint(0, 0))) * ratio,
-                           QSizeF(c.Edit->size()) * ratio);
-        const QRect inside = place.toAlignedRect().adjusted(2, 2, -2, -2);
-        keep(shown.copy(place.toAlignedRect().adjusted(-4, -4, 4, 4)), "edit_" + c.Edit->objectName());
-        const TTextLook look = TextLookOf(shown, inside);
+        const QRect place =
+            frames::DeviceBox(*c.Edit, *c.Window, c.Edit->rect(), shown.devicePixelRatio()).toAlignedRect();
+        keep(shown.copy(place.adjusted(-4, -4, 4, 4)), "edit_" + c.Edit->objectName());
+        const TTextLook look = TextLookOf(shown, place.adjusted(2, 2, -2, -2));
         EXPECT_LT(qGray(look.Ground), 0x40);
         EXPECT_GT(look.Brightest, 0xB0);
-        if (c.Edit->hasFrame()) {
-            const QRgb around = shown.pixel(place.toAlignedRect().topLeft() - QPoint(2, 2));
-            frames::ExpectWholeFrame(shown, place, 1, 2, 0.5, {around, std::nullopt, look.Ground});
-        }
     }
 }
 

@@ -42,6 +42,11 @@ TEST_F(FramesAt1_5x, EveryIndicatorsFrameIsWholeAndCrisp)
     expectEveryIndicatorsFrameWhole();
 }
 
+TEST_F(FramesAt1_5x, TheFramesOfEditsAndMenusAreWhole)
+{
+    expectEditsAndMenusFrameWhole();
+}
+
 TEST_F(FramesAt1_5x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -223,6 +223,11 @@ TEST_F(FramesAt2x, EveryIndicatorsFrameIsWholeAndCrisp)
     expectEveryIndicatorsFrameWhole();
 }
 
+TEST_F(FramesAt2x, TheFramesOfEditsAndMenusAreWhole)
+{
+    expectEditsAndMenusFrameWhole();
+}
+
 TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
