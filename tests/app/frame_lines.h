@@ -198,6 +198,23 @@ inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, cons
                      radio ? 0 : 0.5, {ground, BorderColor, std::nullopt, Tolerance});
 }
 
+// Shows the tooltip of control as the mouse resting on it does; the tooltip's window, or nothing
+// when none shows.
+inline QWidget* ShowTooltipOf(QWidget& control)
+{
+    const QPoint at(5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, control.mapToGlobal(at));
+    QApplication::sendEvent(&control, &help);
+    QWidget* tip = nullptr;
+    (void)QTest::qWaitFor([&tip] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible())
+                tip = window;
+        return tip != nullptr;
+    });
+    return tip;
+}
+
 // The main window started on a drive, with the checks of every frame of one pixel.
 class FrameLinesTest : public MainWindowTest
 {
@@ -313,17 +330,8 @@ protected:
     // A tooltip's thin line round it.
     void expectTooltipsFrameWhole()
     {
-        QWidget* caption = component("lblMedia");
-        const QPoint at(5, 5);
-        QHelpEvent help(QEvent::ToolTip, at, caption->mapToGlobal(at));
-        QApplication::sendEvent(caption, &help);
-        QWidget* tip = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&tip] {
-            for (QWidget* window : QApplication::topLevelWidgets())
-                if (window->inherits("QTipLabel") && window->isVisible())
-                    tip = window;
-            return tip != nullptr;
-        }));
+        QWidget* tip = ShowTooltipOf(*component("lblMedia"));
+        ASSERT_NE(tip, nullptr);
         const QImage shown = Grab(*tip);
         QToolTip::hideText();
         Keep(shown, "tooltip");

@@ -12,7 +12,6 @@
 #include "u_form_timingdelays.h"
 
 #include <QDir>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -380,17 +379,8 @@ TEST_F(MainWindowLook, ASliderThatIsOffKeepsItsThumbAndWholeBar)
 // A tooltip shows light text on dark, with a thin line round it.
 TEST_F(MainWindowLook, TooltipsAreDark)
 {
-    QWidget* caption = component("lblMedia");
-    const QPoint at(5, 5);
-    QHelpEvent help(QEvent::ToolTip, at, caption->mapToGlobal(at));
-    QApplication::sendEvent(caption, &help);
-    QWidget* tip = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&tip] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->inherits("QTipLabel") && window->isVisible())
-                tip = window;
-        return tip != nullptr;
-    }));
+    QWidget* tip = frames::ShowTooltipOf(*component("lblMedia"));
+    ASSERT_NE(tip, nullptr);
     const QImage shown = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
     keep(shown, "tooltip");
     QToolTip::hideText();
