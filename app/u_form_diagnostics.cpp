@@ -105,10 +105,6 @@ void TFormDiagnostics::CreateComponents()
     eSerial->setObjectName("eSerial");
     eSerial->setFont(font);
     eSerial->setGeometry(SerialRect);
-    QPalette palette = eSerial->palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    palette.setColor(QPalette::Base, Qt::white);
-    eSerial->setPalette(palette);
     btnCreateDiagnosticFile =
         CaptionButton(this, "btnCreateDiagnosticFile", "Create Diagnostics File", CreateRect, FontPixelSize);
     Label3 = PlainLabel(this, "Label3", Step2, Step2Rect, font);

@@ -159,7 +159,7 @@ QCheckBox* DarkCheckBox(QWidget* parent, const char* name, const QRect& rect)
 {
     auto* box = new QCheckBox(parent);
     box->setObjectName(name);
-    box->setStyleSheet(platform::DialogCheckBoxStyleSheet(pictures::GlyphCheck));
+    box->setStyleSheet(platform::DialogCheckBoxStyleSheet());
     box->setGeometry(rect);
     return box;
 }

@@ -18,6 +18,8 @@ constexpr TColor ScrollHandleHoverColor = 0x787878;
 // A thin line around the list sets it apart from the panel it lies over, which has its colour.
 constexpr TColor ListBorderColor = 0x5A5A5A;
 constexpr int ListBorderWidth = 1;
+// Room between that line and the items, within the padding the list's height leaves.
+constexpr int ItemMargin = 3;
 
 class TMenuItemDelegate final : public QStyledItemDelegate
 {
@@ -37,6 +39,16 @@ public:
     }
 };
 
+// Its items keep a margin from the line round the list.
+class TMenuListWidget final : public QListWidget
+{
+public:
+    explicit TMenuListWidget(QWidget* parent) : QListWidget(parent)
+    {
+        setViewportMargins(ItemMargin, ItemMargin, ItemMargin, ItemMargin);
+    }
+};
+
 } // namespace
 
 QListWidget* CreateMenuList(QWidget* parent, const char* panelName, const char* listName)
@@ -50,7 +62,7 @@ QListWidget* CreateMenuList(QWidget* parent, const char* panelName, const char* 
     panel->setAutoFillBackground(true);
     panel->hide();
 
-    auto* list = new QListWidget(panel);
+    auto* list = new TMenuListWidget(panel);
     list->setObjectName(listName);
     list->setFrameStyle(QFrame::Box | QFrame::Plain);
     list->setLineWidth(ListBorderWidth);

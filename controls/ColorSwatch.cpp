@@ -1,6 +1,7 @@
 #include "ColorSwatch.h"
 
 #include "HSButtons.h"
+#include "pixel_lines.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -61,11 +62,10 @@ std::optional<TColor> TColorSwatch::ColorFromMimeData(const QMimeData* data)
 void TColorSwatch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect frame = rect().adjusted(0, 0, -1, -1);
     if (m_color != clNone)
         painter.fillRect(rect(), ToQColor(m_color));
-    painter.setPen(ToQColor(m_color == clNone ? EmptyFrameColor : FilledFrameColor));
-    painter.drawRect(frame);
+    platform::DrawPixelFrame(painter, rect(),
+                             ToQColor(m_color == clNone ? EmptyFrameColor : FilledFrameColor));
 }
 
 void TColorSwatch::mousePressEvent(QMouseEvent* event)

@@ -1,6 +1,7 @@
 #include "LineObj.h"
 
 #include "HSButtons.h"
+#include "pixel_lines.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -117,6 +118,20 @@ void TLineObj::SetArrowFactor(int value)
     update();
 }
 
+void TLineObj::DrawStraightLine(QPainter& painter, const QRect& line, Qt::Orientation orientation) const
+{
+    // A solid line lies on whole device pixels from its first row or column on, so a border stays
+    // whole at any pixel density; other styles keep the pen's dashes.
+    if (FPen.style() == Qt::SolidLine) {
+        platform::DrawPixelLine(painter, line, orientation, FPen.width(), FPen.color());
+        return;
+    }
+    if (orientation == Qt::Horizontal)
+        painter.drawLine(line.left(), line.top(), line.left() + line.width(), line.top());
+    else
+        painter.drawLine(line.left(), line.top(), line.left(), line.top() + line.height());
+}
+
 void TLineObj::paintEvent(QPaintEvent*)
 {
     const int w = width();
@@ -130,14 +145,14 @@ void TLineObj::paintEvent(QPaintEvent*)
     switch (FDirection) {
     case drLeftRight: {
         const int y = (h - p) / 2;
-        painter.drawLine(0, y, w, y);
+        DrawStraightLine(painter, QRect(0, y, w, p), Qt::Horizontal);
         heads[0] = QPolygon({QPoint(0, y), QPoint(af, y - af), QPoint(af, y + af)});
         heads[1] = QPolygon({QPoint(w - 1, y), QPoint(w - af - 1, y - af), QPoint(w - af - 1, y + af)});
         break;
     }
     case drUpDown: {
         const int x = (w - p) / 2;
-        painter.drawLine(x, 0, x, h);
+        DrawStraightLine(painter, QRect(x, 0, p, h), Qt::Vertical);
         heads[0] = QPolygon({QPoint(x, 0), QPoint(x - af, af), QPoint(x + af, af)});
         heads[1] = QPolygon({QPoint(x, h - 1), QPoint(x - af, h - af - 1), QPoint(x + af, h - af - 1)});
         break;

@@ -5,6 +5,8 @@
 #include <QPen>
 #include <QWidget>
 
+class QPainter;
+
 enum TLineDirection
 {
     drLeftRight,
@@ -42,6 +44,8 @@ protected:
 
 private:
     void SetArrow(bool& arrow, bool value);
+    // The line along the top or the left side of the rectangle, as wide as the pen.
+    void DrawStraightLine(QPainter& painter, const QRect& line, Qt::Orientation orientation) const;
 
     TLineDirection FDirection = drLeftRight;
     QPen FPen;

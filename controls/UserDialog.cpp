@@ -117,7 +117,7 @@ TFormUserDialog::TFormUserDialog(QWidget* parent)
 
     chkCheckBox = new QCheckBox(this);
     chkCheckBox->setObjectName("chkCheckBox");
-    chkCheckBox->setStyleSheet(platform::DialogCheckBoxStyleSheet(pictures::GlyphCheck));
+    chkCheckBox->setStyleSheet(platform::DialogCheckBoxStyleSheet());
     chkCheckBox->setGeometry(CheckBoxLeft, CheckBoxDesignedTop, CheckBoxWidth, CheckBoxRowHeight);
 
     lblCheckBox = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "app_style.h"
 
 #include "label_text_geometry.h"
+#include "pixel_lines.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -13,18 +14,28 @@ namespace platform {
 
 namespace {
 
-// The dark look of check boxes, radio buttons and tooltips.
+// The dark look of check boxes, radio buttons, tooltips, menus and edits.
 constexpr QRgb FrameColor = 0x969696;
 constexpr QRgb HollowColor = 0x262626;
 constexpr QRgb ChosenColor = 0x2F383D;
 constexpr QRgb MarkColor = 0xFFFFFF;
+constexpr QRgb TextColor = 0xD2D2D2;
+constexpr QRgb DisabledTextColor = 0x808080;
+// The thin line round tooltips, menus and edits that sets them apart from the window.
+constexpr QRgb ThinLineColor = 0x5A5A5A;
 constexpr QRgb TipColor = 0x262626;
-constexpr QRgb TipTextColor = 0xD2D2D2;
-constexpr QRgb TipFrameColor = 0x5A5A5A;
+constexpr QRgb MenuColor = 0x191919;
+constexpr QRgb MenuItemColor = 0x323232;
+constexpr QRgb EditColor = 0x0D0D0D;
+// The font of the windows' small text, for tooltips and menus.
+constexpr const char* FontFamily = "Tahoma";
+constexpr int FontPixelSize = 13;
 constexpr qreal DisabledOpacity = 0.4;
 constexpr qreal BoxRadius = 2;
 // The style's indicator rectangle has a pixel to spare on each side of what it draws.
 constexpr int IndicatorInset = 1;
+// The box of the dialogs' larger check boxes.
+constexpr int DialogBoxSide = 16;
 // The tick of a check box, drawn on a square of this many units.
 constexpr qreal TickUnits = 14;
 constexpr QPointF TickPoints[] = {{2.8, 7.4}, {5.8, 10.3}, {11.3, 3.8}};
@@ -51,15 +62,47 @@ public:
             DrawIndicator(*option, *painter, true);
             return;
         case PE_PanelTipLabel:
-            painter->save();
-            painter->setPen(Color(TipFrameColor));
-            painter->setBrush(option->palette.toolTipBase());
-            painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-            painter->restore();
+            painter->fillRect(option->rect, option->palette.toolTipBase());
+            DrawPixelFrame(*painter, option->rect, Color(ThinLineColor));
             return;
+        case PE_PanelMenu:
+            painter->fillRect(option->rect, option->palette.window());
+            [[fallthrough]];
+        case PE_FrameMenu:
+            DrawPixelFrame(*painter, option->rect, Color(ThinLineColor));
+            return;
+        case PE_PanelLineEdit:
+            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+                painter->fillRect(option->rect, option->palette.base());
+                if (frame->lineWidth > 0)
+                    DrawPixelFrame(*painter, option->rect,
+                                   Color(option->state & State_HasFocus ? FrameColor : ThinLineColor));
+                return;
+            }
+            break;
         default:
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            break;
         }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuItem) {
+            const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            if (item && (item->state & State_Selected) && (item->state & State_Enabled)) {
+                // The chosen item is filled without the base style's outline round it.
+                painter->fillRect(item->rect, item->palette.highlight());
+                QStyleOptionMenuItem plain = *item;
+                plain.state &= ~State_Selected;
+                for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+                    plain.palette.setColor(role, item->palette.highlightedText().color());
+                QProxyStyle::drawControl(element, &plain, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
     }
 
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
@@ -74,34 +117,43 @@ private:
     static void DrawIndicator(const QStyleOption& option, QPainter& painter, bool round)
     {
         const bool chosen = option.state & State_On;
-        // Lines of one pixel fall on whole pixels when they run through the pixels' middles.
-        const QRectF box = QRectF(option.rect)
-                               .adjusted(IndicatorInset + 0.5, IndicatorInset + 0.5, -IndicatorInset - 0.5,
-                                         -IndicatorInset - 0.5);
+        // The line is filled between two outlines on whole device pixels rather than stroked: a
+        // stroke of a small curve is flattened coarsely and covers the pixels of its line unevenly.
+        const QRectF outer = DevicePixelRect(
+            painter, option.rect.adjusted(IndicatorInset, IndicatorInset, -IndicatorInset, -IndicatorInset));
+        const qreal line = PixelLineWidth(painter);
+        const QRectF inner = outer.adjusted(line, line, -line, -line);
+        QPainterPath outline;
+        QPainterPath inside;
+        if (round) {
+            outline.addEllipse(outer);
+            inside.addEllipse(inner);
+        } else {
+            outline.addRoundedRect(outer, BoxRadius + line / 2, BoxRadius + line / 2);
+            inside.addRoundedRect(inner, BoxRadius - line / 2, BoxRadius - line / 2);
+        }
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         if (!(option.state & State_Enabled))
             painter.setOpacity(DisabledOpacity);
-        painter.setPen(QPen(Color(FrameColor), 1));
-        painter.setBrush(Color(chosen ? ChosenColor : HollowColor));
-        if (round)
-            painter.drawEllipse(box);
-        else
-            painter.drawRoundedRect(box, BoxRadius, BoxRadius);
+        painter.fillPath(inside, Color(chosen ? ChosenColor : HollowColor));
+        // Filled with the odd-even rule, the two outlines leave the line between them.
+        outline.addPath(inside);
+        painter.fillPath(outline, Color(FrameColor));
         if (chosen) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Color(MarkColor));
             if (round) {
-                const qreal dot = box.width() * DotShare;
-                painter.drawEllipse(box.center(), dot / 2, dot / 2);
+                const qreal dot = (outer.width() - line) * DotShare;
+                painter.drawEllipse(outer.center(), dot / 2, dot / 2);
             } else {
-                DrawTick(painter, box.adjusted(0.5, 0.5, -0.5, -0.5));
+                DrawTick(painter, inner);
             }
         }
         painter.restore();
     }
 
-    // The tick fills the box inside its line, as the dialogs' tick picture does.
+    // The tick fills the box inside its line.
     static void DrawTick(QPainter& painter, const QRectF& area)
     {
         const qreal scale = area.width() / TickUnits;
@@ -119,20 +171,38 @@ private:
 void InstallAppStyle()
 {
     QApplication::setStyle(new TAppStyle);
+    QFont font(FontFamily);
+    font.setPixelSize(FontPixelSize);
+
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, Color(TipColor));
-    tips.setColor(QPalette::ToolTipText, Color(TipTextColor));
+    tips.setColor(QPalette::ToolTipText, Color(TextColor));
     QToolTip::setPalette(tips);
+    QToolTip::setFont(font);
+
+    QPalette menus = QApplication::palette();
+    menus.setColor(QPalette::Window, Color(MenuColor));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        menus.setColor(role, Color(TextColor));
+    menus.setColor(QPalette::Highlight, Color(MenuItemColor));
+    menus.setColor(QPalette::HighlightedText, Color(MarkColor));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        menus.setColor(QPalette::Disabled, role, Color(DisabledTextColor));
+    QApplication::setPalette(menus, "QMenu");
+    QApplication::setFont(font, "QMenu");
+
+    QPalette edits = QApplication::palette();
+    edits.setColor(QPalette::Base, Color(EditColor));
+    edits.setColor(QPalette::Text, Color(TextColor));
+    edits.setColor(QPalette::Disabled, QPalette::Text, Color(DisabledTextColor));
+    QApplication::setPalette(edits, "QLineEdit");
 }
 
-QString DialogCheckBoxStyleSheet(const QString& tick)
+QString DialogCheckBoxStyleSheet()
 {
-    return QString("QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid %1;"
-                   " border-radius: %4px; background: %2; }"
-                   "QCheckBox::indicator:checked { background: %3; image: url(%5); }")
-        .arg(Color(FrameColor).name(), Color(HollowColor).name(), Color(ChosenColor).name())
-        .arg(BoxRadius)
-        .arg(tick);
+    // Only the size: the style draws the box in it.
+    const int side = DialogBoxSide + 2 * IndicatorInset;
+    return QString("QCheckBox::indicator { width: %1px; height: %1px; }").arg(side);
 }
 
 } // namespace platform

@@ -1,6 +1,9 @@
 #include "ec_slider.h"
 
+#include "pixel_lines.h"
+
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +11,19 @@
 namespace {
 
 constexpr int KnobRadius = 7;
-constexpr int GrooveHeight = 4;
+constexpr int GrooveHeight = 6;
+constexpr qreal GrooveRadius = 3;
 constexpr int TickHeight = 4;
-const QColor GrooveColor(0x50, 0x50, 0x50);
+// The line round the groove and the knob: the bar shows whole and the knob stands out in any accent
+// colour, even in the colour of the panel behind.
+const QColor OutlineColor(0x50, 0x50, 0x50);
+
+// Fills the line between an outline and the same shape one line further in.
+void FillOutline(QPainter& painter, QPainterPath outer, const QPainterPath& inner, const QColor& color)
+{
+    outer.addPath(inner);
+    painter.fillPath(outer, color);
+}
 
 } // namespace
 
@@ -48,20 +61,36 @@ void TECSlider::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double middle = KnobRadius + 1.0;
-    const double left = KnobRadius;
-    const double right = width() - KnobRadius;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(GrooveColor);
-    painter.drawRoundedRect(QRectF(left, middle - GrooveHeight / 2.0, right - left, GrooveHeight), 2, 2);
     const double knobX = XOf(Position());
-    painter.setBrush(m_accent);
-    painter.drawRoundedRect(QRectF(left, middle - GrooveHeight / 2.0, knobX - left, GrooveHeight), 2, 2);
+    const qreal line = platform::PixelLineWidth(painter);
+
+    // The groove: an outline from end to end, filled with the accent up to the knob; the part
+    // beyond the knob stays empty.
+    const QRectF groove = platform::DevicePixelRect(
+        painter, QRectF(KnobRadius, middle - GrooveHeight / 2.0, width() - 2.0 * KnobRadius, GrooveHeight));
+    const QRectF inside = groove.adjusted(line, line, -line, -line);
+    QPainterPath grooveInside;
+    grooveInside.addRoundedRect(inside, GrooveRadius - line, GrooveRadius - line);
+    painter.save();
+    painter.setClipRect(QRectF(inside.left(), inside.top(), knobX - inside.left(), inside.height()));
+    painter.fillPath(grooveInside, m_accent);
+    painter.restore();
+    QPainterPath grooveOutline;
+    grooveOutline.addRoundedRect(groove, GrooveRadius, GrooveRadius);
+    FillOutline(painter, grooveOutline, grooveInside, OutlineColor);
+
     painter.setPen(QPen(m_accent, 1));
     for (double tick = std::ceil(Min()); tick <= Max(); tick += 1.0) {
         const double x = XOf(tick);
         painter.drawLine(QPointF(x, middle + KnobRadius + 1),
                          QPointF(x, middle + KnobRadius + 1 + TickHeight));
     }
-    painter.setPen(Qt::NoPen);
-    painter.drawEllipse(QPointF(knobX, middle), KnobRadius, KnobRadius);
+
+    const QRectF knob(knobX - KnobRadius, middle - KnobRadius, 2.0 * KnobRadius, 2.0 * KnobRadius);
+    QPainterPath knobOutline;
+    knobOutline.addEllipse(knob);
+    QPainterPath knobInside;
+    knobInside.addEllipse(knob.adjusted(line, line, -line, -line));
+    painter.fillPath(knobInside, m_accent);
+    FillOutline(painter, knobOutline, knobInside, OutlineColor);
 }

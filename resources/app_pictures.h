@@ -51,8 +51,6 @@ inline constexpr const char* GlyphMinimize = ":/pictures/glyphs/minimize.svg";
 inline constexpr const char* GlyphMaximize = ":/pictures/glyphs/maximize.svg";
 inline constexpr const char* GlyphRestore = ":/pictures/glyphs/restore.svg";
 inline constexpr const char* GlyphClose = ":/pictures/glyphs/close.svg";
-// The tick of a ticked check box, 14 x 14, white.
-inline constexpr const char* GlyphCheck = ":/pictures/glyphs/check.svg";
 
 // The message box's icons, 32 x 32, in colour on any ground.
 inline constexpr const char* IconWarning = ":/pictures/icons/warning.svg";

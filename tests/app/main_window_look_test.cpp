@@ -1,13 +1,19 @@
+#include "frame_lines.h"
 #include "main_window_fixture.h"
 
 #include "Knob.h"
 #include "app_pictures.h"
+#include "ec_slider.h"
 #include "label_lines.h"
 #include "label_text_geometry.h"
+#include "u_form_diagnostics.h"
+#include "u_form_settings.h"
+#include "u_form_tapandhold.h"
 #include "u_form_timingdelays.h"
 
 #include <QDir>
-#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QStyleOption>
 #include <QToolTip>
@@ -159,6 +165,35 @@ TEST_F(MainWindowLook, TheLightingPanelsLeaveTheAccentLineAboveTheInfoLine)
     }
 }
 
+// Light text on a dark ground, read off a picture: the ground is the colour of most of the area,
+// the text what stands out brightest.
+struct TTextLook
+{
+    QRgb Ground = 0;
+    int Brightest = 0;
+};
+
+TTextLook TextLookOf(const QImage& picture, const QRect& area)
+{
+    std::map<QRgb, int> counts;
+    TTextLook look;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++counts[picture.pixel(x, y)];
+            look.Brightest = std::max(look.Brightest, qGray(picture.pixel(x, y)));
+        }
+    look.Ground = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
+                      return a.second < b.second;
+                  })->first;
+    return look;
+}
+
+// The family the windows' text is drawn in.
+std::string WindowsFontFamily(const QWidget& window)
+{
+    return QFontInfo(window.findChild<QLabel*>("lblMedia")->font()).family().toStdString();
+}
+
 // What a radio button or check box draws for its state, read off a grab of it.
 struct TIndicatorLook
 {
@@ -239,43 +274,189 @@ TEST_F(MainWindowLook, RadioButtonsAndCheckBoxesLookChosenOnlyWhenChosen)
     ExpectIndicatorShowsItsState(*timing.rbRandom, "rbRandom_on");
 }
 
+// What a slider shows in a grab of its window, in the slider's own pixels: where its bar runs, where
+// its thumb stands out above the bar, and how light the bar is on either side of the thumb.
+struct TSliderLook
+{
+    int BarLeft = -1;
+    int BarRight = -1;
+    int ThumbLeft = -1;
+    int ThumbRight = -1;
+    double LeftGray = 0;  // the bar from its start to the thumb
+    double RightGray = 0; // the bar from the thumb to its end
+};
+
+TSliderLook LookOfSlider(const QImage& shown, const QWidget& slider, const QWidget& window)
+{
+    const QRect place(slider.mapTo(&window, QPoint(0, 0)), slider.size());
+    const QImage drawn = shown.copy(place).convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = slider.parentWidget()->palette().color(QPalette::Window).rgb();
+    // What stands out of the ground, not a faint fringe of antialiasing.
+    const auto marked = [&](int x, int y) { return std::abs(qGray(drawn.pixel(x, y)) - qGray(ground)) > 16; };
+    // The bar's edges are the rows marked most; the thumb is all that shows above the bar.
+    std::vector<int> counts;
+    for (int y = 0; y < drawn.height(); ++y) {
+        counts.push_back(0);
+        for (int x = 0; x < drawn.width(); ++x)
+            counts.back() += marked(x, y);
+    }
+    const int most = *std::max_element(counts.begin(), counts.end());
+    const int barTop = static_cast<int>(std::find(counts.begin(), counts.end(), most) - counts.begin());
+    const int barBottom =
+        static_cast<int>(counts.rend() - std::find(counts.rbegin(), counts.rend(), most)) - 1;
+    const int barRow = (barTop + barBottom) / 2;
+    TSliderLook look;
+    for (int x = 0; x < drawn.width(); ++x) {
+        if (marked(x, barTop)) {
+            look.BarLeft = look.BarLeft < 0 ? x : look.BarLeft;
+            look.BarRight = x;
+        }
+        for (int y = 0; y < barTop; ++y)
+            if (marked(x, y)) {
+                look.ThumbLeft = look.ThumbLeft < 0 ? x : look.ThumbLeft;
+                look.ThumbRight = x;
+            }
+    }
+    const auto mean = [&](int from, int to) {
+        double sum = 0;
+        for (int x = from; x <= to; ++x)
+            sum += qGray(drawn.pixel(x, barRow));
+        return to >= from ? sum / (to - from + 1) : 0.0;
+    };
+    // The bar's ends are its outline.
+    look.LeftGray = mean(look.BarLeft + 2, look.ThumbLeft - 1);
+    look.RightGray = mean(look.ThumbRight + 1, look.BarRight - 2);
+    return look;
+}
+
+// A slider whose value is off (the macro's own speed left to the global one, a keyboard setting
+// disabled) keeps its thumb and its whole bar, in line with the slider beside it, and its bar does
+// not read as filled beyond the thumb: the empty part is no lighter than the part before the thumb.
+TEST_F(MainWindowLook, ASliderThatIsOffKeepsItsThumbAndWholeBar)
+{
+    click(capOfCode('Q'));
+    click("lblMacro");
+    ASSERT_TRUE(form->IsMacroEditorOpen());
+    click("chkGlobalSpeed");
+    ASSERT_EQ(component<QLabel>("lblPlaybackSpeed")->text(), "G");
+    TFormSettings settings(form.get());
+    settings.chkDisableSpeed->setChecked(false);
+    settings.chkDisableSpeed->click();
+    ASSERT_EQ(settings.lblMacroSpeed->text(), "");
+
+    struct Case
+    {
+        const char* Name;
+        QWidget* Window;
+        TECSlider* Off;
+        TECSlider* On;
+    };
+    const Case cases[] = {
+        {"macro editor", form.get(), component<TECSlider>("sliderMacroSpeed"),
+         component<TECSlider>("sliderMultiplay")},
+        {"keyboard settings", &settings, settings.sliderGlobalSpeed, settings.sliderStatusReport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(c.Off->size(), c.On->size());
+        // Both thumbs in the middle of their bars.
+        for (TECSlider* slider : {c.Off, c.On})
+            slider->SetPosition((slider->Min() + slider->Max()) / 2);
+        const QImage shown = c.Window->grab().toImage();
+        keep(shown.copy(QRect(c.Off->mapTo(c.Window, QPoint(0, 0)), c.Off->size())),
+             QString("slider_off_") + c.Off->objectName());
+        const TSliderLook off = LookOfSlider(shown, *c.Off, *c.Window);
+        const TSliderLook on = LookOfSlider(shown, *c.On, *c.Window);
+        EXPECT_EQ(off.BarLeft, on.BarLeft);
+        EXPECT_EQ(off.BarRight, on.BarRight);
+        EXPECT_GE(off.ThumbLeft, 0) << "the thumb shows";
+        EXPECT_EQ(off.ThumbLeft, on.ThumbLeft);
+        EXPECT_EQ(off.ThumbRight, on.ThumbRight);
+        EXPECT_LE(off.RightGray, off.LeftGray) << "the empty part reads as filled";
+    }
+}
+
 // A tooltip shows light text on dark, with a thin line round it.
 TEST_F(MainWindowLook, TooltipsAreDark)
 {
-    QWidget* caption = component("lblMedia");
-    const QPoint at(5, 5);
-    QHelpEvent help(QEvent::ToolTip, at, caption->mapToGlobal(at));
-    QApplication::sendEvent(caption, &help);
-    QWidget* tip = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&tip] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->inherits("QTipLabel") && window->isVisible())
-                tip = window;
-        return tip != nullptr;
-    }));
+    QWidget* tip = frames::ShowTooltipOf(*component("lblMedia"));
+    ASSERT_NE(tip, nullptr);
     const QImage shown = tip->grab().toImage().convertToFormat(QImage::Format_RGB32);
     keep(shown, "tooltip");
     QToolTip::hideText();
 
-    // The ground is the colour of most of its inside; the text is what stands out of it.
-    std::map<QRgb, int> counts;
-    int brightest = 0;
-    for (int y = 1; y < shown.height() - 1; ++y)
-        for (int x = 1; x < shown.width() - 1; ++x) {
-            ++counts[shown.pixel(x, y)];
-            brightest = std::max(brightest, qGray(shown.pixel(x, y)));
-        }
-    const QRgb ground = std::max_element(counts.begin(), counts.end(), [](auto a, auto b) {
-                            return a.second < b.second;
-                        })->first;
-    EXPECT_LT(qGray(ground), 0x40);
-    EXPECT_GT(brightest, 0xB0);
+    const TTextLook look = TextLookOf(shown, shown.rect().adjusted(1, 1, -1, -1));
+    EXPECT_LT(qGray(look.Ground), 0x40);
+    EXPECT_GT(look.Brightest, 0xB0);
     const QRgb line = shown.pixel(0, 0);
     for (const QPoint edge : {QPoint(shown.width() / 2, 0), QPoint(0, shown.height() / 2),
                               QPoint(shown.width() - 1, shown.height() - 1)})
         EXPECT_EQ(shown.pixel(edge), line);
-    EXPECT_GT(qGray(line), qGray(ground) + 0x20);
-    EXPECT_LT(qGray(line), brightest);
+    EXPECT_GT(qGray(line), qGray(look.Ground) + 0x20);
+    EXPECT_LT(qGray(line), look.Brightest);
+    EXPECT_EQ(QFontInfo(tip->font()).family().toStdString(), WindowsFontFamily(*form)) << "the windows' font";
+}
+
+// The colour previews' menu is dark, with light text in the windows' font; the item under the
+// mouse stands out with white text.
+TEST_F(MainWindowLook, TheColourPreviewsMenuIsDarkInTheWindowsFont)
+{
+    click("pnlLightingBtn");
+    click("lblRebound");
+    QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+    auto* menu = component<QMenu>("pmColorPreview");
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    const QImage shown = frames::Grab(*menu);
+    QAction* item = menu->findChild<QAction*>("miAddCustColor");
+    menu->setActiveAction(item);
+    const QImage chosen = frames::Grab(*menu);
+    const QRect itemPlace = menu->actionGeometry(item);
+    menu->hide();
+    keep(shown, "colour_preview_menu");
+    keep(chosen, "colour_preview_menu_chosen");
+
+    const TTextLook look = TextLookOf(shown, shown.rect().adjusted(1, 1, -1, -1));
+    EXPECT_LT(qGray(look.Ground), 0x40);
+    EXPECT_GT(look.Brightest, 0xB0);
+    EXPECT_EQ(QFontInfo(menu->font()).family().toStdString(), WindowsFontFamily(*form))
+        << "the windows' font";
+
+    const TTextLook chosenLook = TextLookOf(chosen, itemPlace);
+    EXPECT_GT(qGray(chosenLook.Ground), qGray(look.Ground));
+    EXPECT_LT(qGray(chosenLook.Ground), 0x60);
+    EXPECT_EQ(chosenLook.Brightest, 0xFF);
+}
+
+// The edits of the windows are dark with light text, as the colour panels' edits are.
+TEST_F(MainWindowLook, TheEditsOfEveryWindowAreDark)
+{
+    click("pnlLightingBtn");
+    click("lblRebound");
+    TFormTimingDelays timing(form.get());
+    TFormTapAndHold tapAndHold(form.get());
+    TFormDiagnostics diagnostics(form.get());
+    struct Case
+    {
+        QWidget* Window;
+        QLineEdit* Edit;
+    };
+    const Case cases[] = {
+        {&timing, timing.eCustomDelay},
+        {&tapAndHold, tapAndHold.eTapAction},
+        {&diagnostics, diagnostics.eSerial},
+        {form.get(), component<QLineEdit>("eHTML")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Edit->objectName().toStdString());
+        c.Edit->setText("888");
+        const QImage shown = frames::Grab(*c.Window);
+        const QRect place =
+            frames::DeviceBox(*c.Edit, *c.Window, c.Edit->rect(), shown.devicePixelRatio()).toAlignedRect();
+        keep(shown.copy(place.adjusted(-4, -4, 4, 4)), "edit_" + c.Edit->objectName());
+        const TTextLook look = TextLookOf(shown, place.adjusted(2, 2, -2, -2));
+        EXPECT_LT(qGray(look.Ground), 0x40);
+        EXPECT_GT(look.Brightest, 0xB0);
+    }
 }
 
 // The notice after a save keeps the key combination "(Plixmode + F8)" whole on one line.

@@ -1,5 +1,6 @@
 // Runs with QT_SCALE_FACTOR=1.5: pictures whose size is not a whole number of pixels per logical
 // pixel still show whole.
+#include "frame_lines.h"
 #include "main_window_fixture.h"
 #include "zone_pictures.h"
 
@@ -19,6 +20,36 @@ TEST_F(PicturesAt1_5x, ZoneButtonsShowTheWholeKeyboardWithTheirZoneLit)
     click("lblQuorvalen");
     zones::ExpectZoneButtonsShowTheirZones(*form, QString(PLIXMODE_TEST_OUTPUT_DIR) +
                                                       "/pictures_at_1_5x/zone_buttons");
+}
+
+class FramesAt1_5x : public frames::FrameLinesTest
+{};
+
+// Windows whose size in logical pixels is odd end in the middle of a device pixel.
+TEST_F(FramesAt1_5x, EveryWindowsBorderIsWhole)
+{
+    ASSERT_EQ(form->devicePixelRatioF(), 1.5);
+    expectEveryWindowsBorderWhole();
+}
+
+TEST_F(FramesAt1_5x, EverySwatchsFrameIsWhole)
+{
+    expectEverySwatchsFrameWhole();
+}
+
+TEST_F(FramesAt1_5x, EveryIndicatorsFrameIsWholeAndCrisp)
+{
+    expectEveryIndicatorsFrameWhole();
+}
+
+TEST_F(FramesAt1_5x, TheFramesOfEditsAndMenusAreWhole)
+{
+    expectEditsAndMenusFrameWhole();
+}
+
+TEST_F(FramesAt1_5x, TheTooltipsFrameIsWhole)
+{
+    expectTooltipsFrameWhole();
 }
 
 } // namespace

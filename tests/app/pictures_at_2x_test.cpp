@@ -1,4 +1,5 @@
 // Runs with QT_SCALE_FACTOR=2: every picture shows at twice the pixels, not enlarged from 1x.
+#include "frame_lines.h"
 #include "main_window_fixture.h"
 #include "pixel_blocks.h"
 #include "u_form_about.h"
@@ -201,4 +202,33 @@ TEST_F(PicturesAt2x, ZoneButtonsShowTheWholeKeyboardWithTheirZoneLit)
     click("pnlLightingBtn");
     click("lblQuorvalen");
     zones::ExpectZoneButtonsShowTheirZones(*form, OutputFolder() + "/zone_buttons");
+}
+
+class FramesAt2x : public frames::FrameLinesTest
+{};
+
+TEST_F(FramesAt2x, EveryWindowsBorderIsWhole)
+{
+    ASSERT_EQ(form->devicePixelRatioF(), kRatio);
+    expectEveryWindowsBorderWhole();
+}
+
+TEST_F(FramesAt2x, EverySwatchsFrameIsWhole)
+{
+    expectEverySwatchsFrameWhole();
+}
+
+TEST_F(FramesAt2x, EveryIndicatorsFrameIsWholeAndCrisp)
+{
+    expectEveryIndicatorsFrameWhole();
+}
+
+TEST_F(FramesAt2x, TheFramesOfEditsAndMenusAreWhole)
+{
+    expectEditsAndMenusFrameWhole();
+}
+
+TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
+{
+    expectTooltipsFrameWhole();
 }

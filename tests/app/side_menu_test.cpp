@@ -192,8 +192,8 @@ TEST_F(SideMenu, ListsThatNeedAKeyOpenOnlyWithOneAndASecondClickCloses)
 }
 
 // A list reaches the side menu's right edge, so the captions of the rows it lies over show no end
-// beside it, and a line round it sets it apart from the menu of its colour. Its left, top and
-// height stay those its row gives it.
+// beside it, and a line round it sets it apart from the menu of its colour; its text keeps a margin
+// from that line. Its left, top and height stay those its row gives it.
 TEST_F(SideMenu, AListCoversTheCaptionsOfTheRowsItLiesOverWhole)
 {
     startWith("1.0.1");
@@ -227,6 +227,14 @@ TEST_F(SideMenu, AListCoversTheCaptionsOfTheRowsItLiesOverWhole)
              {place.topLeft(), place.bottomRight(), QPoint(place.center().x(), place.bottom())})
             EXPECT_NE(QColor(shown.pixel(edge)).name(), ToQColor(DarkColor).name())
                 << edge.x() << ", " << edge.y();
+        // Inside the line, the first two columns and rows hold no text.
+        const QRect inside = place.adjusted(1, 1, -1, -1);
+        int inkAtTheLine = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if ((x < inside.left() + 2 || y < inside.top() + 2) && qGray(shown.pixel(x, y)) > 0x60)
+                    ++inkAtTheLine;
+        EXPECT_EQ(inkAtTheLine, 0);
         click(row);
         EXPECT_FALSE(listOpen());
     }

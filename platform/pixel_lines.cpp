@@ -1,0 +1,69 @@
+#include "pixel_lines.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// How many device pixels one logical pixel spans (the painter neither turns nor shears).
+qreal Scale(const QPainter& painter)
+{
+    return painter.deviceTransform().m11();
+}
+
+int LineDevicePixels(const QPainter& painter)
+{
+    // A scale of 2 that arrives as 1.9999999 is still two whole pixels.
+    constexpr qreal Slack = 1e-6;
+    return std::max(1, static_cast<int>(std::floor(Scale(painter) + Slack)));
+}
+
+} // namespace
+
+QRectF DevicePixelRect(const QPainter& painter, const QRectF& rect)
+{
+    const QTransform& toDevice = painter.deviceTransform();
+    const QRectF device = toDevice.mapRect(rect);
+    const QRectF onPixels(QPointF(qRound(device.left()), qRound(device.top())),
+                          QPointF(qRound(device.right()), qRound(device.bottom())));
+    return toDevice.inverted().mapRect(onPixels);
+}
+
+qreal PixelLineWidth(const QPainter& painter)
+{
+    return LineDevicePixels(painter) / Scale(painter);
+}
+
+void DrawPixelFrame(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    const QRectF r = DevicePixelRect(painter, rect);
+    const qreal line = PixelLineWidth(painter);
+    const qreal side = std::max(0.0, r.height() - 2 * line);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(r.left(), r.top(), r.width(), line), color);
+    painter.fillRect(QRectF(r.left(), r.bottom() - line, r.width(), line), color);
+    painter.fillRect(QRectF(r.left(), r.top() + line, line, side), color);
+    painter.fillRect(QRectF(r.right() - line, r.top() + line, line, side), color);
+    painter.restore();
+}
+
+void DrawPixelLine(QPainter& painter, const QRectF& rect, Qt::Orientation orientation, int lines,
+                   const QColor& color)
+{
+    const QRectF r = DevicePixelRect(painter, rect);
+    const qreal width = lines * PixelLineWidth(painter);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (orientation == Qt::Horizontal)
+        painter.fillRect(QRectF(r.left(), r.top(), r.width(), width), color);
+    else
+        painter.fillRect(QRectF(r.left(), r.top(), width, r.height()), color);
+    painter.restore();
+}
+
+} // namespace platform

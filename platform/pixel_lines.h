@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QRectF>
+
+class QColor;
+class QPainter;
+
+namespace platform {
+
+// Lines of one pixel that show whole and crisp at any pixel density of the screen. A rectangle of
+// the painter's coordinates is put on the device pixels it covers: each edge moves to the nearest
+// edge between device pixels, as the toolkit rounds a widget's own area and a filled rectangle,
+// so a line drawn along it lies on pixels the widget shows. A line is one logical pixel rounded
+// down to whole device pixels, and never less than one: one device pixel at 1x and 1.5x, two at 2x.
+
+// The rectangle on the device pixels that rect covers, in the painter's coordinates.
+QRectF DevicePixelRect(const QPainter& painter, const QRectF& rect);
+
+// The width of a line in the painter's coordinates.
+qreal PixelLineWidth(const QPainter& painter);
+
+// A frame one line wide along the inside of the device pixels that rect covers.
+void DrawPixelFrame(QPainter& painter, const QRectF& rect, const QColor& color);
+
+// A line across rect along its top (horizontal) or its left side (vertical), lines wide.
+void DrawPixelLine(QPainter& painter, const QRectF& rect, Qt::Orientation orientation, int lines,
+                   const QColor& color);
+
+} // namespace platform

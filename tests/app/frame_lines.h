@@ -1,0 +1,345 @@
+#pragma once
+
+// Lines of one pixel round windows and controls, checked on real grabs at the pixel density of the
+// executable that runs the checks: each line is whole on every side, and crisp.
+#include "ColorSwatch.h"
+#include "main_window_fixture.h"
+#include "u_form_about.h"
+#include "u_form_diagnostics.h"
+#include "u_form_export.h"
+#include "u_form_firmware.h"
+#include "u_form_intro.h"
+#include "u_form_settings.h"
+#include "u_form_tapandhold.h"
+#include "u_form_timingdelays.h"
+#include "u_form_troubleshoot.h"
+
+#include <QDir>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QStyleOption>
+#include <QToolTip>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace frames {
+
+constexpr QRgb BorderColor = 0x969696;
+
+enum class TSide
+{
+    Top,
+    Bottom,
+    Left,
+    Right
+};
+
+inline const char* SideName(TSide side)
+{
+    const char* names[] = {"top", "bottom", "left", "right"};
+    return names[static_cast<int>(side)];
+}
+
+inline bool Near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The device lines that cross one side of box (device pixels, maybe fractional), from outside lines
+// outside it to inside lines in, over the middle share of the side's length (at least its middle
+// pixel): each line as the one colour it holds over that stretch, or nothing when it holds more.
+inline std::vector<std::optional<QRgb>> LinesAcross(const QImage& image, const QRectF& box, TSide side,
+                                                    int outside, int inside, qreal share, int tolerance)
+{
+    const bool across = side == TSide::Top || side == TSide::Bottom;
+    const qreal from = across ? box.left() : box.top();
+    const qreal length = across ? box.width() : box.height();
+    const int first = static_cast<int>(std::floor(from + length * (1 - share) / 2));
+    const int last = std::max(first, static_cast<int>(std::ceil(from + length * (1 + share) / 2)) - 1);
+    std::vector<int> steps;
+    switch (side) {
+    case TSide::Top:
+    case TSide::Left: {
+        const int edge = static_cast<int>(std::floor(side == TSide::Top ? box.top() : box.left()));
+        for (int at = edge - outside; at < edge + inside; ++at)
+            steps.push_back(at);
+        break;
+    }
+    case TSide::Bottom:
+    case TSide::Right: {
+        const int edge = static_cast<int>(std::ceil(side == TSide::Bottom ? box.bottom() : box.right())) - 1;
+        for (int at = edge + outside; at > edge - inside; --at)
+            steps.push_back(at);
+        break;
+    }
+    }
+    std::vector<std::optional<QRgb>> lines;
+    for (int step : steps) {
+        if (step < 0 || step >= (across ? image.height() : image.width()))
+            continue;
+        std::optional<QRgb> colour = image.pixel(across ? first : step, across ? step : first);
+        for (int along = first; along <= last && colour; ++along)
+            if (!Near(image.pixel(across ? along : step, across ? step : along), *colour, tolerance))
+                colour.reset();
+        lines.push_back(colour);
+    }
+    return lines;
+}
+
+// What a frame looks like where a line of it crosses: the ground around the frame, the line and
+// what the frame holds. A colour left open is what the first side shows there.
+struct TFrameLook
+{
+    QRgb Around;
+    std::optional<QRgb> Line;
+    std::optional<QRgb> Within;
+    int Tolerance = 0;
+};
+
+// Crossing each side of the frame from outside in, the lines show the ground around it, then the
+// frame's line, then what it holds, each line of one colour over its stretch: the line is whole and
+// crisp. It has the same colour and the same width on all four sides.
+inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside, int inside, qreal share,
+                             TFrameLook look)
+{
+    std::optional<int> width;
+    for (TSide side : {TSide::Top, TSide::Bottom, TSide::Left, TSide::Right}) {
+        const std::vector<std::optional<QRgb>> lines =
+            LinesAcross(image, box, side, outside, inside, share, look.Tolerance);
+        std::size_t at = 0;
+        const auto is = [&](QRgb colour) {
+            return at < lines.size() && lines[at] && Near(*lines[at], colour, look.Tolerance);
+        };
+        while (is(look.Around) && (!look.Line || !Near(look.Around, *look.Line, look.Tolerance)))
+            ++at;
+        if (!look.Line && at < lines.size() && lines[at])
+            look.Line = *lines[at];
+        int lineWidth = 0;
+        for (; look.Line && is(*look.Line); ++at)
+            ++lineWidth;
+        if (!look.Within && at < lines.size() && lines[at])
+            look.Within = *lines[at];
+        const std::size_t lineEnd = at;
+        while (look.Within && is(*look.Within))
+            ++at;
+        const bool whole =
+            lineWidth > 0 && at > lineEnd && at == lines.size() && (!width || lineWidth == *width);
+        if (!whole) {
+            std::string seen;
+            for (const std::optional<QRgb>& line : lines)
+                seen += line ? QString::number(*line & 0xFFFFFF, 16).toStdString() + " " : "(mixed) ";
+            ADD_FAILURE()
+                << SideName(side) << ": the lines from outside in are " << seen
+                << "where a line of one colour should lie between the ground and what the frame holds"
+                << (width ? ", as wide as on the top (" + std::to_string(*width) + " device pixels)" : "");
+        }
+        if (!width)
+            width = lineWidth;
+    }
+}
+
+// Keeps a picture for a person to look at, by the density it was grabbed at.
+inline void Keep(const QImage& image, const QString& name)
+{
+    const QString folder =
+        QString(PLIXMODE_TEST_OUTPUT_DIR) + QString("/frames/at_%1x").arg(image.devicePixelRatio());
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(image.save(folder + "/" + name + ".png"));
+}
+
+inline QImage Grab(QWidget& window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The device pixels a control covers in a grab of window.
+inline QRectF DeviceBox(const QWidget& control, const QWidget& window, const QRect& rect, qreal ratio)
+{
+    const QRectF logical(control.mapTo(&window, rect.topLeft()), rect.size());
+    return QRectF(logical.topLeft() * ratio, logical.size() * ratio);
+}
+
+// The border of a window derived from the dialog frame: a line of one pixel in the 2 px strip along
+// each side.
+inline void ExpectWholeBorder(QWidget& window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QImage shown = Grab(window);
+    Keep(shown, name);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    ExpectWholeFrame(shown, QRectF(shown.rect()), 0, static_cast<int>(std::ceil(3 * ratio)), 0.5,
+                     {ground, BorderColor, ground});
+}
+
+// The frame of an indicator the style draws, a pixel inside the indicator's rectangle. The ring of
+// a radio button is checked where it runs straight, across its middle.
+inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const bool radio = qobject_cast<QRadioButton*>(&control);
+    QStyleOptionButton option;
+    option.initFrom(&control);
+    const QRect indicator = control.style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, &control);
+    const QImage shown = Grab(window);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRectF box = DeviceBox(control, window, indicator.adjusted(1, 1, -1, -1), ratio);
+    Keep(shown.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name);
+    // Antialiased curves cover the pixels at the middle of their run a little less than whole.
+    constexpr int Tolerance = 12;
+    const QRgb ground = shown.pixel(box.adjusted(-2, -2, 0, 0).topLeft().toPoint());
+    ExpectWholeFrame(shown, box, static_cast<int>(std::ceil(ratio)), static_cast<int>(std::ceil(3 * ratio)),
+                     radio ? 0 : 0.5, {ground, BorderColor, std::nullopt, Tolerance});
+}
+
+// Shows the tooltip of control as the mouse resting on it does; the tooltip's window, or nothing
+// when none shows.
+inline QWidget* ShowTooltipOf(QWidget& control)
+{
+    const QPoint at(5, 5);
+    QHelpEvent help(QEvent::ToolTip, at, control.mapToGlobal(at));
+    QApplication::sendEvent(&control, &help);
+    QWidget* tip = nullptr;
+    (void)QTest::qWaitFor([&tip] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QTipLabel") && window->isVisible())
+                tip = window;
+        return tip != nullptr;
+    });
+    return tip;
+}
+
+// The main window started on a drive, with the checks of every frame of one pixel.
+class FrameLinesTest : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        startOnDrive();
+    }
+
+    template <class TWindow>
+    void expectWholeBorderOf(const QString& name)
+    {
+        TWindow window(form.get());
+        ExpectWholeBorder(window, name);
+    }
+
+    // Every window on the dialog frame, the message box among them.
+    void expectEveryWindowsBorderWhole()
+    {
+        expectWholeBorderOf<TFormAbout>("about");
+        expectWholeBorderOf<TFormDiagnostics>("diagnostics");
+        expectWholeBorderOf<TFormExport>("export");
+        expectWholeBorderOf<TFormFirmware>("check_for_updates");
+        expectWholeBorderOf<TFormIntro>("intro");
+        expectWholeBorderOf<TFormSettings>("settings");
+        expectWholeBorderOf<TFormTapAndHold>("tap_and_hold");
+        expectWholeBorderOf<TFormTimingDelays>("timing_delays");
+        expectWholeBorderOf<TFormTroubleshoot>("troubleshooting");
+        expectWholeBorderOf<TFormUserDialog>("message_box");
+    }
+
+    // The colour previews and the swatches of both colour panels, filled and empty, in a grab of
+    // the whole window.
+    void expectEverySwatchsFrameWhole()
+    {
+        click("pnlLightingBtn");
+        click("lblRebound");
+        const QImage shown = Grab(*form);
+        const qreal ratio = shown.devicePixelRatio();
+        Keep(shown.copy(
+                 DeviceBox(*component("pnlEffectColor"), *form, component("pnlEffectColor")->rect(), ratio)
+                     .toAlignedRect()),
+             "effect_color");
+        for (const char* name : {"colorPreview", "colorPreviewBase", "preMixedColor1", "preMixedColor5",
+                                 "preMixedColor20", "custColor1", "custColor12"}) {
+            SCOPED_TRACE(name);
+            auto* swatch = component<TColorSwatch>(name);
+            ASSERT_TRUE(swatch->isVisible());
+            const QRgb ground = swatch->parentWidget()->palette().color(QPalette::Window).rgb();
+            const std::optional<QRgb> fill =
+                swatch->Color() == clNone ? ground : ToQColor(swatch->Color()).rgb();
+            ExpectWholeFrame(shown, DeviceBox(*swatch, *form, swatch->rect(), ratio),
+                             static_cast<int>(std::ceil(2 * ratio)), static_cast<int>(std::ceil(3 * ratio)),
+                             0.8, {ground, std::nullopt, fill});
+        }
+    }
+
+    // The radio buttons and check boxes of the main window, of a window and of the message box.
+    void expectEveryIndicatorsFrameWhole()
+    {
+        click(capOfCode('Q'));
+        click("lblMacro");
+        ASSERT_TRUE(form->IsMacroEditorOpen());
+        for (const char* name : {"rgMacro2", "chkGlobalSpeed"})
+            ExpectWholeIndicator(*component<QAbstractButton>(name), *form, name);
+
+        TFormTimingDelays timing(form.get());
+        ExpectWholeIndicator(*timing.rbRandom, timing, "rbRandom");
+        TFormSettings settings(form.get());
+        settings.chkDisableSpeed->setChecked(false);
+        ExpectWholeIndicator(*settings.chkDisableSpeed, settings, "chkDisableSpeed");
+        TFormUserDialog box;
+        box.chkCheckBox->show();
+        ExpectWholeIndicator(*box.chkCheckBox, box, "message_box_check_box");
+    }
+
+    // The thin line round the windows' edits and round the colour previews' menu.
+    void expectEditsAndMenusFrameWhole()
+    {
+        TFormTimingDelays timing(form.get());
+        TFormTapAndHold tapAndHold(form.get());
+        TFormDiagnostics diagnostics(form.get());
+        const std::pair<QWidget*, QLineEdit*> edits[] = {{&timing, timing.eCustomDelay},
+                                                         {&tapAndHold, tapAndHold.eTapAction},
+                                                         {&diagnostics, diagnostics.eSerial}};
+        for (auto [window, edit] : edits) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            const QImage shown = Grab(*window);
+            const qreal ratio = shown.devicePixelRatio();
+            const QRectF box = DeviceBox(*edit, *window, edit->rect(), ratio);
+            Keep(shown.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), edit->objectName());
+            const QRgb ground = window->palette().color(QPalette::Window).rgb();
+            ExpectWholeFrame(shown, box, static_cast<int>(std::ceil(ratio)),
+                             static_cast<int>(std::ceil(2 * ratio)), 0.5,
+                             {ground, std::nullopt, edit->palette().color(QPalette::Base).rgb()});
+        }
+
+        click("pnlLightingBtn");
+        click("lblRebound");
+        QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+        auto* menu = component<QMenu>("pmColorPreview");
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        const QImage shown = Grab(*menu);
+        menu->hide();
+        Keep(shown, "colour_preview_menu");
+        const QRgb ground = menu->palette().color(QPalette::Window).rgb();
+        ExpectWholeFrame(shown, QRectF(shown.rect()), 0,
+                         static_cast<int>(std::ceil(2 * shown.devicePixelRatio())), 0.5,
+                         {ground, std::nullopt, ground});
+    }
+
+    // A tooltip's thin line round it.
+    void expectTooltipsFrameWhole()
+    {
+        QWidget* tip = ShowTooltipOf(*component("lblMedia"));
+        ASSERT_NE(tip, nullptr);
+        const QImage shown = Grab(*tip);
+        QToolTip::hideText();
+        Keep(shown, "tooltip");
+        const QRgb ground = tip->palette().color(QPalette::ToolTipBase).rgb();
+        ExpectWholeFrame(shown, QRectF(shown.rect()), 0,
+                         static_cast<int>(std::ceil(2 * shown.devicePixelRatio())), 0.5,
+                         {ground, std::nullopt, ground});
+    }
+};
+
+} // namespace frames

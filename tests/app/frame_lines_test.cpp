@@ -1,0 +1,35 @@
+// Lines of one pixel at the screen's own density; the executables of denser screens run the same
+// checks (pictures_at_1_5x_test.cpp, pictures_at_2x_test.cpp).
+#include "frame_lines.h"
+
+namespace {
+
+class FrameLines : public frames::FrameLinesTest
+{};
+
+TEST_F(FrameLines, EveryWindowsBorderIsWhole)
+{
+    expectEveryWindowsBorderWhole();
+}
+
+TEST_F(FrameLines, EverySwatchsFrameIsWhole)
+{
+    expectEverySwatchsFrameWhole();
+}
+
+TEST_F(FrameLines, EveryIndicatorsFrameIsWholeAndCrisp)
+{
+    expectEveryIndicatorsFrameWhole();
+}
+
+TEST_F(FrameLines, TheFramesOfEditsAndMenusAreWhole)
+{
+    expectEditsAndMenusFrameWhole();
+}
+
+TEST_F(FrameLines, TheTooltipsFrameIsWhole)
+{
+    expectTooltipsFrameWhole();
+}
+
+} // namespace
