@@ -34,7 +34,6 @@ constexpr std::array<int, 3> CustomColumns = {167, 195, 223};
 constexpr std::array<int, 2> SwatchRows = {151, 179};
 constexpr int SwatchHeadingTop = 128;
 constexpr int MaxChannel = 255;
-constexpr TColor EditColor = 0x0D0D0D;
 
 // The pre-mixed colours in place order, row by row (red in the lowest byte).
 constexpr std::array<TColor, 10> PreMixedColors = {0xFFFFFF, 0x00FFFF, 0x0000FF, 0x00FF00, 0xFF0000,
@@ -70,10 +69,6 @@ QLineEdit* Edit(QWidget* parent, const char* name, QRect place, int maxLength, c
     edit->setMaxLength(maxLength);
     edit->setToolTip(hint);
     edit->setFrame(false);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, ToQColor(EditColor));
-    palette.setColor(QPalette::Text, ToQColor(TextColor));
-    edit->setPalette(palette);
     QFont font("Tahoma");
     font.setPixelSize(SmallHeadingPx);
     edit->setFont(font);
