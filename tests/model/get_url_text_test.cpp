@@ -122,7 +122,7 @@ TEST(CurlLibrary, OpenedOnlyWhenTheFirstAddressIsFetched)
 {
     if (!freshprocess::InFreshProcess()) {
         const freshprocess::TResult child = freshprocess::RunCurrentTest();
-        EXPECT_EQ(child.ExitCode, 0) << child.Output;
+        EXPECT_TRUE(child.Passed()) << child.Output;
         return;
     }
     const auto curlIsLoaded = [] {
@@ -170,7 +170,7 @@ TEST(CurlLibrary, ASystemLibraryTooOldFetchesNothingAndSaysWhy)
     if (!freshprocess::InFreshProcess()) {
         const std::string folder = std::filesystem::path(PLIXMODE_OLD_CURL_LIBRARY).parent_path();
         const freshprocess::TResult child = freshprocess::RunCurrentTest({"LD_LIBRARY_PATH=" + folder});
-        EXPECT_EQ(child.ExitCode, 0) << child.Output;
+        EXPECT_TRUE(child.Passed()) << child.Output;
         const std::string logged = "No address can be fetched: " + reason + "\n";
         const std::size_t at = child.Output.find(logged);
         EXPECT_NE(at, std::string::npos) << child.Output;

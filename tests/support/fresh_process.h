@@ -29,6 +29,9 @@ struct TResult
 {
     int ExitCode = -1;
     std::string Output; // standard output and standard error together
+
+    // The test ran there, and passed.
+    bool Passed() const { return ExitCode == 0 && Output.find("[  PASSED  ] 1 test.") != std::string::npos; }
 };
 
 // The current test in a new process with environment added to this one's; waits for it to end.
