@@ -392,8 +392,11 @@ TEST_F(UpdateWindow, ALibcurlTooOldEndsTheCheckWithItsReason)
 // Quitting the application right after giving up a check whose lookup hangs ends the process at
 // once and cleanly: the lookup left running holds up nothing and is no leak. The test runs itself
 // in a second process, which plays the application and ends through main as the application does.
+// Its lookup takes a minute, so that the end of a process under a sanitizer on a busy machine is
+// still far from the end of the lookup.
 TEST_F(UpdateWindow, QuittingWhileALookupHangsEndsAtOnce)
 {
+    constexpr auto ChildLookupTime = std::chrono::seconds(60);
     const QString quittingRole = "PLIXMODE_TEST_QUIT_WHILE_LOOKUP_HANGS";
     const QByteArray quitting = "quitting\n";
     if (qEnvironmentVariableIsSet(quittingRole.toLatin1())) {
@@ -414,6 +417,7 @@ TEST_F(UpdateWindow, QuittingWhileALookupHangsEndsAtOnce)
     QProcess application;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(quittingRole, "1");
+    environment.insert(slowlookup::LookupSecondsVariable, QString::number(ChildLookupTime.count()));
     application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     application.start(QCoreApplication::applicationFilePath(),
@@ -423,8 +427,8 @@ TEST_F(UpdateWindow, QuittingWhileALookupHangsEndsAtOnce)
         output += application.readAllStandardOutput();
     ASSERT_TRUE(output.contains(quitting)) << output.toStdString();
     const auto quitAt = std::chrono::steady_clock::now();
-    ASSERT_TRUE(application.waitForFinished(30000));
-    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, slowlookup::LookupTime / 2);
+    ASSERT_TRUE(application.waitForFinished(std::chrono::milliseconds(ChildLookupTime / 2).count()));
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, ChildLookupTime / 3);
     output += application.readAllStandardOutput();
     EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(application.exitCode(), 0) << output.toStdString();
