@@ -113,6 +113,31 @@ size_t CountHeader(char*, size_t size, size_t count, void* target)
     return bytes;
 }
 
+// Sets a request's options one after another; after the first the library refuses, the rest are
+// left alone and Refused() names it: a request without all of them is not made.
+class TCurlOptions
+{
+public:
+    TCurlOptions(const TCurlLibrary& library, CURL* curl) : m_library(library), m_curl(curl) {}
+
+    template <typename TValue>
+    void Set(CURLoption option, const char* name, TValue value)
+    {
+        if (!m_refused.empty())
+            return;
+        const CURLcode result = m_library.EasySetOpt(m_curl, option, value);
+        if (result != CURLE_OK)
+            m_refused = std::string("the HTTP client library refused the option ") + name + ": " +
+                        m_library.EasyStrError(result);
+    }
+    const std::string& Refused() const { return m_refused; }
+
+private:
+    const TCurlLibrary& m_library;
+    CURL* m_curl;
+    std::string m_refused;
+};
+
 // Runs the request through the multi interface, looking at cancel between waits of at most
 // CancelPollMs; curl_easy_perform would only hear of a cancel once a second.
 CURLcode Perform(const TCurlLibrary& library, CURL* curl, const std::atomic<bool>* cancel, bool& cancelled)
@@ -439,6 +464,12 @@ int FirstDigitPos(const std::string& text)
 std::string GetUrlText(const std::string& url, std::string* error, const TUrlLimits& limits,
                        const std::atomic<bool>* cancel)
 {
+    return GetUrlText(TCurlLibrary::Shared(), url, error, limits, cancel);
+}
+
+std::string GetUrlText(const TCurlLibrary& library, const std::string& url, std::string* error,
+                       const TUrlLimits& limits, const std::atomic<bool>* cancel)
+{
     const auto fail = [error](const std::string& text) {
         if (error)
             *error = text;
@@ -448,7 +479,6 @@ std::string GetUrlText(const std::string& url, std::string* error, const TUrlLim
         error->clear();
     if (!IsHttpsUrl(url))
         return fail("only https addresses are fetched");
-    const TCurlLibrary& library = TCurlLibrary::Shared();
     if (!library.Loaded())
         return fail(library.Error());
     CURL* curl = library.EasyInit();
@@ -458,28 +488,34 @@ std::string GetUrlText(const std::string& url, std::string* error, const TUrlLim
     reply.MaxBytes = limits.MaxBytes;
     reply.MaxHeaderBytes = limits.MaxHeaderBytes;
     char curlError[CURL_ERROR_SIZE] = {};
-    library.EasySetOpt(curl, CURLOPT_URL, url.c_str());
-    library.EasySetOpt(curl, CURLOPT_HTTPGET, 1L);
-    library.EasySetOpt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
-    library.EasySetOpt(curl, CURLOPT_NOSIGNAL, 1L);
+    TCurlOptions options(library, curl);
+    options.Set(CURLOPT_URL, "CURLOPT_URL", url.c_str());
+    options.Set(CURLOPT_HTTPGET, "CURLOPT_HTTPGET", 1L);
+    options.Set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS", static_cast<long>(limits.Timeout.count()));
+    options.Set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
     // A cancelled request whose name lookup has not returned leaves libcurl's resolver thread to
     // end by itself instead of waiting for it: the lookup cannot be broken off and may take
     // seconds. The thread touches only its own data.
-    library.EasySetOpt(curl, CURLOPT_QUICK_EXIT, 1L);
-    library.EasySetOpt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    library.EasySetOpt(curl, CURLOPT_MAXREDIRS, 5L);
-    library.EasySetOpt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    library.EasySetOpt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    library.EasySetOpt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    library.EasySetOpt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    options.Set(CURLOPT_QUICK_EXIT, "CURLOPT_QUICK_EXIT", 1L);
+    options.Set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
+    options.Set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", 5L);
+    options.Set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "https");
+    options.Set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "https");
+    options.Set(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
+    options.Set(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
     if (!limits.CaFile.empty())
-        library.EasySetOpt(curl, CURLOPT_CAINFO, limits.CaFile.c_str());
-    library.EasySetOpt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
-    library.EasySetOpt(curl, CURLOPT_ERRORBUFFER, curlError);
-    library.EasySetOpt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    library.EasySetOpt(curl, CURLOPT_WRITEDATA, &reply);
-    library.EasySetOpt(curl, CURLOPT_HEADERFUNCTION, CountHeader);
-    library.EasySetOpt(curl, CURLOPT_HEADERDATA, &reply);
+        options.Set(CURLOPT_CAINFO, "CURLOPT_CAINFO", limits.CaFile.c_str());
+    options.Set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE",
+                static_cast<curl_off_t>(limits.MaxBytes));
+    options.Set(CURLOPT_ERRORBUFFER, "CURLOPT_ERRORBUFFER", curlError);
+    options.Set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", AppendBody);
+    options.Set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", &reply);
+    options.Set(CURLOPT_HEADERFUNCTION, "CURLOPT_HEADERFUNCTION", CountHeader);
+    options.Set(CURLOPT_HEADERDATA, "CURLOPT_HEADERDATA", &reply);
+    if (!options.Refused().empty()) {
+        library.EasyCleanup(curl);
+        return fail(options.Refused());
+    }
     bool cancelled = false;
     const CURLcode result = Perform(library, curl, cancel, cancelled);
     library.EasyCleanup(curl);

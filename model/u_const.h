@@ -206,6 +206,11 @@ struct TUrlLimits
 // waits on a name lookup, which then ends by itself.
 std::string GetUrlText(const std::string& url, std::string* error = nullptr, const TUrlLimits& limits = {},
                        const std::atomic<bool>* cancel = nullptr);
+// The same through the given library instead of the system's libcurl. Every option the request
+// sets must be taken: one the library refuses ends it before it is made.
+class TCurlLibrary;
+std::string GetUrlText(const TCurlLibrary& library, const std::string& url, std::string* error = nullptr,
+                       const TUrlLimits& limits = {}, const std::atomic<bool>* cancel = nullptr);
 std::string GetDesktopDir();
 
 // The configuration root, its folders and marker files, and the values the windows share.

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <iostream>
+
 namespace {
 
 #ifdef __APPLE__
@@ -9,6 +11,12 @@ constexpr const char* SystemLibrary = "libcurl.4.dylib";
 #else
 constexpr const char* SystemLibrary = "libcurl.so.4";
 #endif
+
+std::string VersionText(unsigned number)
+{
+    return std::to_string(number >> 16) + "." + std::to_string((number >> 8) & 0xFF) + "." +
+           std::to_string(number & 0xFF);
+}
 
 template <typename TFunction>
 bool Resolve(void* handle, const char* name, TFunction& function)
@@ -30,7 +38,9 @@ TCurlLibrary::TCurlLibrary(const char* fileName)
         return;
     }
     decltype(&curl_global_init) globalInit = nullptr;
-    if (!Resolve(handle, "curl_global_init", globalInit) || !Resolve(handle, "curl_easy_init", EasyInit) ||
+    decltype(&curl_version_info) versionInfo = nullptr;
+    if (!Resolve(handle, "curl_global_init", globalInit) ||
+        !Resolve(handle, "curl_version_info", versionInfo) || !Resolve(handle, "curl_easy_init", EasyInit) ||
         !Resolve(handle, "curl_easy_setopt", EasySetOpt) ||
         !Resolve(handle, "curl_easy_cleanup", EasyCleanup) ||
         !Resolve(handle, "curl_easy_strerror", EasyStrError) ||
@@ -48,11 +58,24 @@ TCurlLibrary::TCurlLibrary(const char* fileName)
         m_error = "the HTTP client could not be initialised";
         return;
     }
+    const curl_version_info_data* version = versionInfo(CURLVERSION_NOW);
+    if (!version || version->version_num < MinimumVersion) {
+        m_error = std::string("the HTTP client library ") + fileName + " is version " +
+                  (version ? VersionText(version->version_num) : "unknown") + "; the application needs " +
+                  VersionText(MinimumVersion) + " or later";
+        return;
+    }
     m_loaded = true;
 }
 
 const TCurlLibrary& TCurlLibrary::Shared()
 {
     static const TCurlLibrary library(SystemLibrary);
+    static const bool reported = [] {
+        if (!library.Loaded())
+            std::cerr << "No address can be fetched: " << library.Error() << '\n';
+        return true;
+    }();
+    static_cast<void>(reported);
     return library;
 }

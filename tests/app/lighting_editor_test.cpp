@@ -683,20 +683,20 @@ TEST_F(LightingEditorTest, PulseBreathesThroughItsColours)
 TEST_F(LightingEditorTest, SpectrumAndWavePlayTheirAnimationOverTheKeyboard)
 {
     startLighting("[wave]>[spd3][dirup]\n");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }));
     EXPECT_EQ(editor().CurrentGifName(), "WAVEUP-SPD3");
     EXPECT_TRUE(editor().GifViewer()->isVisible());
     EXPECT_FALSE(form->FindCapByIndex(30)->isVisible());
 
     click("lblRGBSpectrum");
     turnKnobTo(9);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "SPECTRUM-SPD9"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "SPECTRUM-SPD9"; }));
     EXPECT_EQ(service().GetLedSpeed(), 9);
     EXPECT_EQ(component<QLabel>("lblSpeedText")->text(), "9");
 
     // Ripple shows neither caps nor animation.
     editor().ApplyLightingEffect(lmRipple);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor().GifViewer()->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor().GifViewer()->isVisible(); }));
     EXPECT_FALSE(form->FindCapByIndex(30)->isVisible());
     EXPECT_EQ(editor().GetSelectedEffect(), lmNone);
     click("pnlLayoutBtn");
@@ -720,7 +720,7 @@ TEST_F(LightingEditorTest, TheAnimationStopsWhenAnotherEffectHidesIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Led) + " then " + c.Next);
         startLighting(c.Led);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }));
         click(c.Next);
         EXPECT_FALSE(editor().GifViewer()->isVisible());
         EXPECT_FALSE(editor().GifViewer()->IsPlaying());
@@ -755,7 +755,7 @@ TEST_F(LightingEditorTest, ReboundShowsAndStoresASidewaysDirectionAsHorizontal)
     EXPECT_EQ(service().GetLedDirection(), 1);
     click("lblRGBWave");
     EXPECT_TRUE(component<THSSpeedButton>("btnDirLeft")->Down());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "WAVELEFT-SPD3"; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().CurrentGifName() == "WAVELEFT-SPD3"; }));
 }
 
 // The panels are made when the lighting is first shown, in a normal or a maximised window. What
@@ -861,7 +861,7 @@ TEST_F(LightingEditorTest, RendersTheEditorAsPng)
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(form->grab().save(folder + "/lighting_editor_rebound.png"));
     showFnLayer();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->CurrentFrame() >= 3; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->CurrentFrame() >= 3; }));
     EXPECT_TRUE(form->grab().save(folder + "/lighting_editor_wave.png"));
 }
 

@@ -197,7 +197,7 @@ TEST_F(PreviewAnimationsTest, PlayerLoadsStartsFromTheFirstFrameStopsAndKeepsIts
     viewer.Start();
     EXPECT_TRUE(viewer.IsPlaying());
     EXPECT_EQ(viewer.CurrentFrame(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.CurrentFrame() >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.CurrentFrame() >= 2; }));
     viewer.Start();
     EXPECT_EQ(viewer.CurrentFrame(), 0);
     EXPECT_TRUE(viewer.IsPlaying());
@@ -205,7 +205,7 @@ TEST_F(PreviewAnimationsTest, PlayerLoadsStartsFromTheFirstFrameStopsAndKeepsIts
     EXPECT_FALSE(viewer.LoadFromResource("WAVELEFT-SPD10"));
     EXPECT_EQ(viewer.movie(), loaded);
     EXPECT_TRUE(viewer.IsPlaying());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.CurrentFrame() >= 1; }, 2000)) << "it goes on playing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.CurrentFrame() >= 1; })) << "it goes on playing";
     viewer.Stop();
     EXPECT_FALSE(viewer.IsPlaying());
     EXPECT_TRUE(viewer.testAttribute(Qt::WA_TransparentForMouseEvents));

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QTimer>
 
 #include <atomic>
 
@@ -87,6 +88,23 @@ protected:
         tmp.write("media/QV NYXA RGB/settings/app_settings.txt", "");
         start();
     }
+
+    // Runs the calls queued so far, among them an intro the activation asked for; one that opened
+    // a modal window is told, and the window closed.
+    static bool queuedCallsOpenAWindow()
+    {
+        bool opened = false;
+        bool done = false;
+        QTimer::singleShot(0, [&opened, &done] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }));
+        return opened;
+    }
 };
 
 TEST_F(IntroWindow, FirstActivationShowsItOnceAndTickingHidesItFromTheNextStart)
@@ -108,8 +126,8 @@ TEST_F(IntroWindow, FirstActivationShowsItOnceAndTickingHidesItFromTheNextStart)
 
     // Activated again: no second intro.
     form->activateWindow();
-    QTest::qWait(50);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_FALSE(queuedCallsOpenAWindow());
 }
 
 TEST_F(IntroWindow, EnterOnTheFocusedCheckBoxContinuesAndAnUntickedBoxWritesNothing)
@@ -161,8 +179,7 @@ TEST_F(IntroWindow, NotShownInDemoModeOrOnceHidden)
 {
     writeDrive();
     start();
-    QTest::qWait(50);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(queuedCallsOpenAWindow());
 }
 
 } // namespace

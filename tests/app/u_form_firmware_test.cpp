@@ -1,5 +1,6 @@
 #include "secondary_window_fixture.h"
 
+#include "fresh_process.h"
 #include "https_test_server.h"
 #include "slow_name_lookup.h"
 #include "u_file_service.h"
@@ -310,13 +311,15 @@ TEST_F(UpdateWindow, TheRealClientAgainstALoopbackServer)
                                               "reply is too large: its header is over 100 KB"});
 }
 
-// A request given up while it waits on a silent server or on a name lookup ends with the window
-// within a second. A lookup cannot be broken off: it returns seconds after its window has gone,
+// A request given up while it waits on a silent server or on a name lookup ends with the window at
+// once: one that missed the cancel would hold the window for the 6 s of the lookup or up to the
+// 30 s time-out. A lookup cannot be broken off: it returns seconds after its window has gone,
 // touching nothing of it, and the main window works meanwhile.
-TEST_F(UpdateWindow, EscapeAndTheCloseButtonEndASlowRequestOfTheRealClientWithinASecond)
+TEST_F(UpdateWindow, EscapeAndTheCloseButtonEndASlowRequestOfTheRealClientAtOnce)
 {
+    constexpr auto Prompt = std::chrono::seconds(2);
     const TTestCertificates certificates;
-    const THttpsTestServer server(certificates);
+    THttpsTestServer server(certificates);
     struct TCase
     {
         std::string Url;
@@ -336,12 +339,15 @@ TEST_F(UpdateWindow, EscapeAndTheCloseButtonEndASlowRequestOfTheRealClientWithin
             returned = true;
             return body;
         });
+        // The request is under way when the server has it or the lookup has begun.
+        const int lookupsBefore = slowlookup::Begun();
+        const int silentBefore = server.SilentRequests();
+        const auto underWay = [&] {
+            return slowlookup::Begun() > lookupsBefore || server.SilentRequests() > silentBefore;
+        };
         std::chrono::steady_clock::duration closing{};
         whileOpen<TFormFirmware>([&](TFormFirmware& window) {
-            EXPECT_TRUE(QTest::qWaitFor([&window] { return window.Checking(); }));
-            // Long enough for the request to be connected and waiting for the reply, or waiting
-            // on the lookup.
-            QTest::qWait(300);
+            EXPECT_TRUE(QTest::qWaitFor(underWay));
             const auto start = std::chrono::steady_clock::now();
             if (c.Escape)
                 QTest::keyClick(&window, Qt::Key_Escape);
@@ -353,7 +359,7 @@ TEST_F(UpdateWindow, EscapeAndTheCloseButtonEndASlowRequestOfTheRealClientWithin
         click("btnFirmware");
         EXPECT_TRUE(noAnswersLeft());
         EXPECT_TRUE(returned);
-        EXPECT_LT(closing, std::chrono::seconds(1));
+        EXPECT_LT(closing, Prompt);
         EXPECT_FALSE(UpdateCheckRunning());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -365,11 +371,32 @@ TEST_F(UpdateWindow, EscapeAndTheCloseButtonEndASlowRequestOfTheRealClientWithin
     EXPECT_EQ(shown, std::vector<std::string>{});
 }
 
+// With a libcurl too old for the request, the check ends the way a failed request does, and says
+// why. The old library stands in for the system's in a process of its own.
+TEST_F(UpdateWindow, ALibcurlTooOldEndsTheCheckWithItsReason)
+{
+    if (!freshprocess::InFreshProcess()) {
+        const std::string folder = fs::path(PLIXMODE_OLD_CURL_LIBRARY).parent_path();
+        const freshprocess::TResult child = freshprocess::RunCurrentTest({"LD_LIBRARY_PATH=" + folder});
+        EXPECT_TRUE(child.Passed()) << child.Output;
+        return;
+    }
+    answerBoxes({"OK"});
+    EXPECT_EQ(check(), std::vector<std::string>(3, "Check connection"));
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Firmware: Error accessing internet or firmware website: \nthe HTTP "
+                                       "client library libcurl.so.4 is version 7.81.0; the application "
+                                       "needs 7.87.0 or later"});
+}
+
 // Quitting the application right after giving up a check whose lookup hangs ends the process at
 // once and cleanly: the lookup left running holds up nothing and is no leak. The test runs itself
 // in a second process, which plays the application and ends through main as the application does.
+// Its lookup takes a minute, so that the end of a process under a sanitizer on a busy machine is
+// still far from the end of the lookup.
 TEST_F(UpdateWindow, QuittingWhileALookupHangsEndsAtOnce)
 {
+    constexpr auto ChildLookupTime = std::chrono::seconds(60);
     const QString quittingRole = "PLIXMODE_TEST_QUIT_WHILE_LOOKUP_HANGS";
     const QByteArray quitting = "quitting\n";
     if (qEnvironmentVariableIsSet(quittingRole.toLatin1())) {
@@ -390,6 +417,7 @@ TEST_F(UpdateWindow, QuittingWhileALookupHangsEndsAtOnce)
     QProcess application;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(quittingRole, "1");
+    environment.insert(slowlookup::LookupSecondsVariable, QString::number(ChildLookupTime.count()));
     application.setProcessEnvironment(environment);
     application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     application.start(QCoreApplication::applicationFilePath(),
@@ -399,8 +427,8 @@ TEST_F(UpdateWindow, QuittingWhileALookupHangsEndsAtOnce)
         output += application.readAllStandardOutput();
     ASSERT_TRUE(output.contains(quitting)) << output.toStdString();
     const auto quitAt = std::chrono::steady_clock::now();
-    ASSERT_TRUE(application.waitForFinished(30000));
-    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, slowlookup::LookupTime / 2);
+    ASSERT_TRUE(application.waitForFinished(std::chrono::milliseconds(ChildLookupTime / 2).count()));
+    EXPECT_LT(std::chrono::steady_clock::now() - quitAt, ChildLookupTime / 3);
     output += application.readAllStandardOutput();
     EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(application.exitCode(), 0) << output.toStdString();

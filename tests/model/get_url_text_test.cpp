@@ -1,3 +1,4 @@
+#include "fresh_process.h"
 #include "https_test_server.h"
 #include "slow_name_lookup.h"
 #include "u_const.h"
@@ -13,11 +14,72 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 
 namespace {
+
+constexpr const char* VersionsReply =
+    R"({"keyboard_ver":"1.0.2","lighting_ver":"1.0.44","mac_app_ver":"2.1.5"})";
+
+// Waits for condition, looking at it every millisecond; false when it has not come true in 10 s.
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A double of libcurl's function table: the system's functions, except that the option set by call
+// number RefusedCall is refused, and requests handed to the multi interface are counted.
+struct TRefusal
+{
+    int RefusedCall = -1;
+    int Calls = 0;
+    std::optional<CURLoption> Refused;
+    int Requests = 0;
+};
+TRefusal refusal;
+
+CURLcode RefusingSetOpt(CURL* curl, CURLoption option, ...)
+{
+    if (refusal.Calls++ == refusal.RefusedCall) {
+        refusal.Refused = option;
+        return CURLE_UNKNOWN_OPTION;
+    }
+    // The type of the value follows from the option's number.
+    const auto setOpt = TCurlLibrary::Shared().EasySetOpt;
+    std::va_list values;
+    va_start(values, option);
+    CURLcode result = CURLE_OK;
+    if (option < CURLOPTTYPE_OBJECTPOINT)
+        result = setOpt(curl, option, va_arg(values, long));
+    else if (option < CURLOPTTYPE_FUNCTIONPOINT)
+        result = setOpt(curl, option, va_arg(values, void*));
+    else if (option < CURLOPTTYPE_OFF_T)
+        result = setOpt(curl, option, va_arg(values, void (*)()));
+    else
+        result = setOpt(curl, option, va_arg(values, curl_off_t));
+    va_end(values);
+    return result;
+}
+
+CURLMcode CountingAddHandle(CURLM* multi, CURL* curl)
+{
+    ++refusal.Requests;
+    return TCurlLibrary::Shared().MultiAddHandle(multi, curl);
+}
 
 // One certificate authority and one server for the whole suite: making keys takes a moment.
 class GetUrlText : public ::testing::Test
@@ -51,10 +113,18 @@ protected:
     static inline std::unique_ptr<THttpsTestServer> server;
 };
 
+// An address no server answers: fetching it opens the library all the same.
+const std::string NoServerUrl = "https://127.0.0.1:1/";
+
 // The start-up does not pay for libcurl and its TLS libraries: they are opened by the first fetch.
-// ctest runs each test in a process of its own, so nothing has fetched before this one.
-TEST_F(GetUrlText, OpensLibcurlOnlyWhenTheFirstAddressIsFetched)
+// The check runs in a process of its own, which nothing has made fetch before.
+TEST(CurlLibrary, OpenedOnlyWhenTheFirstAddressIsFetched)
 {
+    if (!freshprocess::InFreshProcess()) {
+        const freshprocess::TResult child = freshprocess::RunCurrentTest();
+        EXPECT_TRUE(child.Passed()) << child.Output;
+        return;
+    }
     const auto curlIsLoaded = [] {
         void* handle = ::dlopen("libcurl.so.4", RTLD_LAZY | RTLD_NOLOAD);
         if (handle)
@@ -62,13 +132,11 @@ TEST_F(GetUrlText, OpensLibcurlOnlyWhenTheFirstAddressIsFetched)
         return handle != nullptr;
     };
     EXPECT_FALSE(curlIsLoaded());
-    std::string error;
-    EXPECT_EQ(Fetch("/status404", error), "no such page");
-    EXPECT_EQ(error, "");
+    ::GetUrlText(NoServerUrl);
     EXPECT_TRUE(curlIsLoaded());
 }
 
-TEST(CurlLibrary, AMissingOrForeignLibraryIsReportedNotCalled)
+TEST(CurlLibrary, AMissingForeignOrTooOldLibraryIsReportedNotCalled)
 {
     const struct
     {
@@ -77,6 +145,7 @@ TEST(CurlLibrary, AMissingOrForeignLibraryIsReportedNotCalled)
     } cases[] = {
         {"libplixmode-no-such-library.so.0", "could not be loaded: "},
         {"libc.so.6", "lacks a function"},
+        {PLIXMODE_OLD_CURL_LIBRARY, " is version 7.81.0; the application needs 7.87.0 or later"},
     };
     for (const auto& c : cases) {
         const TCurlLibrary library(c.FileName);
@@ -91,11 +160,34 @@ TEST(CurlLibrary, AMissingOrForeignLibraryIsReportedNotCalled)
     EXPECT_EQ(system.Error(), "");
 }
 
+// A system whose libcurl predates the options the request's safety rests on fetches nothing: each
+// fetch fails with the reason, which also goes to the standard error once. The old library stands
+// in for the system's in a process of its own.
+TEST(CurlLibrary, ASystemLibraryTooOldFetchesNothingAndSaysWhy)
+{
+    const std::string reason =
+        "the HTTP client library libcurl.so.4 is version 7.81.0; the application needs 7.87.0 or later";
+    if (!freshprocess::InFreshProcess()) {
+        const std::string folder = std::filesystem::path(PLIXMODE_OLD_CURL_LIBRARY).parent_path();
+        const freshprocess::TResult child = freshprocess::RunCurrentTest({"LD_LIBRARY_PATH=" + folder});
+        EXPECT_TRUE(child.Passed()) << child.Output;
+        const std::string logged = "No address can be fetched: " + reason + "\n";
+        const std::size_t at = child.Output.find(logged);
+        EXPECT_NE(at, std::string::npos) << child.Output;
+        EXPECT_EQ(child.Output.find(logged, at + 1), std::string::npos) << "said once: " << child.Output;
+        return;
+    }
+    for (int fetch = 0; fetch < 2; ++fetch) {
+        std::string error;
+        EXPECT_EQ(::GetUrlText(NoServerUrl, &error), "");
+        EXPECT_EQ(error, reason);
+    }
+}
+
 TEST_F(GetUrlText, ReturnsTheBodyWhateverTheStatus)
 {
     std::string error;
-    EXPECT_EQ(Fetch("/versions", error),
-              R"({"keyboard_ver":"1.0.2","lighting_ver":"1.0.44","mac_app_ver":"2.1.5"})");
+    EXPECT_EQ(Fetch("/versions", error), VersionsReply);
     EXPECT_EQ(error, "");
     EXPECT_EQ(Fetch("/status404", error), "no such page");
     EXPECT_EQ(error, "");
@@ -149,25 +241,36 @@ TEST_F(GetUrlText, AGiantHeaderIsReportedAsTooLarge)
 
 // A cancel ends the request while it waits on a silent server, and also while it waits on a name
 // lookup, which libcurl's resolver thread cannot break off: that thread is left to end by itself.
+// A request that missed the cancel would go on for the 6 s of the lookup or to its 20 s time-out.
 TEST_F(GetUrlText, ACancelEndsASlowRequestAtOnce)
 {
+    constexpr auto Prompt = std::chrono::seconds(2);
     TUrlLimits limits = Trusting();
-    limits.Timeout = std::chrono::milliseconds(20000);
+    limits.Timeout = std::chrono::seconds(20);
     const int lookups = slowlookup::Begun();
-    for (const std::string& url : {server->Url("/silent"), slowlookup::Url("/versions")}) {
-        SCOPED_TRACE(url);
+    const int silentRequests = server->SilentRequests();
+    struct TCase
+    {
+        std::string Url;
+        std::function<bool()> Waiting; // the request waits for the reply or on the lookup
+    };
+    for (const TCase& c :
+         {TCase{server->Url("/silent"),
+                [silentRequests] { return server->SilentRequests() > silentRequests; }},
+          TCase{slowlookup::Url("/versions"), [lookups] { return slowlookup::Begun() > lookups; }}}) {
+        SCOPED_TRACE(c.Url);
         std::atomic<bool> cancel = false;
         std::string error;
         std::chrono::steady_clock::time_point cancelledAt;
-        std::thread canceller([&cancel, &cancelledAt] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::thread canceller([&c, &cancel, &cancelledAt] {
+            EXPECT_TRUE(WaitUntil(c.Waiting));
             cancelledAt = std::chrono::steady_clock::now();
             cancel = true;
         });
-        EXPECT_EQ(::GetUrlText(url, &error, limits, &cancel), "");
+        EXPECT_EQ(::GetUrlText(c.Url, &error, limits, &cancel), "");
         const auto returnedAt = std::chrono::steady_clock::now();
         canceller.join();
-        EXPECT_LT(returnedAt - cancelledAt, std::chrono::milliseconds(500));
+        EXPECT_LT(returnedAt - cancelledAt, Prompt);
         EXPECT_EQ(error, "the request was cancelled");
     }
     EXPECT_EQ(slowlookup::Begun(), lookups + 1);
@@ -177,6 +280,53 @@ TEST_F(GetUrlText, ACancelEndsASlowRequestAtOnce)
     std::string error;
     EXPECT_EQ(::GetUrlText(server->Url("/versions"), &error, limits, &cancelled), "");
     EXPECT_EQ(error, "the request was cancelled");
+}
+
+// The request sets each option through the library's function table; a double of the table refuses
+// one of them at a time. Every refusal ends the request before it is made, naming the option; once
+// nothing is refused, the request is made and answered.
+TEST_F(GetUrlText, AnOptionTheLibraryRefusesEndsTheRequestBeforeItIsMade)
+{
+    TCurlLibrary library("libcurl.so.4");
+    ASSERT_TRUE(library.Loaded()) << library.Error();
+    library.EasySetOpt = RefusingSetOpt;
+    library.MultiAddHandle = CountingAddHandle;
+    // What the request's safety rests on: each must be set, and its refusal must stop the request.
+    const std::map<CURLoption, std::string> safety = {
+        {CURLOPT_QUICK_EXIT, "CURLOPT_QUICK_EXIT"},
+        {CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR"},
+        {CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR"},
+        {CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS"},
+        {CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER"},
+        {CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST"},
+        {CURLOPT_CAINFO, "CURLOPT_CAINFO"},
+        {CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS"},
+        {CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE"},
+    };
+    std::set<CURLoption> refused;
+    for (int call = 0;; ++call) {
+        ASSERT_LT(call, 100) << "the request never got past its options";
+        refusal = {};
+        refusal.RefusedCall = call;
+        std::string error;
+        const std::string body = ::GetUrlText(library, server->Url("/versions"), &error, Trusting());
+        if (!refusal.Refused) {
+            EXPECT_EQ(body, VersionsReply);
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(refusal.Requests, 1);
+            break;
+        }
+        SCOPED_TRACE("option " + std::to_string(*refusal.Refused));
+        EXPECT_EQ(body, "");
+        EXPECT_EQ(refusal.Requests, 0);
+        EXPECT_EQ(error.rfind("the HTTP client library refused the option CURLOPT_", 0), 0u) << error;
+        if (const auto named = safety.find(*refusal.Refused); named != safety.end()) {
+            EXPECT_NE(error.find(named->second + ": "), std::string::npos) << error;
+        }
+        refused.insert(*refusal.Refused);
+    }
+    for (const auto& [option, name] : safety)
+        EXPECT_TRUE(refused.contains(option)) << name << " is never set";
 }
 
 TEST_F(GetUrlText, AServerThatNeverAnswersEndsAtTheTimeOut)

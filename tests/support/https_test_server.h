@@ -3,11 +3,11 @@
 #include "temp_dir.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,19 +65,19 @@ public:
             _exit(127);
         }
         close(out[1]);
-        FILE* stream = fdopen(out[0], "r");
-        if (!stream || std::fscanf(stream, "%d", &m_port) != 1)
-            m_port = 0;
-        if (stream)
-            std::fclose(stream);
-        if (m_port == 0)
+        m_out = out[0];
+        std::string port;
+        char c = 0;
+        while (read(m_out, &c, 1) == 1 && c != '\n')
+            port += c;
+        m_port = std::atoi(port.c_str());
+        if (m_port == 0) {
+            Stop();
             throw std::runtime_error("the HTTPS test server did not start");
+        }
+        fcntl(m_out, F_SETFL, O_NONBLOCK);
     }
-    ~THttpsTestServer()
-    {
-        kill(m_pid, SIGTERM);
-        waitpid(m_pid, nullptr, 0);
-    }
+    ~THttpsTestServer() { Stop(); }
     THttpsTestServer(const THttpsTestServer&) = delete;
     THttpsTestServer& operator=(const THttpsTestServer&) = delete;
 
@@ -87,7 +87,31 @@ public:
         return "https://127.0.0.1:" + std::to_string(m_port) + path;
     }
 
+    // How many requests for /silent the server has received so far: each is then waiting for its
+    // reply.
+    int SilentRequests()
+    {
+        char buffer[256];
+        ssize_t got = 0;
+        while ((got = read(m_out, buffer, sizeof buffer)) > 0)
+            m_output.append(buffer, static_cast<std::size_t>(got));
+        int requests = 0;
+        for (std::size_t at = m_output.find("silent\n"); at != std::string::npos;
+             at = m_output.find("silent\n", at + 1))
+            ++requests;
+        return requests;
+    }
+
 private:
+    void Stop()
+    {
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        close(m_out);
+    }
+
     pid_t m_pid = -1;
+    int m_out = -1;
     int m_port = 0;
+    std::string m_output;
 };

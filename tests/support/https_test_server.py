@@ -5,7 +5,7 @@ Prints the port it listens on, then serves until it is terminated:
   /versions        a JSON reply
   /status404       a 404 with a body
   /big?n=BYTES     a body of that many bytes
-  /silent          accepts the request and never answers
+  /silent          accepts the request and never answers; prints "silent" when it has the request
   /big-header?n=BYTES&lines=K
                    a short body after K header lines of BYTES bytes together
   /redirect-http   a redirect to the same server over plain http
@@ -49,6 +49,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             filler = [("X-Filler-%d" % i, "x" * (size // lines)) for i in range(lines)]
             self.reply(200, b"small body", filler)
         elif url.path == "/silent":
+            print("silent", flush=True)
             time.sleep(600)
         elif url.path == "/redirect-http":
             self.reply(302, b"", [("Location", "http://127.0.0.1:%d/versions" % port)])

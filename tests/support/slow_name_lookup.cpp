@@ -4,6 +4,7 @@
 #include <netdb.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -37,7 +38,9 @@ extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo
 {
     if (node && std::strcmp(node, slowlookup::Host) == 0) {
         ++BegunLookups;
-        std::this_thread::sleep_for(slowlookup::LookupTime);
+        const char* seconds = std::getenv(slowlookup::LookupSecondsVariable);
+        std::this_thread::sleep_for(seconds ? std::chrono::seconds(std::atoi(seconds))
+                                            : slowlookup::LookupTime);
         ++EndedLookups;
         return EAI_AGAIN;
     }

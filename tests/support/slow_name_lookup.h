@@ -11,6 +11,9 @@ namespace slowlookup {
 
 constexpr const char* Host = "slow-lookup.invalid";
 constexpr std::chrono::seconds LookupTime(6);
+// Set in the environment to a number of seconds, it replaces LookupTime: for a test whose bound
+// must leave a busy machine more room than a fraction of 6 s.
+constexpr const char* LookupSecondsVariable = "PLIXMODE_TEST_LOOKUP_SECONDS";
 
 // An https address on Host.
 std::string Url(const std::string& path);
