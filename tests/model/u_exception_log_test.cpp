@@ -137,12 +137,16 @@ TEST_F(ExceptionLog, AnEntryPlantedUnderTheNextNameIsNeverOpened)
         dialogs.clear();
         auto logged =
             std::async(std::launch::async, [] { LogException(std::runtime_error("x"), false, "shown"); });
+        // A log that waits on a FIFO is let go by a reader; the readers stay open until it has
+        // returned, or its write would end this whole test program with SIGPIPE.
+        std::vector<TFileDescriptor> readers;
         if (logged.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "the log waits on what stands under its name";
             for (const std::string& name : names)
-                ::close(::open((tmp.dir() + "Logs/" + name).c_str(), O_RDONLY | O_NONBLOCK));
+                readers.emplace_back(::open((tmp.dir() + "Logs/" + name).c_str(), O_RDONLY | O_NONBLOCK));
         }
         logged.get();
+        readers.clear();
         EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
         EXPECT_TRUE(fs::is_empty(outside.path()));
         EXPECT_EQ(logNames().size(), names.size()) << "nothing planted was replaced or pruned";
