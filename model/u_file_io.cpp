@@ -124,22 +124,23 @@ bool ProcessRunning(pid_t pid)
 }
 
 // Path with every symbolic link at its end followed; Path itself when it is no link or does not
-// exist.
+// exist. As many links are followed as the kernel follows.
 int ResolveLinks(const std::string& Path, std::string& Resolved)
 {
     Resolved = Path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    for (int hops = 0;; ++hops) {
         struct stat entry
         {};
         if (::lstat(Resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
             return 0;
+        if (hops == MaxLinkHops)
+            return ELOOP;
         std::error_code error;
         const std::string link = std::filesystem::read_symlink(Resolved, error).string();
         if (error)
             return error.value();
         Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
     }
-    return ELOOP;
 }
 
 // Creates a new file in the folder, beside the entry name, that no one else uses.
