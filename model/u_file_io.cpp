@@ -157,6 +157,20 @@ int CreateTempFile(int folder, const std::string& name, std::string& tempName)
     return -1;
 }
 
+// Puts the folder's entries on the device: until then a rename may be lost with the power or the
+// drive, and the old file come back. A file system that cannot sync a folder at all answers EINVAL,
+// which loses nothing; any other answer means the new name may not be there.
+int SyncFolder(int folder)
+{
+    while (::fsync(folder) != 0) {
+        if (errno == EINVAL)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
 // Truncates the file and writes it anew: what was written before a failure stays in it.
 int WriteInPlace(int folder, const std::string& name, const std::string& data)
 {
@@ -256,8 +270,7 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
         ::unlinkat(Folder, tempName.c_str(), 0);
         return error;
     }
-    ::fsync(Folder);
-    return 0;
+    return SyncFolder(Folder);
 }
 
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)

@@ -1,21 +1,56 @@
 #include "vdrive_test.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
-// Saves that fail for real: a full volume, a read-only volume, a write-protected file and a folder
-// that disappeared.
+// Saves that fail for real: a full volume, a read-only volume, a write-protected file, a folder
+// that disappeared and a folder whose entries do not reach the device.
 // Mounting needs root with CAP_SYS_ADMIN; without it those tests are skipped and say so.
 
 namespace {
+
+// While not 0, the error every sync of a folder in this process answers, as a drive pulled or
+// failing at that moment does; files sync as usual.
+std::atomic<int> FolderSyncError = 0;
+
+} // namespace
+
+// The C library's fsync as this test program sees it, with the folder faults above.
+extern "C" int fsync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat entry
+    {};
+    if (const int error = FolderSyncError.load();
+        error != 0 && ::fstat(fd, &entry) == 0 && S_ISDIR(entry.st_mode)) {
+        errno = error;
+        return -1;
+    }
+    return next(fd);
+}
+
+namespace {
+
+// Makes every sync of a folder fail with Error for the life of the object.
+class TFolderSyncFault
+{
+public:
+    explicit TFolderSyncFault(int Error) { FolderSyncError = Error; }
+    ~TFolderSyncFault() { FolderSyncError = 0; }
+    TFolderSyncFault(const TFolderSyncFault&) = delete;
+    TFolderSyncFault& operator=(const TFolderSyncFault&) = delete;
+};
 
 namespace fs = std::filesystem;
 
@@ -266,6 +301,45 @@ TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
     EXPECT_LT(written.size(), whole.size());
     EXPECT_TRUE(whole.starts_with(written));
     EXPECT_EQ(folderNames(layouts), (std::vector<std::string>{"filler", "layout1.txt"}));
+}
+
+// The new file counts as saved only once the folder's entries are on the device: a drive that
+// fails or is pulled right after the rename may bring the old file back. A file system that cannot
+// sync a folder at all loses nothing by it.
+TEST_F(SaveFaults, ASaveWhoseFolderDoesNotReachTheDeviceFails)
+{
+    struct Case
+    {
+        int error;
+        std::string description; // empty when the save succeeds
+    };
+    const Case cases[] = {
+        {EIO, "Input/output error"},
+        {ENOSPC, "No space left on device"},
+        {EROFS, "Read-only file system"},
+        {EINVAL, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        tmp.write("layouts/layout1.txt", previous);
+        fs::remove_all(tmp.path() / "Logs");
+        dialogs.clear();
+        const TStringList lines = {"[e]>[f]"};
+        std::string error;
+        bool saved = false;
+        {
+            const TFolderSyncFault fault(c.error);
+            saved = service.SaveTextFile(target, &lines, true, error);
+        }
+        EXPECT_EQ(saved, c.description.empty());
+        if (c.description.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(dialogs.empty());
+        } else {
+            expectFailureReported(error, c.description);
+        }
+        EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"}) << "no temporary file stays";
+    }
 }
 
 TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)
