@@ -38,6 +38,8 @@ public:
             return "A link leads outside the v-drive's folder";
         case feNotText:
             return "Not a text file";
+        case feOtherNames:
+            return "The file has more than one name and is not written in place";
         default:
             return std::generic_category().message(code);
         }
@@ -171,12 +173,27 @@ int SyncFolder(int folder)
     return 0;
 }
 
-// Truncates the file and writes it anew: what was written before a failure stays in it.
+// Truncates the file and writes it anew: what was written before a failure stays in it. Only a
+// regular file with no other name is written so: a rename would leave another name of the file,
+// perhaps a file of the user's elsewhere, as it was, while writing in place would change it too.
 int WriteInPlace(int folder, const std::string& name, const std::string& data)
 {
-    TFileDescriptor file(::openat(folder, name.c_str(),
-                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    struct stat entry
+    {};
+    // Anything else is not even opened: opening a device may act on it.
+    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(entry.st_mode))
+        return feNotRegularFile;
+    TFileDescriptor file(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (file.get() < 0)
+        return errno;
+    if (::fstat(file.get(), &entry) != 0)
+        return errno;
+    if (!S_ISREG(entry.st_mode))
+        return feNotRegularFile;
+    if (entry.st_nlink != 1)
+        return feOtherNames;
+    if (::ftruncate(file.get(), 0) != 0)
         return errno;
     return WriteAndClose(file, data);
 }

@@ -1,3 +1,4 @@
+#include "u_file_io.h"
 #include "vdrive_test.h"
 
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 // Saves that fail for real: a full volume, a read-only volume, a write-protected file, a folder
 // that disappeared and a folder whose entries do not reach the device.
@@ -275,6 +277,54 @@ TEST_F(ReadOnlyFolder, AWritableFileIsWrittenInPlace)
     EXPECT_FALSE(service.SaveTextFile(created, &lines, true, error));
     EXPECT_EQ(error, "Error saving file: " + created + ", Permission denied");
     EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
+}
+
+// Written in place, a file with another name would change that other file too, perhaps a file of
+// the user's elsewhere on the same volume, and a FIFO is no file at all: the save fails and nothing
+// is written.
+TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+    TFileDescriptor reader;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"a hard link to a file of the user's", [&] { ASSERT_EQ(::link(user.c_str(), target.c_str()), 0); },
+         "The file has more than one name and is not written in place"},
+        {"a FIFO with a reader",
+         [&] {
+             ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+             reader = TFileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK));
+         },
+         "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::permissions(layouts, fs::perms::owner_all);
+        fs::remove(target);
+        fs::remove_all(tmp.path() / "Logs");
+        dialogs.clear();
+        c.make();
+        lockFolder();
+        const TWithoutDacOverride unprivileged;
+        if (mayCreateInFolder())
+            GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+
+        const TStringList lines = {"[e]>[f]"};
+        std::string error;
+        EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
+        expectFailureReported(error, c.description);
+        EXPECT_EQ(readBytes(user), mine);
+        EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
+    }
+    std::string unread(64, '\0');
+    EXPECT_LT(::read(reader.get(), unread.data(), unread.size()), 1) << "nothing went into the FIFO";
 }
 
 TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
