@@ -302,6 +302,15 @@ int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
     return error;
 }
 
+int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)
+{
+    if (Create && ::mkdirat(Folder, Name.c_str(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    Subfolder =
+        TFileDescriptor(::openat(Folder, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return Subfolder.get() < 0 ? errno : 0;
+}
+
 int ListFolder(int Folder, std::vector<std::string>& Names)
 {
     // A handle of its own: reading a folder moves the handle's position.

@@ -62,6 +62,10 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
 // kind, is never opened or followed: EEXIST.
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data);
 
+// Opens the folder Name of the folder open at Folder, never a link of that name; when Create is set
+// a missing one is made first.
+int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder);
+
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);
 
