@@ -135,17 +135,16 @@ bool TFileService::FileExists(const std::string& Path)
     return !Path.empty() && ::lstat(Path.c_str(), &entry) == 0;
 }
 
+int TFileService::ReadTextFile(const std::string& Path, std::string& Data)
+{
+    const int error = ReadFileAt(Path, Data);
+    if (error || !IsUtf16Text(Data))
+        return error;
+    Data.clear();
+    return feNotText;
+}
+
 void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
-{
-    LoadText(Error, Path, Lines, false);
-}
-
-void TFileService::LoadProfileTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
-{
-    LoadText(Error, Path, Lines, true);
-}
-
-void TFileService::LoadText(std::string& Error, const std::string& Path, TStringList& Lines, bool TextOnly)
 {
     Error.clear();
     if (!FileExists(Path)) {
@@ -157,11 +156,7 @@ void TFileService::LoadText(std::string& Error, const std::string& Path, TString
     FFileName = Path.substr(FFolder.size());
     Lines.clear();
     std::string data;
-    int error = ReadFileAt(Path, data);
-    if (!error && TextOnly && data.find('\0') != std::string::npos) {
-        error = feNotText;
-        data.clear();
-    }
+    const int error = ReadTextFile(Path, data);
     if (!data.empty() || !error)
         Lines = SplitTextLines(data);
     if (error) {
