@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "utf16_text.h"
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -658,6 +659,7 @@ TEST_F(Profiles, AVersionFileThatIsNoPlainFileMeansNotConnectedWithoutWaiting)
          }},
         {"larger than any real file",
          [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", kept + std::string(2 << 20, '\n')); }},
+        {"text in UTF-16", [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", Utf16Text(kept)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
