@@ -88,18 +88,17 @@ void TFormMain::Rescan(bool atStart)
 {
     if (atStart) {
         CloseUserDialog(mrOK);
-        if (DetectVDrive())
-            SetVDrivePaths();
+        DetectVDrive();
         LoadAll();
         return;
     }
-    // A volume that comes back may be mounted under another name: find it first, then test it.
+    // A volume that comes back may be mounted under another name: find it first, then test it. The
+    // profile's files follow the paths at once, so that they too lie in the root.
     if (DetectVDrive())
-        SetVDrivePaths();
+        RebuildProfilePaths(FProfile);
     if (!CheckVDrive())
         return;
     CloseUserDialog(mrOK);
-    RebuildProfilePaths(FProfile);
 }
 
 void TFormMain::EnterDemoMode()
@@ -107,7 +106,6 @@ void TFormMain::EnterDemoMode()
     Config().DemoMode = true;
     CheckVDrive();
     CloseUserDialog(mrOK);
-    if (DetectVDrive())
-        SetVDrivePaths();
+    DetectVDrive();
     LoadAll();
 }

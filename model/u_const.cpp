@@ -540,14 +540,14 @@ void InitializeModule(const std::string& appDir, const std::vector<std::string>&
     config.VDriveRoot = config.AppDir;
     for (const std::string& parent : volumeParents)
         config.VolumeParents.push_back(WithTrailingSlash(parent));
-    DetectVDrive();
-    SetVDrivePaths();
+    // Without the volume the paths lie below the application's folder.
+    if (!DetectVDrive())
+        SetVDrivePaths();
 }
 
 bool DetectVDrive()
 {
     TConfig& config = Config();
-    config.VDriveRoot = config.AppDir;
     if (IsFolder(config.AppDir + "firmware/"))
         return false;
     config.NotOnVDrive = true;
@@ -555,6 +555,7 @@ bool DetectVDrive()
         for (const std::string& candidate : VolumeCandidates(parent)) {
             if (IsFolder(candidate + "firmware/") && EntryExists(candidate + "firmware/version.txt")) {
                 config.VDriveRoot = candidate;
+                SetVDrivePaths();
                 return true;
             }
         }

@@ -247,5 +247,9 @@ inline constexpr const char* VDriveLabel = "QV NYXA RGB";
 // executable's folder and this system's mount folders.
 void InitializeModule();
 void InitializeModule(const std::string& appDir, const std::vector<std::string>& volumeParents);
+// Looks for the keyboard's volume. When found, the root, its folder paths and the marker flags are
+// set from it in one step; otherwise all of them stay as they were, so that the paths always lie in
+// the root, and a file of the v-drive is reached through the v-drive's folder whatever a scan found.
 bool DetectVDrive();
+// The folder paths and marker flags from VDriveRoot.
 void SetVDrivePaths();
