@@ -68,6 +68,33 @@ protected:
         startOnDrive();
     }
 
+    // Save, refused because the layout file is reached through a link out of the v-drive: both
+    // errors are shown and the layout stays modified.
+    void expectSaveRefusedByALinkOut()
+    {
+        answer("OK");
+        click("btnSave");
+        EXPECT_TRUE(noAnswersLeft());
+        const std::string error =
+            "Error saving file: " + layoutFile(3) + ", A link leads outside the v-drive's folder";
+        EXPECT_EQ(errorDialogs, std::vector<std::string>{error});
+        EXPECT_EQ(shown, std::vector<std::string>{"Save Profile: " + error +
+                                                  "\nConfirm that the v-drive is still open."});
+        EXPECT_EQ(form->LayoutModified(), 1);
+    }
+
+    // Takes the v-drive away and presses Save: the connection-lost box comes, "Scan for v-Drive"
+    // finds nothing and leaves it open, and Escape closes it.
+    void saveWithTheVDriveGoneAndScanInVain()
+    {
+        fs::rename(drive(), mounts() + "away");
+        answer("btn1");
+        answer("Escape");
+        click("btnSave");
+        EXPECT_TRUE(noAnswersLeft());
+        ASSERT_EQ(shown.size(), 2u);
+    }
+
     void remapQToW()
     {
         click(capOfCode('Q'));
@@ -140,12 +167,7 @@ TEST_F(Profiles, HidingTheSavedNoticeIsStoredAndNoLaterSaveShowsIt)
 TEST_F(Profiles, SaveWithTheVDriveGoneShowsConnectionLostAndWritesNothing)
 {
     remapQToW();
-    fs::rename(drive(), mounts() + "away");
-    answer("btn1");
-    answer("Escape");
-    click("btnSave");
-    EXPECT_TRUE(noAnswersLeft());
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(saveWithTheVDriveGoneAndScanInVain());
     EXPECT_EQ(shown[0],
               "Keyboard Connection Lost: To save your changes you must use the onboard shortcut "
               "\u201CPlixmode + F8\u201D to open the v-Drive and re-establish the connection with the "
@@ -187,13 +209,7 @@ TEST_F(Profiles, AFailedScanKeepsTheVDriveReachedThroughItsFolder)
     const std::string mine = "the user's own notes\n";
     const std::string outside = tmp.write("home/notes/layout3.txt", mine).parent_path().string();
     remapQToW();
-    fs::rename(drive(), mounts() + "away");
-    answer("btn1");
-    answer("Escape");
-    click("btnSave");
-    EXPECT_TRUE(noAnswersLeft());
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_TRUE(shown[0].starts_with("Keyboard Connection Lost: ")) << shown[0];
+    ASSERT_NO_FATAL_FAILURE(saveWithTheVDriveGoneAndScanInVain());
     form->CheckVDriveTmrTimer();
     EXPECT_TRUE(component("lblVDriveError")->isVisible());
     EXPECT_FALSE(form->IsVDriveConnected());
@@ -206,16 +222,8 @@ TEST_F(Profiles, AFailedScanKeepsTheVDriveReachedThroughItsFolder)
     EXPECT_TRUE(form->IsVDriveConnected());
 
     shown.clear();
-    answer("OK");
-    click("btnSave");
-    EXPECT_TRUE(noAnswersLeft());
-    const std::string error =
-        "Error saving file: " + layoutFile(3) + ", A link leads outside the v-drive's folder";
-    EXPECT_EQ(errorDialogs, std::vector<std::string>{error});
-    EXPECT_EQ(shown, std::vector<std::string>{"Save Profile: " + error +
-                                              "\nConfirm that the v-drive is still open."});
+    expectSaveRefusedByALinkOut();
     EXPECT_EQ(readFile(outside + "/layout3.txt"), mine);
-    EXPECT_EQ(form->LayoutModified(), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(drive() + "Logs"), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(appDir() + "Logs"));
 
@@ -775,18 +783,10 @@ TEST_F(Profiles, ASaveThroughALinkOutOfTheVDriveIsRefused)
     fs::remove(layoutFile(3));
     fs::create_symlink("../../../home/private.txt", layoutFile(3));
     ASSERT_EQ(readFile(layoutFile(3)), "private token\n");
-    answer("OK");
-    click("btnSave");
-    EXPECT_TRUE(noAnswersLeft());
-    const std::string error =
-        "Error saving file: " + layoutFile(3) + ", A link leads outside the v-drive's folder";
-    EXPECT_EQ(errorDialogs, std::vector<std::string>{error});
-    EXPECT_EQ(shown, std::vector<std::string>{"Save Profile: " + error +
-                                              "\nConfirm that the v-drive is still open."});
+    expectSaveRefusedByALinkOut();
     EXPECT_EQ(readFile(secret), "private token\n");
     EXPECT_TRUE(fs::is_symlink(layoutFile(3)));
     EXPECT_EQ(readFile(ledFile(3)), "");
-    EXPECT_EQ(form->LayoutModified(), 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 // Saves that fail for real: a full volume, a read-only volume, a write-protected file, a folder
 // that disappeared and a folder whose entries do not reach the device.
@@ -240,8 +241,26 @@ TEST_F(SaveFaults, WriteProtectedFileIsNotReplaced)
 class ReadOnlyFolder : public SaveFaults
 {
 protected:
+    static constexpr const char* CannotTell =
+        "this process may create files in a read-only folder, so the test cannot tell";
+
     void lockFolder() { fs::permissions(layouts, fs::perms::owner_read | fs::perms::owner_exec); }
-    void TearDown() override { fs::permissions(layouts, fs::perms::owner_all); }
+    // Locks the folder and takes this thread's permission override until unlock(); false when the
+    // process may still create files in it.
+    bool lockAgainstThisProcess()
+    {
+        lockFolder();
+        unprivileged.emplace();
+        return !mayCreateInFolder();
+    }
+    void unlock()
+    {
+        unprivileged.reset();
+        fs::permissions(layouts, fs::perms::owner_all);
+    }
+    void TearDown() override { unlock(); }
+
+    std::optional<TWithoutDacOverride> unprivileged;
 
     // Whether this process, as it runs now, may create a file in the folder.
     bool mayCreateInFolder() const
@@ -259,10 +278,8 @@ protected:
 TEST_F(ReadOnlyFolder, AWritableFileIsWrittenInPlace)
 {
     tmp.write("layouts/layout1.txt", previous);
-    lockFolder();
-    const TWithoutDacOverride unprivileged;
-    if (mayCreateInFolder())
-        GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+    if (!lockAgainstThisProcess())
+        GTEST_SKIP() << CannotTell;
 
     const TStringList lines = {"[e]>[f]"};
     std::string error;
@@ -306,15 +323,13 @@ TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::permissions(layouts, fs::perms::owner_all);
+        unlock();
         fs::remove(target);
         fs::remove_all(tmp.path() / "Logs");
         dialogs.clear();
         c.make();
-        lockFolder();
-        const TWithoutDacOverride unprivileged;
-        if (mayCreateInFolder())
-            GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+        if (!lockAgainstThisProcess())
+            GTEST_SKIP() << CannotTell;
 
         const TStringList lines = {"[e]>[f]"};
         std::string error;
@@ -333,10 +348,8 @@ TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
         GTEST_SKIP() << MountRefused(error);
     tmp.write("layouts/layout1.txt", previous);
     fillVolume();
-    lockFolder();
-    const TWithoutDacOverride unprivileged;
-    if (mayCreateInFolder())
-        GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+    if (!lockAgainstThisProcess())
+        GTEST_SKIP() << CannotTell;
 
     const TStringList lines = ManyLines("[caps]>[esc][t&h250][lctrl]", 1000);
     std::string error;
