@@ -138,10 +138,11 @@ bool TFileService::FileExists(const std::string& Path)
 int TFileService::ReadTextFile(const std::string& Path, std::string& Data)
 {
     const int error = ReadFileAt(Path, Data);
-    if (error || !IsUtf16Text(Data))
+    if (!IsUtf16Text(Data))
         return error;
+    // Not even the part read before a failure is kept.
     Data.clear();
-    return feNotText;
+    return error ? error : feNotText;
 }
 
 void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
