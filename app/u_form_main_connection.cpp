@@ -6,19 +6,18 @@
 #include "u_file_service.h"
 #include "u_form_firmware.h"
 #include "u_form_troubleshoot.h"
-#include "u_root_folder.h"
 
 #include <QLabel>
 #include <QTimer>
 
 namespace {
 
-// Reads "version.txt" without going through the file service, whose read errors show a dialog
-// and write a log on the failing volume.
+// Reads "version.txt" as the file service reads it, but without its dialog and its log on the
+// failing volume.
 bool VersionFileReadable()
 {
     std::string data;
-    return TRootFolder(Config().VDriveRoot).ReadFile(Config().FirmwareDir + "version.txt", data) == 0;
+    return TFileService::ReadTextFile(Config().FirmwareDir + "version.txt", data) == 0;
 }
 
 } // namespace
@@ -89,18 +88,17 @@ void TFormMain::Rescan(bool atStart)
 {
     if (atStart) {
         CloseUserDialog(mrOK);
-        if (DetectVDrive())
-            SetVDrivePaths();
+        DetectVDrive();
         LoadAll();
         return;
     }
-    // A volume that comes back may be mounted under another name: find it first, then test it.
+    // A volume that comes back may be mounted under another name: find it first, then test it. The
+    // profile's files follow the paths at once, so that they too lie in the root.
     if (DetectVDrive())
-        SetVDrivePaths();
+        RebuildProfilePaths(FProfile);
     if (!CheckVDrive())
         return;
     CloseUserDialog(mrOK);
-    RebuildProfilePaths(FProfile);
 }
 
 void TFormMain::EnterDemoMode()
@@ -108,7 +106,6 @@ void TFormMain::EnterDemoMode()
     Config().DemoMode = true;
     CheckVDrive();
     CloseUserDialog(mrOK);
-    if (DetectVDrive())
-        SetVDrivePaths();
+    DetectVDrive();
     LoadAll();
 }

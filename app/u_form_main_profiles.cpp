@@ -133,7 +133,7 @@ const TStringList& TFormMain::LinesOrFile(const std::string& path, const TString
 {
     if (lines)
         return *lines;
-    FFileService->LoadProfileTextFile(error, path, loaded);
+    FFileService->LoadTextFile(error, path, loaded);
     return loaded;
 }
 

@@ -3,12 +3,17 @@
 
 #include <algorithm>
 
-// Reading and rewriting any "app_settings.txt" succeeds; the rewritten file holds the ten flag
-// lines with the values read.
+// Reading and rewriting any "app_settings.txt" but text in UTF-16 succeeds; the rewritten file
+// holds the ten flag lines with the values read. Text in UTF-16 is neither read nor written.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = TFuzzVDrive::Get().Write("settings/app_settings.txt", data, size);
+    const TFuzzVDrive& drive = TFuzzVDrive::Get();
+    const std::string path = drive.Write("settings/app_settings.txt", data, size);
     TFileService service;
+    if (drive.Refused(path, data, size,
+                      {[&](std::string& error) { service.LoadAppSettings(error); },
+                       [&](std::string& error) { service.SaveAppSettings(error); }}))
+        return 0;
     std::string error;
     service.LoadAppSettings(error);
     if (!error.empty())

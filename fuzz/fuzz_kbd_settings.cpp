@@ -3,12 +3,18 @@
 
 #include <algorithm>
 
-// Reading and rewriting any "kbd_settings.txt" succeeds, and the rewritten file holds the six
-// lines the application sets, with the values it read.
+// Reading and rewriting any "kbd_settings.txt" but text in UTF-16 succeeds, and the rewritten file
+// holds the six lines the application sets, with the values it read; text in UTF-16 is neither
+// read nor written.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string path = TFuzzVDrive::Get().Write("settings/kbd_settings.txt", data, size);
+    const TFuzzVDrive& drive = TFuzzVDrive::Get();
+    const std::string path = drive.Write("settings/kbd_settings.txt", data, size);
     TFileService service;
+    if (drive.Refused(path, data, size,
+                      {[&](std::string& error) { service.LoadKbdSettings(error); },
+                       [&](std::string& error) { service.SaveKbdSettings(error); }}))
+        return 0;
     std::string error;
     service.LoadKbdSettings(error);
     if (!error.empty())

@@ -2,9 +2,9 @@
 #include "u_file_io.h"
 #include "u_file_service.h"
 
-// Any bytes up to the size a file may have load as lines without line ends; writing them and
-// loading again gives the same lines. Larger files are refused with an error, which is not what
-// this fuzzer looks at.
+// Any bytes up to the size a file may have, but text in UTF-16, load as lines without line ends;
+// writing them and loading again gives the same lines. Text in UTF-16 is refused. Larger files are
+// refused with an error, which is not what this fuzzer looks at.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > MaxFileSize)
@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TFileService service;
     TStringList lines;
     std::string error;
+    if (drive.Refused(path, data, size,
+                      {[&](std::string& refused) { service.LoadTextFile(refused, path, lines); }}))
+        return 0;
     service.LoadTextFile(error, path, lines);
     if (!error.empty() || lines.empty())
         TFuzzVDrive::Fail("load failed: " + error);

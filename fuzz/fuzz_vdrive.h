@@ -7,10 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
+#include <vector>
 
-// A v-drive in a temporary folder for the whole fuzzing run. Any error dialog means a file
-// operation failed where none should, and stops the run as a crash.
+// A v-drive in a temporary folder for the whole fuzzing run. Any error dialog but the one of a
+// refused file means a file operation failed where none should, and stops the run as a crash.
 class TFuzzVDrive
 {
 public:
@@ -32,6 +36,30 @@ public:
         if (!out)
             Fail("cannot write " + path);
         return path;
+    }
+
+    // Whether the input is text in UTF-16, which every reader refuses like an unreadable file. Then
+    // each call must fail with that load error after showing it, and the file stay as it was.
+    bool Refused(const std::string& path, const uint8_t* data, size_t size,
+                 std::initializer_list<std::function<void(std::string& error)>> calls) const
+    {
+        const std::string bytes(reinterpret_cast<const char*>(data), size);
+        if (!IsUtf16Text(bytes))
+            return false;
+        const std::string refused = "Error loading file: " + path + ", Not a text file";
+        m_refusing = true;
+        for (const auto& call : calls) {
+            m_dialogs.clear();
+            std::string error;
+            call(error);
+            if (error != refused || m_dialogs != std::vector<std::string>{refused})
+                Fail("text in UTF-16 not refused: " + error);
+        }
+        m_refusing = false;
+        std::ifstream in(path, std::ios::binary);
+        if (std::string(std::istreambuf_iterator<char>(in), {}) != bytes)
+            Fail("a refused file was written");
+        return true;
     }
 
     [[noreturn]] static void Fail(const std::string& message)
@@ -58,7 +86,11 @@ private:
         for (const char* folder : {"firmware", "settings", "layouts", "lighting"})
             std::filesystem::create_directories(m_root + folder);
         InitializeModule(m_root, {});
-        SetErrorDialog([](const std::string& message) { Fail("unexpected error dialog: " + message); });
+        SetErrorDialog([this](const std::string& message) {
+            if (!m_refusing)
+                Fail("unexpected error dialog: " + message);
+            m_dialogs.push_back(message);
+        });
     }
     ~TFuzzVDrive()
     {
@@ -67,4 +99,6 @@ private:
     }
 
     std::string m_root;
+    mutable bool m_refusing = false;
+    mutable std::vector<std::string> m_dialogs;
 };

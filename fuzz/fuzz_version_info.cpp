@@ -1,12 +1,15 @@
 #include "fuzz_vdrive.h"
 #include "u_file_service.h"
 
-// Any "version.txt" reads without error into trimmed, lower-case values whose numbers are the
-// version text's own.
+// Any "version.txt" but text in UTF-16 reads without error into trimmed, lower-case values whose
+// numbers are the version text's own; text in UTF-16 is refused.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    TFuzzVDrive::Get().Write("firmware/version.txt", data, size);
+    const TFuzzVDrive& drive = TFuzzVDrive::Get();
+    const std::string path = drive.Write("firmware/version.txt", data, size);
     TFileService service;
+    if (drive.Refused(path, data, size, {[&](std::string& error) { service.LoadVersionInfo(error); }}))
+        return 0;
     std::string error;
     service.LoadVersionInfo(error);
     if (!error.empty())

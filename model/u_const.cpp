@@ -455,6 +455,25 @@ TStringList SplitTextLines(std::string_view text)
     return lines;
 }
 
+bool IsUtf16Text(std::string_view data)
+{
+    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF"))
+        return true;
+    // Two characters tell it from a stray NUL; four are plenty.
+    const size_t characters = std::min<size_t>(data.size() / 2, 4);
+    if (characters < 2)
+        return false;
+    bool littleEndian = true;
+    bool bigEndian = true;
+    for (size_t i = 0; i < characters; ++i) {
+        const bool first = data[2 * i] == '\0';
+        const bool second = data[2 * i + 1] == '\0';
+        littleEndian = littleEndian && !first && second;
+        bigEndian = bigEndian && first && !second;
+    }
+    return littleEndian || bigEndian;
+}
+
 int FirstDigitPos(const std::string& text)
 {
     const auto found = std::find_if(text.begin(), text.end(), IsAsciiDigit);
@@ -557,14 +576,14 @@ void InitializeModule(const std::string& appDir, const std::vector<std::string>&
     config.VDriveRoot = config.AppDir;
     for (const std::string& parent : volumeParents)
         config.VolumeParents.push_back(WithTrailingSlash(parent));
-    DetectVDrive();
-    SetVDrivePaths();
+    // Without the volume the paths lie below the application's folder.
+    if (!DetectVDrive())
+        SetVDrivePaths();
 }
 
 bool DetectVDrive()
 {
     TConfig& config = Config();
-    config.VDriveRoot = config.AppDir;
     if (IsFolder(config.AppDir + "firmware/"))
         return false;
     config.NotOnVDrive = true;
@@ -572,6 +591,7 @@ bool DetectVDrive()
         for (const std::string& candidate : VolumeCandidates(parent)) {
             if (IsFolder(candidate + "firmware/") && EntryExists(candidate + "firmware/version.txt")) {
                 config.VDriveRoot = candidate;
+                SetVDrivePaths();
                 return true;
             }
         }

@@ -188,6 +188,10 @@ int IndexOfLineContaining(const std::string& key, const TStringList* lines);
 // The lines of a text file: each ends at LF, CR or CR LF; an empty text is one empty line. The UTF-8
 // byte-order marks that other systems' editors put at the start are no part of the first line.
 TStringList SplitTextLines(std::string_view text);
+// Whether the bytes are text in UTF-16, which no file of the keyboard holds: a UTF-16 byte-order
+// mark, or a NUL byte beside each of the first characters, on the same side of each. A stray NUL
+// among other characters is not enough.
+bool IsUtf16Text(std::string_view data);
 int FirstDigitPos(const std::string& text);
 
 // Platform
@@ -248,5 +252,9 @@ inline constexpr const char* VDriveLabel = "QV NYXA RGB";
 // executable's folder and this system's mount folders.
 void InitializeModule();
 void InitializeModule(const std::string& appDir, const std::vector<std::string>& volumeParents);
+// Looks for the keyboard's volume. When found, the root, its folder paths and the marker flags are
+// set from it in one step; otherwise all of them stay as they were, so that the paths always lie in
+// the root, and a file of the v-drive is reached through the v-drive's folder whatever a scan found.
 bool DetectVDrive();
+// The folder paths and marker flags from VDriveRoot.
 void SetVDrivePaths();

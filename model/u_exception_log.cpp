@@ -2,7 +2,6 @@
 
 #include "u_const.h"
 #include "u_file_io.h"
-#include "u_root_folder.h"
 
 #include <cxxabi.h>
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 #include <typeinfo>
 
 namespace fs = std::filesystem;
@@ -70,6 +70,15 @@ std::string ClassName(const std::exception& E)
     return status == 0 && demangled ? demangled.get() : mangled;
 }
 
+// Whether name is one the log gives its files: the 17-digit stamp and ".txt".
+bool IsLogName(std::string_view name)
+{
+    constexpr std::string_view Suffix = ".txt";
+    constexpr size_t StampLength = 17;
+    return name.size() == StampLength + Suffix.size() && name.ends_with(Suffix) &&
+           std::all_of(name.begin(), name.begin() + StampLength, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 fs::file_time_type FileTime(const timespec& time)
 {
     const auto since = std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
@@ -95,16 +104,20 @@ void SetErrorDialog(TErrorDialog dialog)
 void LogException(const std::exception& E, bool Silent, const std::string& Msg, const std::string& Folder)
 {
     try {
-        std::string root = Config().VDriveRoot;
-        std::string logs = "Logs";
-        if (!Folder.empty()) {
+        TFileDescriptor folder;
+        if (Folder.empty()) {
+            // "Logs" is a folder of its own: a link of that name, even to another folder of the
+            // v-drive, would have the pruning delete that folder's files.
+            const TFileDescriptor root(
+                ::open(Config().VDriveRoot.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (root.get() >= 0)
+                OpenSubfolder(root.get(), "Logs", true, folder);
+        } else {
             std::error_code ignored;
             fs::create_directories(Folder, ignored);
-            root = Folder;
-            logs = ".";
+            folder = TFileDescriptor(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         }
-        TFileDescriptor folder;
-        const bool opened = TRootFolder(root).OpenFolder(logs, true, folder) == 0;
+        const bool opened = folder.get() >= 0;
         if (opened)
             WriteExceptionLog(folder.get(), Stamp(Now()), E, Msg);
         if (!Silent)
@@ -142,8 +155,8 @@ void PruneLogFiles(int Folder)
         for (const std::string& name : names) {
             struct stat entry
             {};
-            if (!name.ends_with(".txt") ||
-                ::fstatat(Folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode))
+            if (!IsLogName(name) || ::fstatat(Folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(entry.st_mode))
                 continue;
             files.push_back({name, FileTime(entry.st_mtim)});
         }

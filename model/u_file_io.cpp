@@ -38,6 +38,8 @@ public:
             return "A link leads outside the v-drive's folder";
         case feNotText:
             return "Not a text file";
+        case feOtherNames:
+            return "The file has more than one name and is not written in place";
         default:
             return std::generic_category().message(code);
         }
@@ -124,22 +126,23 @@ bool ProcessRunning(pid_t pid)
 }
 
 // Path with every symbolic link at its end followed; Path itself when it is no link or does not
-// exist.
+// exist. As many links are followed as the kernel follows.
 int ResolveLinks(const std::string& Path, std::string& Resolved)
 {
     Resolved = Path;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    for (int hops = 0;; ++hops) {
         struct stat entry
         {};
         if (::lstat(Resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
             return 0;
+        if (hops == MaxLinkHops)
+            return ELOOP;
         std::error_code error;
         const std::string link = std::filesystem::read_symlink(Resolved, error).string();
         if (error)
             return error.value();
         Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
     }
-    return ELOOP;
 }
 
 // Creates a new file in the folder, beside the entry name, that no one else uses.
@@ -156,12 +159,41 @@ int CreateTempFile(int folder, const std::string& name, std::string& tempName)
     return -1;
 }
 
-// Truncates the file and writes it anew: what was written before a failure stays in it.
+// Puts the folder's entries on the device: until then a rename may be lost with the power or the
+// drive, and the old file come back. A file system that cannot sync a folder at all answers EINVAL,
+// which loses nothing; any other answer means the new name may not be there.
+int SyncFolder(int folder)
+{
+    while (::fsync(folder) != 0) {
+        if (errno == EINVAL)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+// Truncates the file and writes it anew: what was written before a failure stays in it. Only a
+// regular file with no other name is written so: a rename would leave another name of the file,
+// perhaps a file of the user's elsewhere, as it was, while writing in place would change it too.
 int WriteInPlace(int folder, const std::string& name, const std::string& data)
 {
-    TFileDescriptor file(::openat(folder, name.c_str(),
-                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    struct stat entry
+    {};
+    // Anything else is not even opened: opening a device may act on it.
+    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(entry.st_mode))
+        return feNotRegularFile;
+    TFileDescriptor file(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (file.get() < 0)
+        return errno;
+    if (::fstat(file.get(), &entry) != 0)
+        return errno;
+    if (!S_ISREG(entry.st_mode))
+        return feNotRegularFile;
+    if (entry.st_nlink != 1)
+        return feOtherNames;
+    if (::ftruncate(file.get(), 0) != 0)
         return errno;
     return WriteAndClose(file, data);
 }
@@ -294,8 +326,7 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
         ::unlinkat(Folder, tempName.c_str(), 0);
         return error;
     }
-    ::fsync(Folder);
-    return 0;
+    return SyncFolder(Folder);
 }
 
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
@@ -382,6 +413,15 @@ int MountIdOf(int Fd, std::uint64_t& Id)
         return ENOTSUP;
     Id = info.stx_mnt_id;
     return 0;
+}
+
+int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)
+{
+    if (Create && ::mkdirat(Folder, Name.c_str(), 0777) != 0 && errno != EEXIST)
+        return errno;
+    Subfolder =
+        TFileDescriptor(::openat(Folder, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return Subfolder.get() < 0 ? errno : 0;
 }
 
 int ListFolder(int Folder, std::vector<std::string>& Names)

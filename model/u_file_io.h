@@ -23,6 +23,7 @@ enum TFileError : int
     feNotRegularFile = 0x10000,
     feLinkLeavesFolder,
     feNotText,
+    feOtherNames,
 };
 
 std::error_code FileErrorCode(int Error);
@@ -55,7 +56,7 @@ int ReadOpenFile(int Fd, std::string& Data);
 // Writes Data as the entry Name of the folder open at Folder so that the entry is always either the
 // old or the new one: into a temporary file beside it, renamed over it once complete. An entry that
 // is a link is replaced by the file, never followed. Where the folder takes no new file but the
-// entry is a writable file, the file is written in place instead.
+// entry is a writable regular file with no other name, the file is written in place instead.
 int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data);
 
 // Creates the entry Name of the folder open at Folder holding Data. An entry already there, of any
@@ -92,6 +93,10 @@ int ReadMounts(std::vector<TMount>& Mounts);
 
 // The id of the mount through which the entry open at Fd was reached, as TMount has it.
 int MountIdOf(int Fd, std::uint64_t& Id);
+
+// Opens the folder Name of the folder open at Folder, never a link of that name; when Create is set
+// a missing one is made first.
+int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder);
 
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);

@@ -152,17 +152,17 @@ bool TFileService::FileExists(const std::string& Path)
     return !Path.empty() && ::lstat(Path.c_str(), &entry) == 0;
 }
 
+int TFileService::ReadTextFile(const std::string& Path, std::string& Data)
+{
+    const int error = ReadFileAt(Path, Data);
+    if (!IsUtf16Text(Data))
+        return error;
+    // Not even the part read before a failure is kept.
+    Data.clear();
+    return error ? error : feNotText;
+}
+
 void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
-{
-    LoadText(Error, Path, Lines, false);
-}
-
-void TFileService::LoadProfileTextFile(std::string& Error, const std::string& Path, TStringList& Lines)
-{
-    LoadText(Error, Path, Lines, true);
-}
-
-void TFileService::LoadText(std::string& Error, const std::string& Path, TStringList& Lines, bool TextOnly)
 {
     Error.clear();
     if (!FileExists(Path)) {
@@ -174,11 +174,7 @@ void TFileService::LoadText(std::string& Error, const std::string& Path, TString
     FFileName = Path.substr(FFolder.size());
     Lines.clear();
     std::string data;
-    int error = ReadFileAt(Path, data);
-    if (!error && TextOnly && data.find('\0') != std::string::npos) {
-        error = feNotText;
-        data.clear();
-    }
+    const int error = ReadTextFile(Path, data);
     if (!data.empty() || !error)
         Lines = SplitTextLines(data);
     if (error) {

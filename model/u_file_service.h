@@ -58,13 +58,13 @@ public:
     TFileService& operator=(const TFileService&) = delete;
 
     static bool FileExists(const std::string& Path);
-    // Lines as SplitTextLines gives them. Only a regular file of at most MaxFileSize bytes is read,
-    // and a file of the v-drive only where its links stay inside it.
+    // The bytes of the file at Path, as every file is read here: only a regular file of at most
+    // MaxFileSize bytes, a file of the v-drive only where its links stay inside it, and no text in
+    // UTF-16 (feNotText): read as lines it would load as empty settings or an empty profile, which
+    // the next save would write. 0 or the error; nothing is shown or logged.
+    static int ReadTextFile(const std::string& Path, std::string& Data);
+    // Lines as SplitTextLines gives them of what ReadTextFile reads.
     void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
-    // A layout or lighting file, as LoadTextFile reads it; but one holding a NUL byte, text in
-    // another encoding such as UTF-16, fails like an unreadable file: read as lines it would load an
-    // empty profile, which the next save would write.
-    void LoadProfileTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
     // Writes each line followed by LF. The previous file stays untouched unless the new one was
     // written completely. Lines may be null: the file is then empty. A file of the v-drive is
     // written only where its links stay inside it.
@@ -133,8 +133,6 @@ public:
     int AppPatch() const { return FAppPatch; }
 
 private:
-    void LoadText(std::string& Error, const std::string& Path, TStringList& Lines, bool TextOnly);
-
     std::string FFolder;
     std::string FFileName;
     TStateSettings FStateSettings;

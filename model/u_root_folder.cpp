@@ -240,11 +240,7 @@ int TRootFolder::OpenFolder(const std::string& Path, bool Create, TFileDescripto
     std::string name;
     if (const int error = Walk(Path, parent, name))
         return error;
-    if (Create && ::mkdirat(parent.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
-        return errno;
-    Folder = TFileDescriptor(
-        ::openat(parent.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return Folder.get() < 0 ? errno : 0;
+    return OpenSubfolder(parent.get(), name, Create, Folder);
 }
 
 bool TRootFolder::Holds(int Folder) const

@@ -1,4 +1,6 @@
 #include "main_window_fixture.h"
+#include "u_file_service.h"
+#include "utf16_text.h"
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -7,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <random>
 
@@ -63,6 +66,33 @@ protected:
     {
         MainWindowTest::SetUp();
         startOnDrive();
+    }
+
+    // Save, refused because the layout file is reached through a link out of the v-drive: both
+    // errors are shown and the layout stays modified.
+    void expectSaveRefusedByALinkOut()
+    {
+        answer("OK");
+        click("btnSave");
+        EXPECT_TRUE(noAnswersLeft());
+        const std::string error =
+            "Error saving file: " + layoutFile(3) + ", A link leads outside the v-drive's folder";
+        EXPECT_EQ(errorDialogs, std::vector<std::string>{error});
+        EXPECT_EQ(shown, std::vector<std::string>{"Save Profile: " + error +
+                                                  "\nConfirm that the v-drive is still open."});
+        EXPECT_EQ(form->LayoutModified(), 1);
+    }
+
+    // Takes the v-drive away and presses Save: the connection-lost box comes, "Scan for v-Drive"
+    // finds nothing and leaves it open, and Escape closes it.
+    void saveWithTheVDriveGoneAndScanInVain()
+    {
+        fs::rename(drive(), mounts() + "away");
+        answer("btn1");
+        answer("Escape");
+        click("btnSave");
+        EXPECT_TRUE(noAnswersLeft());
+        ASSERT_EQ(shown.size(), 2u);
     }
 
     void remapQToW()
@@ -137,12 +167,7 @@ TEST_F(Profiles, HidingTheSavedNoticeIsStoredAndNoLaterSaveShowsIt)
 TEST_F(Profiles, SaveWithTheVDriveGoneShowsConnectionLostAndWritesNothing)
 {
     remapQToW();
-    fs::rename(drive(), mounts() + "away");
-    answer("btn1");
-    answer("Escape");
-    click("btnSave");
-    EXPECT_TRUE(noAnswersLeft());
-    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(saveWithTheVDriveGoneAndScanInVain());
     EXPECT_EQ(shown[0],
               "Keyboard Connection Lost: To save your changes you must use the onboard shortcut "
               "\u201CPlixmode + F8\u201D to open the v-Drive and re-establish the connection with the "
@@ -172,6 +197,75 @@ TEST_F(Profiles, ScanFindsTheVDriveBackUnderAnotherMountNameAndTheSaveGoesOn)
     EXPECT_EQ(readFile(drive("QV NYXA RGB1") + "layouts/layout3.txt"), "[q]>[w]\n[a]>[b]\n");
     EXPECT_EQ(form->LayoutModified(), 0);
     EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+}
+
+// A scan that finds nothing leaves the v-drive's paths with the folder they are reached through:
+// whatever comes back under the v-drive's name is still reached through its own folder. One whose
+// "layouts" leads to a folder of the user's is refused on the next save, with the log on the
+// v-drive; the header and the save agree on the connection; the export check and the diagnostics
+// still know the v-drive.
+TEST_F(Profiles, AFailedScanKeepsTheVDriveReachedThroughItsFolder)
+{
+    const std::string mine = "the user's own notes\n";
+    const std::string outside = tmp.write("home/notes/layout3.txt", mine).parent_path().string();
+    remapQToW();
+    ASSERT_NO_FATAL_FAILURE(saveWithTheVDriveGoneAndScanInVain());
+    form->CheckVDriveTmrTimer();
+    EXPECT_TRUE(component("lblVDriveError")->isVisible());
+    EXPECT_FALSE(form->IsVDriveConnected());
+
+    fs::rename(mounts() + "away", drive());
+    fs::remove_all(drive() + "layouts");
+    fs::create_directory_symlink(outside, drive() + "layouts");
+    form->CheckVDriveTmrTimer();
+    EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+    EXPECT_TRUE(form->IsVDriveConnected());
+
+    shown.clear();
+    expectSaveRefusedByALinkOut();
+    EXPECT_EQ(readFile(outside + "/layout3.txt"), mine);
+    EXPECT_EQ(std::distance(fs::directory_iterator(drive() + "Logs"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(appDir() + "Logs"));
+
+    EXPECT_TRUE(TFileService::LandsOnVDrive(drive() + "lighting/led3.txt"));
+    for (const std::string& line : form->FileService()->BuildDiagnostics())
+        EXPECT_EQ(line.find("the user's own notes"), std::string::npos);
+}
+
+// A scan that finds the v-drive under another name moves the profile's files there at once, also
+// when that v-drive cannot be read yet: the next save writes into it, never through the old name,
+// whatever stands there by then.
+TEST_F(Profiles, AScanThatFindsTheVDriveElsewhereTakesTheProfileAlong)
+{
+    const std::string mine = "the user's own notes\n";
+    const std::string outside = tmp.write("home/notes/layout3.txt", mine).parent_path().string();
+    const std::string other = drive("QV NYXA RGB1");
+    remapQToW();
+    fs::rename(drive(), mounts() + "away");
+    modal::AnswerModal([&](QWidget& modal) {
+        shown.push_back("lost");
+        fs::copy(mounts() + "away", other, fs::copy_options::recursive);
+        fs::remove(other + "firmware/version.txt");
+        fs::create_directory(other + "firmware/version.txt");
+        QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
+    });
+    answer("Escape");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(errorDialogs.size(), 1u) << "the version file that is a folder";
+
+    fs::remove(other + "firmware/version.txt");
+    fs::copy_file(mounts() + "away/firmware/version.txt", other + "firmware/version.txt");
+    fs::rename(mounts() + "away", drive());
+    fs::remove_all(drive() + "layouts");
+    fs::create_directory_symlink(outside, drive() + "layouts");
+    answer("OK");
+    click("btnSave");
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(form->LayoutModified(), 0);
+    EXPECT_EQ(readFile(other + "layouts/layout3.txt"), "[q]>[w]\n[a]>[b]\n");
+    EXPECT_EQ(readFile(outside + "/layout3.txt"), mine);
 }
 
 TEST_F(Profiles, AFailedWriteShowsBothErrorsAndKeepsTheOldFile)
@@ -658,6 +752,7 @@ TEST_F(Profiles, AVersionFileThatIsNoPlainFileMeansNotConnectedWithoutWaiting)
          }},
         {"larger than any real file",
          [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", kept + std::string(2 << 20, '\n')); }},
+        {"text in UTF-16", [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", Utf16Text(kept)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -688,18 +783,10 @@ TEST_F(Profiles, ASaveThroughALinkOutOfTheVDriveIsRefused)
     fs::remove(layoutFile(3));
     fs::create_symlink("../../../home/private.txt", layoutFile(3));
     ASSERT_EQ(readFile(layoutFile(3)), "private token\n");
-    answer("OK");
-    click("btnSave");
-    EXPECT_TRUE(noAnswersLeft());
-    const std::string error =
-        "Error saving file: " + layoutFile(3) + ", A link leads outside the v-drive's folder";
-    EXPECT_EQ(errorDialogs, std::vector<std::string>{error});
-    EXPECT_EQ(shown, std::vector<std::string>{"Save Profile: " + error +
-                                              "\nConfirm that the v-drive is still open."});
+    expectSaveRefusedByALinkOut();
     EXPECT_EQ(readFile(secret), "private token\n");
     EXPECT_TRUE(fs::is_symlink(layoutFile(3)));
     EXPECT_EQ(readFile(ledFile(3)), "");
-    EXPECT_EQ(form->LayoutModified(), 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "secondary_window_fixture.h"
+#include "utf16_text.h"
 
 #include "ec_slider.h"
 #include "ec_switch.h"
@@ -166,23 +167,44 @@ TEST_F(SettingsWindow, ClosingWithChangesAsks)
     }
 }
 
+// A missing file, and one in UTF-16 (refused like an unreadable file, with the load error), leave
+// the designed values shown and nothing to save: no lines are written around the file's bytes.
 TEST_F(SettingsWindow, UnreadableSettingsShowDefaultsAndCannotBeSaved)
 {
-    startWith(AllKeys);
-    std::filesystem::remove(kbdSettings());
-    whileOpen<TFormSettings>([](TFormSettings& window) {
-        EXPECT_EQ(window.sliderActiveProfile->Position(), 1);
-        EXPECT_EQ(window.lblMacroSpeed->text(), "1");
-        EXPECT_TRUE(window.swGameMode->isChecked());
-        EXPECT_FALSE(window.btnSave->isEnabled());
-        clickChild(window, "swGameMode");
-        EXPECT_FALSE(window.Changed());
-        clickChild(window, "btnClose");
-    });
-    click("btnSettings");
-    EXPECT_TRUE(noAnswersLeft());
-    EXPECT_EQ(shown, std::vector<std::string>{});
-    EXPECT_FALSE(std::filesystem::exists(kbdSettings()));
+    const std::string utf16 = Utf16Text(AllKeys);
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "in UTF-16");
+        form.reset();
+        errorDialogs.clear();
+        startWith(AllKeys);
+        if (missing)
+            std::filesystem::remove(kbdSettings());
+        else
+            tmp.write("media/QV NYXA RGB/settings/kbd_settings.txt", utf16);
+        whileOpen<TFormSettings>([this](TFormSettings& window) {
+            EXPECT_EQ(window.sliderActiveProfile->Position(), 1);
+            EXPECT_EQ(window.lblMacroSpeed->text(), "1");
+            EXPECT_TRUE(window.swGameMode->isChecked());
+            EXPECT_FALSE(window.btnSave->isEnabled());
+            clickChild(window, "swGameMode");
+            EXPECT_FALSE(window.Changed());
+            // A window that took the change asks to save it on closing: No, and the box is seen.
+            if (window.Changed())
+                answer("No");
+            clickChild(window, "btnClose");
+        });
+        click("btnSettings");
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown, std::vector<std::string>{});
+        if (missing) {
+            EXPECT_FALSE(std::filesystem::exists(kbdSettings()));
+            EXPECT_TRUE(errorDialogs.empty());
+        } else {
+            EXPECT_EQ(readFile(kbdSettings()), utf16);
+            EXPECT_EQ(errorDialogs,
+                      std::vector<std::string>{"Error loading file: " + kbdSettings() + ", Not a text file"});
+        }
+    }
 }
 
 TEST_F(SettingsWindow, AFailedWriteKeepsTheWindowOpenWithTheUsersValues)

@@ -78,7 +78,10 @@ TEST_F(ConfigRoot, MarkerFilesOfAnyKindCount)
     EXPECT_TRUE(Config().DevModeOn);
 }
 
-TEST_F(ConfigRoot, FailedRescanKeepsPathsAndFlags)
+// The root changes only together with its paths and flags: a scan that does not find the volume
+// leaves all of them, so the paths still lie in the root; one that finds it, under another name
+// too, sets all of them.
+TEST_F(ConfigRoot, TheRootChangesOnlyTogetherWithItsPaths)
 {
     makeVolume();
     tmp.write("media/QV NYXA RGB/debug.on", "");
@@ -87,10 +90,19 @@ TEST_F(ConfigRoot, FailedRescanKeepsPathsAndFlags)
     std::filesystem::remove_all(volume());
 
     EXPECT_FALSE(DetectVDrive());
-    EXPECT_EQ(Config().VDriveRoot, appDir());
+    EXPECT_EQ(Config().VDriveRoot, volume());
     EXPECT_EQ(Config().SettingsDir, volume() + "settings/");
     EXPECT_TRUE(Config().DebugOn);
     EXPECT_TRUE(Config().DemoMode);
+
+    makeVolume("QV NYXA RGB1");
+    EXPECT_TRUE(DetectVDrive());
+    const TConfig& config = Config();
+    EXPECT_EQ(config.VDriveRoot, volume("QV NYXA RGB1"));
+    for (const std::string* folder :
+         {&config.LayoutsDir, &config.LightingDir, &config.SettingsDir, &config.FirmwareDir})
+        EXPECT_TRUE(folder->starts_with(volume("QV NYXA RGB1"))) << *folder;
+    EXPECT_FALSE(config.DebugOn);
 }
 
 TEST_F(ConfigRoot, DefaultMountFoldersUseTheProcessUser)

@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
@@ -77,16 +79,45 @@ TEST_F(ExceptionLog, UnwritableFolderStillShowsTheMessage)
     EXPECT_EQ(readBytes(tmp.path() / "file"), "");
 }
 
-TEST_F(ExceptionLog, ALogsLinkLeavingTheVDriveIsNeitherWrittenNorPruned)
+// "Logs" is a folder of its own: a link of that name is not followed, whether it leads out of the
+// v-drive or to another of its folders, so neither the user's files nor the profiles are taken for
+// logs and pruned.
+TEST_F(ExceptionLog, ALogsLinkIsNeitherWrittenNorPruned)
 {
     TempDir outside;
-    for (int i = 0; i < 100; ++i)
-        outside.write("note" + std::to_string(i) + ".txt", "mine");
-    fs::create_directory_symlink(outside.path(), tmp.path() / "Logs");
-    LogException(std::runtime_error("x"), false, "shown");
-    EXPECT_EQ(folderNames(outside.path()).size(), 100u);
-    EXPECT_EQ(readBytes(outside.path() / "note0.txt"), "mine");
-    EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
+    struct Case
+    {
+        const char* name;
+        std::string folder; // where the link leads
+        std::string link;
+    };
+    const Case cases[] = {
+        {"out of the v-drive", outside.dir(), outside.dir()},
+        {"to the profiles, relative", tmp.dir() + "layouts/", "layouts"},
+        {"to the profiles, absolute", tmp.dir() + "layouts/", tmp.dir() + "layouts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tmp.path() / "Logs");
+        fs::remove_all(c.folder);
+        fs::create_directories(c.folder);
+        // Older profiles than a hundred files named as logs: a pruning of the folder would take them.
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+        for (int n = 1; n <= 9; ++n) {
+            const std::string profile = c.folder + "layout" + std::to_string(n) + ".txt";
+            std::ofstream(profile) << "[a]>[b]\n";
+            fs::last_write_time(profile, old);
+        }
+        for (int i = 0; i < 100; ++i)
+            std::ofstream(c.folder + "20000101000000" + std::to_string(100 + i) + ".txt") << "x\n";
+        const std::vector<std::string> before = folderNames(c.folder);
+        fs::create_directory_symlink(c.link, tmp.path() / "Logs");
+        dialogs.clear();
+        LogException(std::runtime_error("x"), false, "shown");
+        EXPECT_EQ(folderNames(c.folder), before);
+        EXPECT_EQ(readBytes(c.folder + "layout1.txt"), "[a]>[b]\n");
+        EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
+    }
 }
 
 // The names the next log files may take: one a millisecond for the next seconds.
@@ -137,12 +168,16 @@ TEST_F(ExceptionLog, AnEntryPlantedUnderTheNextNameIsNeverOpened)
         dialogs.clear();
         auto logged =
             std::async(std::launch::async, [] { LogException(std::runtime_error("x"), false, "shown"); });
+        // A log that waits on a FIFO is let go by a reader; the readers stay open until it has
+        // returned, or its write would end this whole test program with SIGPIPE.
+        std::vector<TFileDescriptor> readers;
         if (logged.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "the log waits on what stands under its name";
             for (const std::string& name : names)
-                ::close(::open((tmp.dir() + "Logs/" + name).c_str(), O_RDONLY | O_NONBLOCK));
+                readers.emplace_back(::open((tmp.dir() + "Logs/" + name).c_str(), O_RDONLY | O_NONBLOCK));
         }
         logged.get();
+        readers.clear();
         EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
         EXPECT_TRUE(fs::is_empty(outside.path()));
         EXPECT_EQ(logNames().size(), names.size()) << "nothing planted was replaced or pruned";
@@ -160,16 +195,21 @@ TEST_F(ExceptionLog, WithoutADialogTheMessageGoesToStandardError)
 class LogPruning : public ExceptionLog
 {
 protected:
-    // Text files with modification times one minute apart, oldest first.
-    void makeOld(int count, const std::string& prefix = "old")
+    // Log files of 1999, named as the log names them, with modification times one minute apart,
+    // oldest first.
+    void makeOld(int count)
     {
         const auto start = fs::file_time_type::clock::now() - std::chrono::hours(24);
         for (int i = 0; i < count; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%03d.txt", prefix.c_str(), i);
-            const fs::path file = tmp.write(std::string("Logs/") + name, "x\n");
+            const fs::path file = tmp.write("Logs/" + OldLogName(i), "x\n");
             fs::last_write_time(file, start + std::chrono::minutes(i));
         }
+    }
+    static std::string OldLogName(int i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "19990101000000%03d.txt", i);
+        return name;
     }
     size_t countStartingWith(const std::string& prefix) const
     {
@@ -192,30 +232,39 @@ TEST_F(LogPruning, KeepsTheNewestHundred)
         makeOld(c.before);
         LogException(std::runtime_error("x"), true, "new");
         EXPECT_EQ(logNames().size(), 100u) << c.before;
-        EXPECT_EQ(countStartingWith("old"), static_cast<size_t>(c.before - c.deleted));
+        EXPECT_EQ(countStartingWith("1999"), static_cast<size_t>(c.before - c.deleted));
         EXPECT_EQ(countStartingWith("20"), 1u);
-        for (int i = 0; i < c.deleted; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "old%03d.txt", i);
-            EXPECT_FALSE(fs::exists(tmp.path() / "Logs" / name)) << name;
-        }
+        for (int i = 0; i < c.deleted; ++i)
+            EXPECT_FALSE(fs::exists(tmp.path() / "Logs" / OldLogName(i))) << i;
     }
 }
 
-TEST_F(LogPruning, OnlyTextFilesCount)
+// Only the log's own files count and go: any other file, a text file or a profile put there among
+// them, stays however old it is.
+TEST_F(LogPruning, OnlyFilesNamedAsLogsCount)
 {
     makeOld(100);
-    tmp.write("Logs/notes.dat", "");
-    fs::create_directories(tmp.path() / "Logs/archive.txt");
-    fs::last_write_time(tmp.path() / "Logs/archive.txt",
-                        fs::file_time_type::clock::now() - std::chrono::hours(48));
+    const auto older = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    const char* const others[] = {"notes.txt",
+                                  "layout1.txt",
+                                  "notes.dat",
+                                  "1999010100000000.txt",
+                                  "199901010000000000.txt",
+                                  "1999010100000000x.txt",
+                                  "19990101000000000.TXT"};
+    for (const char* other : others)
+        fs::last_write_time(tmp.write(std::string("Logs/") + other, ""), older);
+    fs::create_directories(tmp.path() / "Logs/19980101000000000.txt");
+    fs::last_write_time(tmp.path() / "Logs/19980101000000000.txt", older);
     PruneLogFiles(TFileDescriptor(::open((tmp.dir() + "Logs").c_str(), O_RDONLY | O_DIRECTORY)).get());
-    EXPECT_EQ(logNames().size(), 102u);
+    EXPECT_EQ(logNames().size(), 100u + std::size(others) + 1u) << "nothing deleted";
     LogException(std::runtime_error("x"), true, "new");
-    EXPECT_EQ(logNames().size(), 102u);
-    EXPECT_TRUE(fs::exists(tmp.path() / "Logs/notes.dat"));
-    EXPECT_TRUE(fs::is_directory(tmp.path() / "Logs/archive.txt"));
-    EXPECT_FALSE(fs::exists(tmp.path() / "Logs/old000.txt"));
+    EXPECT_EQ(countStartingWith("20"), 1u);
+    EXPECT_FALSE(fs::exists(tmp.path() / "Logs" / OldLogName(0)));
+    EXPECT_TRUE(fs::exists(tmp.path() / "Logs" / OldLogName(1)));
+    for (const char* other : others)
+        EXPECT_TRUE(fs::exists(tmp.path() / "Logs" / other)) << other;
+    EXPECT_TRUE(fs::is_directory(tmp.path() / "Logs/19980101000000000.txt"));
 }
 
 // An entry that cannot be dated, a dangling link or a loop, is passed over instead of ending the
@@ -223,15 +272,15 @@ TEST_F(LogPruning, OnlyTextFilesCount)
 TEST_F(LogPruning, EntriesThatCannotBeDatedArePassedOver)
 {
     makeOld(120);
-    fs::create_symlink("gone.txt", tmp.path() / "Logs/aaa-dangling.txt");
-    fs::create_symlink("aaa-loop.txt", tmp.path() / "Logs/aaa-loop.txt");
-    fs::create_symlink("old000.txt", tmp.path() / "Logs/aaa-link.txt");
+    fs::create_symlink("gone.txt", tmp.path() / "Logs/19970101000000001.txt");
+    fs::create_symlink("19970101000000002.txt", tmp.path() / "Logs/19970101000000002.txt");
+    fs::create_symlink(OldLogName(0), tmp.path() / "Logs/19970101000000003.txt");
     LogException(std::runtime_error("x"), true, "new");
-    EXPECT_EQ(countStartingWith("old"), 99u);
+    EXPECT_EQ(countStartingWith("1999"), 99u);
     EXPECT_EQ(countStartingWith("20"), 1u);
-    EXPECT_EQ(countStartingWith("aaa-"), 3u);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path() / "Logs/old020.txt")));
-    EXPECT_TRUE(fs::exists(tmp.path() / "Logs/old021.txt"));
+    EXPECT_EQ(countStartingWith("1997"), 3u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp.path() / "Logs" / OldLogName(20))));
+    EXPECT_TRUE(fs::exists(tmp.path() / "Logs" / OldLogName(21)));
 }
 
 TEST(LogFiles, SortOldestFirst)

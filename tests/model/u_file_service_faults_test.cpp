@@ -1,21 +1,59 @@
+#include "u_file_io.h"
 #include "vdrive_test.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <optional>
 
-// Saves that fail for real: a full volume, a read-only volume, a write-protected file and a folder
-// that disappeared.
+// Saves that fail for real: a full volume, a read-only volume, a write-protected file, a folder
+// that disappeared and a folder whose entries do not reach the device.
 // Mounting needs root with CAP_SYS_ADMIN; without it those tests are skipped and say so.
 
 namespace {
+
+// While not 0, the error every sync of a folder in this process answers, as a drive pulled or
+// failing at that moment does; files sync as usual.
+std::atomic<int> FolderSyncError = 0;
+
+} // namespace
+
+// The C library's fsync as this test program sees it, with the folder faults above.
+extern "C" int fsync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    struct stat entry
+    {};
+    if (const int error = FolderSyncError.load();
+        error != 0 && ::fstat(fd, &entry) == 0 && S_ISDIR(entry.st_mode)) {
+        errno = error;
+        return -1;
+    }
+    return next(fd);
+}
+
+namespace {
+
+// Makes every sync of a folder fail with Error for the life of the object.
+class TFolderSyncFault
+{
+public:
+    explicit TFolderSyncFault(int Error) { FolderSyncError = Error; }
+    ~TFolderSyncFault() { FolderSyncError = 0; }
+    TFolderSyncFault(const TFolderSyncFault&) = delete;
+    TFolderSyncFault& operator=(const TFolderSyncFault&) = delete;
+};
 
 namespace fs = std::filesystem;
 
@@ -203,8 +241,26 @@ TEST_F(SaveFaults, WriteProtectedFileIsNotReplaced)
 class ReadOnlyFolder : public SaveFaults
 {
 protected:
+    static constexpr const char* CannotTell =
+        "this process may create files in a read-only folder, so the test cannot tell";
+
     void lockFolder() { fs::permissions(layouts, fs::perms::owner_read | fs::perms::owner_exec); }
-    void TearDown() override { fs::permissions(layouts, fs::perms::owner_all); }
+    // Locks the folder and takes this thread's permission override until unlock(); false when the
+    // process may still create files in it.
+    bool lockAgainstThisProcess()
+    {
+        lockFolder();
+        unprivileged.emplace();
+        return !mayCreateInFolder();
+    }
+    void unlock()
+    {
+        unprivileged.reset();
+        fs::permissions(layouts, fs::perms::owner_all);
+    }
+    void TearDown() override { unlock(); }
+
+    std::optional<TWithoutDacOverride> unprivileged;
 
     // Whether this process, as it runs now, may create a file in the folder.
     bool mayCreateInFolder() const
@@ -222,10 +278,8 @@ protected:
 TEST_F(ReadOnlyFolder, AWritableFileIsWrittenInPlace)
 {
     tmp.write("layouts/layout1.txt", previous);
-    lockFolder();
-    const TWithoutDacOverride unprivileged;
-    if (mayCreateInFolder())
-        GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+    if (!lockAgainstThisProcess())
+        GTEST_SKIP() << CannotTell;
 
     const TStringList lines = {"[e]>[f]"};
     std::string error;
@@ -242,16 +296,60 @@ TEST_F(ReadOnlyFolder, AWritableFileIsWrittenInPlace)
     EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
 }
 
+// Written in place, a file with another name would change that other file too, perhaps a file of
+// the user's elsewhere on the same volume, and a FIFO is no file at all: the save fails and nothing
+// is written.
+TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+    TFileDescriptor reader;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"a hard link to a file of the user's", [&] { ASSERT_EQ(::link(user.c_str(), target.c_str()), 0); },
+         "The file has more than one name and is not written in place"},
+        {"a FIFO with a reader",
+         [&] {
+             ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
+             reader = TFileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK));
+         },
+         "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlock();
+        fs::remove(target);
+        fs::remove_all(tmp.path() / "Logs");
+        dialogs.clear();
+        c.make();
+        if (!lockAgainstThisProcess())
+            GTEST_SKIP() << CannotTell;
+
+        const TStringList lines = {"[e]>[f]"};
+        std::string error;
+        EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
+        expectFailureReported(error, c.description);
+        EXPECT_EQ(readBytes(user), mine);
+        EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
+    }
+    std::string unread(64, '\0');
+    EXPECT_LT(::read(reader.get(), unread.data(), unread.size()), 1) << "nothing went into the FIFO";
+}
+
 TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
 {
     if (const int error = mount.tmpfs(layouts, "size=64k,mode=0755"))
         GTEST_SKIP() << MountRefused(error);
     tmp.write("layouts/layout1.txt", previous);
     fillVolume();
-    lockFolder();
-    const TWithoutDacOverride unprivileged;
-    if (mayCreateInFolder())
-        GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+    if (!lockAgainstThisProcess())
+        GTEST_SKIP() << CannotTell;
 
     const TStringList lines = ManyLines("[caps]>[esc][t&h250][lctrl]", 1000);
     std::string error;
@@ -266,6 +364,45 @@ TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
     EXPECT_LT(written.size(), whole.size());
     EXPECT_TRUE(whole.starts_with(written));
     EXPECT_EQ(folderNames(layouts), (std::vector<std::string>{"filler", "layout1.txt"}));
+}
+
+// The new file counts as saved only once the folder's entries are on the device: a drive that
+// fails or is pulled right after the rename may bring the old file back. A file system that cannot
+// sync a folder at all loses nothing by it.
+TEST_F(SaveFaults, ASaveWhoseFolderDoesNotReachTheDeviceFails)
+{
+    struct Case
+    {
+        int error;
+        std::string description; // empty when the save succeeds
+    };
+    const Case cases[] = {
+        {EIO, "Input/output error"},
+        {ENOSPC, "No space left on device"},
+        {EROFS, "Read-only file system"},
+        {EINVAL, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        tmp.write("layouts/layout1.txt", previous);
+        fs::remove_all(tmp.path() / "Logs");
+        dialogs.clear();
+        const TStringList lines = {"[e]>[f]"};
+        std::string error;
+        bool saved = false;
+        {
+            const TFolderSyncFault fault(c.error);
+            saved = service.SaveTextFile(target, &lines, true, error);
+        }
+        EXPECT_EQ(saved, c.description.empty());
+        if (c.description.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(dialogs.empty());
+        } else {
+            expectFailureReported(error, c.description);
+        }
+        EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"}) << "no temporary file stays";
+    }
 }
 
 TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)

@@ -1,4 +1,5 @@
 #include "u_file_io.h"
+#include "utf16_text.h"
 #include "vdrive_test.h"
 
 #include <gtest/gtest.h>
@@ -411,6 +412,47 @@ TEST_F(SettingsFiles, UnchangedSettingsAreWrittenBackAsRead)
         EXPECT_EQ(readBytes(path), c.after);
     }
     EXPECT_TRUE(dialogs.empty());
+}
+
+// A settings file in UTF-16 fails to load like an unreadable file, and no save writes its lines
+// around the file's bytes: the file stays as it was.
+TEST_F(SettingsFiles, ASettingsFileInUtf16IsNeitherReadNorWrittenAround)
+{
+    copyFixture();
+    struct Case
+    {
+        const char* file;
+        std::function<void(TFileService&, std::string&)> load;
+        std::function<void(TFileService&, std::string&)> save;
+    };
+    const Case cases[] = {
+        {"kbd_settings.txt", [](TFileService& s, std::string& error) { s.LoadKbdSettings(error); },
+         [](TFileService& s, std::string& error) {
+             s.SetMacroSpeed(3);
+             s.SaveKbdSettings(error);
+         }},
+        {"app_settings.txt", [](TFileService& s, std::string& error) { s.LoadAppSettings(error); },
+         [](TFileService& s, std::string& error) {
+             s.SetSaveMsg(true);
+             s.SaveAppSettings(error);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path path = tmp.path() / "settings" / c.file;
+        const std::string bytes = Utf16Text(readBytes(path));
+        tmp.write(std::string("settings/") + c.file, bytes);
+        dialogs.clear();
+        TFileService fresh;
+        std::string error;
+        c.load(fresh, error);
+        const std::string refused = "Error loading file: " + path.string() + ", Not a text file";
+        EXPECT_EQ(error, refused);
+        c.save(fresh, error);
+        EXPECT_EQ(error, refused);
+        EXPECT_EQ(readBytes(path), bytes);
+        EXPECT_EQ(dialogs, (std::vector<std::string>{refused, refused}));
+    }
 }
 
 } // namespace

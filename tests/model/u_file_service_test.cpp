@@ -1,5 +1,8 @@
 #include "u_file_io.h"
+#include "utf16_text.h"
 #include "vdrive_test.h"
+
+#include <fcntl.h>
 
 #include <gtest/gtest.h>
 
@@ -52,23 +55,51 @@ TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
     EXPECT_TRUE(dialogs.empty());
 }
 
-// A layout or lighting file holding NUL bytes, UTF-16 text above all, is no text the keyboard
-// writes: it fails like an unreadable file rather than loading as an empty profile.
-TEST_F(TextFiles, AProfileFileThatIsNoTextFailsToLoad)
+// Text in UTF-16, with its mark or without, is no text the keyboard writes: read as lines it would
+// load as empty settings or an empty profile, which the next save would write. Every file in it
+// fails like an unreadable file; a stray NUL among other characters, and a UTF-8 mark, still read.
+TEST_F(TextFiles, TextInUtf16FailsToLoadAndOtherBytesRead)
 {
-    const std::string utf16 = std::string("\xFF\xFE[\0e\0s\0c\0]\0>\0[\0t\0]\0\n\0", 22);
-    const std::string path = tmp.write("layouts/layout3.txt", utf16).string();
-    TStringList lines = {"left over"};
-    std::string error;
-    service.LoadProfileTextFile(error, path, lines);
-    EXPECT_EQ(error, "Error loading file: " + path + ", Not a text file");
-    EXPECT_EQ(dialogs, std::vector<std::string>{error});
-    EXPECT_EQ(lines, TStringList{});
-
-    tmp.write("layouts/layout3.txt", "\xEF\xBB\xBF[esc]>[tilde]\n");
-    service.LoadProfileTextFile(error, path, lines);
-    EXPECT_EQ(error, "");
-    EXPECT_EQ(lines, TStringList{"[esc]>[tilde]"});
+    std::string everyByte;
+    for (int byte = 0; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"little-endian with its mark", Utf16Text("[esc]>[tilde]\n"), true},
+        {"big-endian with its mark", std::string("\xFE\xFF\0[\0e\0s\0c\0]\0\n", 14), true},
+        {"little-endian without a mark", Utf16Text("game_mode=on\n", false), true},
+        {"big-endian without a mark", std::string("\0m\0a\0c\0r\0o", 10), true},
+        {"the mark alone", "\xFF\xFE", true},
+        {"two characters", Utf16Text("ab", false), true},
+        {"a stray NUL", std::string("game_mode=on\0off\n", 17), false},
+        {"a NUL after the first character", std::string("a\0b\n", 4), false},
+        {"one character and a NUL", std::string("a\0", 2), false},
+        {"NULs alone", std::string(8, '\0'), false},
+        {"every byte value in turn", everyByte, false},
+        {"a UTF-8 mark", "\xEF\xBB\xBF[esc]>[tilde]\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = tmp.write("layouts/layout3.txt", c.bytes).string();
+        dialogs.clear();
+        TStringList lines = {"left over"};
+        std::string error;
+        service.LoadTextFile(error, path, lines);
+        if (c.refused) {
+            EXPECT_EQ(error, "Error loading file: " + path + ", Not a text file");
+            EXPECT_EQ(dialogs, std::vector<std::string>{error});
+            EXPECT_EQ(lines, TStringList{});
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(dialogs.empty());
+            EXPECT_EQ(lines, SplitTextLines(c.bytes));
+        }
+    }
 }
 
 TEST_F(TextFiles, FixtureFilesComeBackByteForByte)
@@ -246,6 +277,39 @@ TEST_F(TextFiles, SaveThroughALinkReplacesItsTargetAndKeepsTheLink)
     EXPECT_EQ(error, "Error saving file: " + loop.string() + ", Too many levels of symbolic links");
     EXPECT_EQ(fs::read_symlink(loop), "loop.txt");
     EXPECT_EQ(dialogs.size(), 1u);
+}
+
+// A chain of links is followed as far as the kernel follows one, on the v-drive and off it alike.
+TEST_F(TextFiles, LinkChainsAreFollowedAsFarAsTheKernelFollowsThem)
+{
+    TempDir home;
+    for (const int links : {MaxLinkHops, MaxLinkHops + 1}) {
+        for (const std::string& folder : {tmp.dir() + "layouts/", home.dir()}) {
+            SCOPED_TRACE(folder + ", " + std::to_string(links) + " links");
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            std::ofstream(folder + "target.txt") << "old\n";
+            // link0 leads to link1, and so on; the last link leads to the file.
+            for (int i = 0; i < links; ++i)
+                fs::create_symlink(i + 1 < links ? "link" + std::to_string(i + 1) : "target.txt",
+                                   folder + "link" + std::to_string(i));
+            const std::string path = folder + "link0";
+            const TFileDescriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            const bool follows = opened.get() >= 0;
+            EXPECT_EQ(follows, links <= MaxLinkHops) << "the kernel's own limit";
+            const std::string tooMany = ", Too many levels of symbolic links";
+
+            TStringList lines;
+            std::string error;
+            service.LoadTextFile(error, path, lines);
+            EXPECT_EQ(error, follows ? "" : "Error loading file: " + path + tooMany);
+            const TStringList written = {"new"};
+            EXPECT_EQ(service.SaveTextFile(path, &written, true, error), follows);
+            EXPECT_EQ(error, follows ? "" : "Error saving file: " + path + tooMany);
+            EXPECT_EQ(readBytes(folder + "target.txt"), follows ? "new\n" : "old\n");
+            EXPECT_TRUE(fs::is_symlink(path));
+        }
+    }
 }
 
 TEST_F(TextFiles, HostileContentLoadsWithoutHarm)

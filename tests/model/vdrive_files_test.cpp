@@ -1,4 +1,5 @@
 #include "u_file_io.h"
+#include "utf16_text.h"
 #include "vdrive_test.h"
 
 #include <sys/stat.h>
@@ -8,7 +9,8 @@
 #include <functional>
 
 // Files of the v-drive that are not the small text files they seem: each is refused with an error
-// at once, and nothing outside the v-drive's folder is read or written through a link.
+// at once, the same way whichever file it is, and nothing outside the v-drive's folder is read or
+// written through a link.
 
 namespace {
 
@@ -71,6 +73,12 @@ protected:
                  linkTo(file, "../hop");
              },
              LinkOut},
+            {"its text in UTF-16",
+             [this](const std::string& file) { tmp.write(file, Utf16Text(readBytes(at(file)))); },
+             "Not a text file"},
+            {"its text in UTF-16 without the byte-order mark",
+             [this](const std::string& file) { tmp.write(file, Utf16Text(readBytes(at(file)), false)); },
+             "Not a text file"},
             {"absolute link inside",
              [this](const std::string& file) {
                  const std::string bytes = readBytes(at(file));
