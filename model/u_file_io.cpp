@@ -366,10 +366,12 @@ int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFo
     if (TargetFolder.get() < 0)
         return errno;
     TargetName = Name;
-    for (int hop = 0; hop < MaxLinkHops; ++hop) {
+    for (int hops = 0;; ++hops) {
         std::string target;
         if (const int error = ReadLinkAt(TargetFolder.get(), TargetName, target))
             return error == EINVAL || error == ENOENT ? 0 : error;
+        if (hops == MaxLinkHops)
+            return ELOOP;
         // An absolute folder is opened as it is, a relative one from the folder of the link.
         const std::string folder = FolderOf(target);
         if (!folder.empty()) {
@@ -381,7 +383,6 @@ int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFo
         }
         TargetName = target.substr(folder.size());
     }
-    return ELOOP;
 }
 
 int ReadMounts(std::vector<TMount>& Mounts)
