@@ -4,7 +4,6 @@
 #include "u_file_io.h"
 #include "u_root_folder.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -231,14 +230,6 @@ bool TFileService::LandsOnVDrive(int Folder, const std::string& Name)
     TFileDescriptor target;
     std::string name;
     return FollowLinksAt(Folder, Name, target, name) == 0 && FolderOnVDrive(target.get());
-}
-
-bool TFileService::LandsOnVDrive(const std::string& Path)
-{
-    const size_t slash = Path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : Path.substr(0, slash + 1);
-    const TFileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return opened.get() >= 0 && LandsOnVDrive(opened.get(), Path.substr(slash + 1));
 }
 
 void TFileService::RemoveStaleTempFiles()

@@ -83,8 +83,6 @@ public:
     // Whether a write through the entry Name of the folder open at Folder, its links followed, would
     // land in a folder on the v-drive.
     static bool LandsOnVDrive(int Folder, const std::string& Name);
-    // The same for the file at Path. A path ending in "/" names the folder itself.
-    static bool LandsOnVDrive(const std::string& Path);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.
     void RemoveStaleTempFiles();

@@ -1,4 +1,5 @@
 #include "main_window_fixture.h"
+#include "u_file_io.h"
 #include "u_file_service.h"
 #include "utf16_text.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <random>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,7 +229,8 @@ TEST_F(Profiles, AFailedScanKeepsTheVDriveReachedThroughItsFolder)
     EXPECT_EQ(std::distance(fs::directory_iterator(drive() + "Logs"), fs::directory_iterator()), 1);
     EXPECT_FALSE(fs::exists(appDir() + "Logs"));
 
-    EXPECT_TRUE(TFileService::LandsOnVDrive(drive() + "lighting/led3.txt"));
+    const TFileDescriptor lighting(::open((drive() + "lighting").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    EXPECT_TRUE(TFileService::FolderOnVDrive(lighting.get()));
     for (const std::string& line : form->FileService()->BuildDiagnostics())
         EXPECT_EQ(line.find("the user's own notes"), std::string::npos);
 }

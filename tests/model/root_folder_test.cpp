@@ -238,10 +238,9 @@ TEST_F(RootFolder, AnotherMountOfTheFolderIsKnownAsTheVDrive)
     const ChildReport report = InOwnMountNamespace([&]() -> std::string {
         if (const std::string error = BindMount(tmp.dir(), mountPoint); !error.empty())
             return error;
-        const bool lands = TFileService::LandsOnVDrive(mountPoint + "/layouts/layout3.txt") &&
-                           TFileService::LandsOnVDrive(mountPoint + "/new.txt") &&
-                           TFileService::LandsOnVDrive(mountPoint + "/") &&
-                           !TFileService::LandsOnVDrive(home.dir() + "new.txt");
+        const bool lands = LandsOnVDrive(mountPoint + "/layouts/layout3.txt") &&
+                           LandsOnVDrive(mountPoint + "/new.txt") && LandsOnVDrive(mountPoint + "/") &&
+                           !LandsOnVDrive(home.dir() + "new.txt");
         return lands ? "" : "not told apart";
     });
     if (!report.permitted)
@@ -315,7 +314,7 @@ TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
                 if (open.get() < 0)
                     failures += "cannot open " + folder + "\n";
                 else if (TFileService::FolderOnVDrive(open.get()) != onVDrive ||
-                         TFileService::LandsOnVDrive(folder + "/new.txt") != onVDrive)
+                         LandsOnVDrive(folder + "/new.txt") != onVDrive)
                     failures += folder + (onVDrive ? " not" : "") + " taken for the v-drive\n";
             }
             return failures;

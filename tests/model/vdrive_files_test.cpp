@@ -225,7 +225,7 @@ TEST_F(StrangeVDriveFiles, TellsWhereAWriteLands)
         {at("layouts/layout5.txt"), true}, {at("layouts/out.txt"), false},
     };
     for (const auto& [path, lands] : cases)
-        EXPECT_EQ(TFileService::LandsOnVDrive(path), lands) << path;
+        EXPECT_EQ(LandsOnVDrive(path), lands) << path;
 }
 
 TEST_F(StrangeVDriveFiles, AFileChosenOutsideIsStillOnlyARegularFile)
