@@ -14,6 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// What other systems' editors put at the start of UTF-8 text.
+constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -431,10 +434,9 @@ int IndexOfLineContaining(const std::string& key, const TStringList* lines)
 
 TStringList SplitTextLines(std::string_view text)
 {
-    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
     // Every mark an editor left there goes, so that lines written back read back the same.
-    while (text.starts_with(ByteOrderMark))
-        text.remove_prefix(ByteOrderMark.size());
+    while (text.starts_with(Utf8ByteOrderMark))
+        text.remove_prefix(Utf8ByteOrderMark.size());
     TStringList lines;
     if (text.empty()) {
         lines.emplace_back();
@@ -457,17 +459,31 @@ TStringList SplitTextLines(std::string_view text)
 
 bool IsUtf16Text(std::string_view data)
 {
-    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF"))
+    // Judged on the start of the text as its lines are written back: without the UTF-8 marks, each
+    // line end one LF, and a LF after the last line. So nothing read is written back as something
+    // that would be refused.
+    while (data.starts_with(Utf8ByteOrderMark))
+        data.remove_prefix(Utf8ByteOrderMark.size());
+    constexpr size_t Judged = 8; // four characters are plenty
+    std::string start;
+    for (size_t i = 0; i < data.size() && start.size() < Judged; ++i) {
+        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+            continue; // the LF stands for both
+        start += data[i] == '\r' ? '\n' : data[i];
+    }
+    if (start.size() < Judged && (data.empty() || (data.back() != '\n' && data.back() != '\r')))
+        start += '\n';
+    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
         return true;
-    // Two characters tell it from a stray NUL; four are plenty.
-    const size_t characters = std::min<size_t>(data.size() / 2, 4);
+    // Two characters tell it from a stray NUL.
+    const size_t characters = start.size() / 2;
     if (characters < 2)
         return false;
     bool littleEndian = true;
     bool bigEndian = true;
     for (size_t i = 0; i < characters; ++i) {
-        const bool first = data[2 * i] == '\0';
-        const bool second = data[2 * i + 1] == '\0';
+        const bool first = start[2 * i] == '\0';
+        const bool second = start[2 * i + 1] == '\0';
         littleEndian = littleEndian && !first && second;
         bigEndian = bigEndian && first && !second;
     }

@@ -57,7 +57,8 @@ TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
 
 // Text in UTF-16, with its mark or without, is no text the keyboard writes: read as lines it would
 // load as empty settings or an empty profile, which the next save would write. Every file in it
-// fails like an unreadable file; a stray NUL among other characters, and a UTF-8 mark, still read.
+// fails like an unreadable file; a stray NUL among other characters, and a UTF-8 mark, still read,
+// and what reads is written back as a file that reads the same.
 TEST_F(TextFiles, TextInUtf16FailsToLoadAndOtherBytesRead)
 {
     std::string everyByte;
@@ -82,6 +83,13 @@ TEST_F(TextFiles, TextInUtf16FailsToLoadAndOtherBytesRead)
         {"NULs alone", std::string(8, '\0'), false},
         {"every byte value in turn", everyByte, false},
         {"a UTF-8 mark", "\xEF\xBB\xBF[esc]>[tilde]\n", false},
+        // Judged as written back, where the UTF-8 marks are gone and each line end is one LF.
+        {"a UTF-8 mark before a UTF-16 mark", std::string("\xEF\xBB\xBF\xFE\xFF\0p\0_", 9), true},
+        {"UTF-8 marks before UTF-16 without its mark", "\xEF\xBB\xBF\xEF\xBB\xBF" + Utf16Text("ab", false),
+         true},
+        {"a NUL beside each character once CR LF is LF", std::string("a\0\r\n\0b\0c\0", 10), true},
+        {"a NUL beside a character and the last line end", std::string("\0a\0", 3), true},
+        {"a NUL beside a character and CR LF", std::string("a\0\r\n", 4), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +106,12 @@ TEST_F(TextFiles, TextInUtf16FailsToLoadAndOtherBytesRead)
             EXPECT_EQ(error, "");
             EXPECT_TRUE(dialogs.empty());
             EXPECT_EQ(lines, SplitTextLines(c.bytes));
+            // What was read is never written back as a file that is refused.
+            EXPECT_TRUE(service.SaveTextFile(path, &lines, false, error)) << error;
+            TStringList again;
+            service.LoadTextFile(error, path, again);
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(again, lines);
         }
     }
 }
