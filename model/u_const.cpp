@@ -17,6 +17,27 @@ namespace {
 // What other systems' editors put at the start of UTF-8 text.
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether the first bytes hold a UTF-16 byte-order mark, or a NUL beside each of up to four
+// characters, on the same side of each; two characters tell it from a stray NUL.
+constexpr size_t Utf16Judged = 8;
+bool StartsAsUtf16(std::string_view data)
+{
+    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF"))
+        return true;
+    const size_t characters = std::min(data.size(), Utf16Judged) / 2;
+    if (characters < 2)
+        return false;
+    bool littleEndian = true;
+    bool bigEndian = true;
+    for (size_t i = 0; i < characters; ++i) {
+        const bool first = data[2 * i] == '\0';
+        const bool second = data[2 * i + 1] == '\0';
+        littleEndian = littleEndian && !first && second;
+        bigEndian = bigEndian && first && !second;
+    }
+    return littleEndian || bigEndian;
+}
+
 bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -459,35 +480,22 @@ TStringList SplitTextLines(std::string_view text)
 
 bool IsUtf16Text(std::string_view data)
 {
-    // Judged on the start of the text as its lines are written back: without the UTF-8 marks, each
-    // line end one LF, and a LF after the last line. So nothing read is written back as something
-    // that would be refused.
+    // Judged on the bytes, and on the start of the text as its lines are written back: without the
+    // UTF-8 marks, each line end one LF, and a LF after the last line. So nothing that reads is
+    // written back as something that would be refused.
+    if (StartsAsUtf16(data))
+        return true;
     while (data.starts_with(Utf8ByteOrderMark))
         data.remove_prefix(Utf8ByteOrderMark.size());
-    constexpr size_t Judged = 8; // four characters are plenty
-    std::string start;
-    for (size_t i = 0; i < data.size() && start.size() < Judged; ++i) {
+    std::string written;
+    for (size_t i = 0; i < data.size() && written.size() < Utf16Judged; ++i) {
         if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
             continue; // the LF stands for both
-        start += data[i] == '\r' ? '\n' : data[i];
+        written += data[i] == '\r' ? '\n' : data[i];
     }
-    if (start.size() < Judged && (data.empty() || (data.back() != '\n' && data.back() != '\r')))
-        start += '\n';
-    if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF"))
-        return true;
-    // Two characters tell it from a stray NUL.
-    const size_t characters = start.size() / 2;
-    if (characters < 2)
-        return false;
-    bool littleEndian = true;
-    bool bigEndian = true;
-    for (size_t i = 0; i < characters; ++i) {
-        const bool first = start[2 * i] == '\0';
-        const bool second = start[2 * i + 1] == '\0';
-        littleEndian = littleEndian && !first && second;
-        bigEndian = bigEndian && first && !second;
-    }
-    return littleEndian || bigEndian;
+    if (written.size() < Utf16Judged && (data.empty() || (data.back() != '\n' && data.back() != '\r')))
+        written += '\n';
+    return StartsAsUtf16(written);
 }
 
 int FirstDigitPos(const std::string& text)

@@ -90,6 +90,7 @@ TEST_F(TextFiles, TextInUtf16FailsToLoadAndOtherBytesRead)
         {"a NUL beside each character once CR LF is LF", std::string("a\0\r\n\0b\0c\0", 10), true},
         {"a NUL beside a character and the last line end", std::string("\0a\0", 3), true},
         {"a NUL beside a character and CR LF", std::string("a\0\r\n", 4), false},
+        {"two characters and a stray NUL", std::string("a\0b\0\0", 5), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
