@@ -487,14 +487,10 @@ bool IsUtf16Text(std::string_view data)
         return true;
     while (data.starts_with(Utf8ByteOrderMark))
         data.remove_prefix(Utf8ByteOrderMark.size());
+    // Twice the bytes judged: even if every line end there is CR LF, they give enough written bytes.
     std::string written;
-    for (size_t i = 0; i < data.size() && written.size() < Utf16Judged; ++i) {
-        if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
-            continue; // the LF stands for both
-        written += data[i] == '\r' ? '\n' : data[i];
-    }
-    if (written.size() < Utf16Judged && (data.empty() || (data.back() != '\n' && data.back() != '\r')))
-        written += '\n';
+    for (const std::string& line : SplitTextLines(data.substr(0, 2 * Utf16Judged)))
+        written += line + '\n';
     return StartsAsUtf16(written);
 }
 
