@@ -41,6 +41,8 @@ const QString Step2 = QStringLiteral("Step 2: Contact Velmora Tech Support and u
 
 const std::string DesktopOnVDrive = "The Desktop leads onto the keyboard's v-Drive. A diagnostics file "
                                     "cannot be written onto the keyboard's v-Drive.";
+const std::string DesktopUnknown =
+    "It cannot be told whether the Desktop is on the keyboard's v-Drive, so no diagnostics file was written.";
 
 bool IsBlankOrControl(QChar c)
 {
@@ -146,8 +148,8 @@ void TFormDiagnostics::btnCreateDiagnosticFileClick()
         ShowUserDialog("Diagnostics", "Error creating diagnostics file: " + error, mtError, mbOK);
         return;
     }
-    if (TFileService::FolderOnVDrive(desktop.get())) {
-        ShowUserDialog("Diagnostics", DesktopOnVDrive, mtError, mbOK);
+    if (const TPlace place = TFileService::FolderOnVDrive(desktop.get()); place != TPlace::Off) {
+        ShowUserDialog("Diagnostics", place == TPlace::On ? DesktopOnVDrive : DesktopUnknown, mtError, mbOK);
         return;
     }
     // An entry already there, a link too, is replaced itself, never followed, and only when the user

@@ -37,6 +37,8 @@ std::string FileNamePart(const std::string& path)
 
 const std::string VDriveRefusal =
     "An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your computer.";
+const std::string VDriveUnknown =
+    "It cannot be told whether the chosen folder is on the keyboard's v-Drive, so nothing was exported.";
 
 } // namespace
 
@@ -198,8 +200,8 @@ void TFormExport::Export()
     const int openError = folder.get() < 0 ? errno : 0;
     std::vector<TExportFile> files = FilesToExport();
     if (!openError) {
-        if (TFileService::FolderOnVDrive(folder.get())) {
-            ShowUserDialog("Export", VDriveRefusal, mtError, mbOK);
+        if (const TPlace place = TFileService::FolderOnVDrive(folder.get()); place != TPlace::Off) {
+            ShowUserDialog("Export", place == TPlace::On ? VDriveRefusal : VDriveUnknown, mtError, mbOK);
             return;
         }
         if (RefuseVDrive(folder.get(), files) || !ConfirmReplacing(folder.get(), files))

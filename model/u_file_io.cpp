@@ -198,45 +198,6 @@ int WriteInPlace(int folder, const std::string& name, const std::string& data)
     return WriteAndClose(file, data);
 }
 
-// A field of a mountinfo file, whose blanks, tabs, line ends and backslashes come as three
-// octal digits after a backslash.
-std::string UnescapeMountField(std::string_view field)
-{
-    const auto octal = [](char c) { return c >= '0' && c <= '7'; };
-    std::string text;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
-            octal(field[i + 3])) {
-            text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                      (field[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += field[i];
-        }
-    }
-    return text;
-}
-
-// One line of a mountinfo file: id, parent id, device, root, mount point, then what is not
-// needed here.
-bool ParseMount(std::string_view line, TMount& mount)
-{
-    std::string_view fields[5];
-    for (std::string_view& field : fields) {
-        const size_t blank = line.find(' ');
-        if (blank == std::string_view::npos)
-            return false;
-        field = line.substr(0, blank);
-        line.remove_prefix(blank + 1);
-    }
-    long id = 0;
-    if (!ParseDecimal(fields[0], id) || fields[2].empty())
-        return false;
-    mount = {static_cast<std::uint64_t>(id), std::string(fields[2]), UnescapeMountField(fields[3]),
-             UnescapeMountField(fields[4])};
-    return true;
-}
-
 } // namespace
 
 std::error_code FileErrorCode(int Error)
@@ -383,37 +344,6 @@ int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFo
         }
         TargetName = target.substr(folder.size());
     }
-}
-
-int ReadMounts(std::vector<TMount>& Mounts)
-{
-    std::string data;
-    // The calling thread's own: a thread may have a mount namespace other than the process's first.
-    if (const int error = ReadWholeFile("/proc/thread-self/mountinfo", data))
-        return error;
-    std::string_view rest = data;
-    while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        TMount mount;
-        if (ParseMount(rest.substr(0, end), mount))
-            Mounts.push_back(std::move(mount));
-        if (end == std::string_view::npos)
-            break;
-        rest.remove_prefix(end + 1);
-    }
-    return 0;
-}
-
-int MountIdOf(int Fd, std::uint64_t& Id)
-{
-    struct statx info
-    {};
-    if (::statx(Fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0)
-        return errno;
-    if (!(info.stx_mask & STATX_MNT_ID))
-        return ENOTSUP;
-    Id = info.stx_mnt_id;
-    return 0;
 }
 
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -75,24 +74,6 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 // there; the folder itself and Name when the entry is no link or is missing.
 int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder,
                   std::string& TargetName);
-
-// A mount of the calling thread's mount namespace, as /proc/thread-self/mountinfo tells it.
-struct TMount
-{
-    std::uint64_t Id = 0;
-    // The file system, as "major:minor".
-    std::string Device;
-    // The folder of the file system that the mount shows, by its path within the file system.
-    std::string Root;
-    // Where the mount shows it.
-    std::string MountPoint;
-};
-
-// Reads the mounts of the calling thread's mount namespace.
-int ReadMounts(std::vector<TMount>& Mounts);
-
-// The id of the mount through which the entry open at Fd was reached, as TMount has it.
-int MountIdOf(int Fd, std::uint64_t& Id);
 
 // Opens the folder Name of the folder open at Folder, never a link of that name; when Create is set
 // a missing one is made first.

@@ -219,17 +219,17 @@ std::string TFileService::ReportSaveError(int Error, const std::string& Path)
     return text;
 }
 
-bool TFileService::FolderOnVDrive(int Folder)
+TPlace TFileService::FolderOnVDrive(int Folder)
 {
     const std::string& root = Config().VDriveRoot;
-    return !root.empty() && TRootFolder(root).Holds(Folder);
+    return root.empty() ? TPlace::Off : TRootFolder(root).Holds(Folder);
 }
 
 bool TFileService::LandsOnVDrive(int Folder, const std::string& Name)
 {
     TFileDescriptor target;
     std::string name;
-    return FollowLinksAt(Folder, Name, target, name) == 0 && FolderOnVDrive(target.get());
+    return FollowLinksAt(Folder, Name, target, name) == 0 && FolderOnVDrive(target.get()) != TPlace::Off;
 }
 
 void TFileService::RemoveStaleTempFiles()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "u_const.h"
+#include "u_root_folder.h"
 
 #include <cstdint>
 #include <string>
@@ -78,10 +79,10 @@ public:
     // Logs and shows a failed write of the file at Path as SaveTextFile does; gives the error text.
     static std::string ReportSaveError(int Error, const std::string& Path);
     // Whether the folder open at Folder is the v-drive's folder or lies below it, by whatever mount
-    // or link it was reached.
-    static bool FolderOnVDrive(int Folder);
+    // or link it was reached, as TRootFolder::Holds tells.
+    static TPlace FolderOnVDrive(int Folder);
     // Whether a write through the entry Name of the folder open at Folder, its links followed, would
-    // land in a folder on the v-drive.
+    // land in a folder on the v-drive, or might.
     static bool LandsOnVDrive(int Folder, const std::string& Name);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.

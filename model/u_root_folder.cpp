@@ -1,5 +1,7 @@
 #include "u_root_folder.h"
 
+#include "u_mount_table.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,39 +50,62 @@ bool SameEntry(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// How the climb from a folder up through ".." ended.
+enum class TClimb
+{
+    Met,
+    Missed,
+    Failed,
+};
+
 // Whether the climb from the folder open at folder up through "..", as the system sees the
 // folders, meets root before the top, where ".." is the folder itself. At the top of a mount ".."
 // leaves it: the climb does not see where the mount's own top lies in its file system.
-bool ClimbMeets(int folder, const struct stat& root)
+TClimb ClimbTo(int folder, const struct stat& root)
 {
     TFileDescriptor current(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat here
     {};
     if (current.get() < 0 || ::fstat(current.get(), &here) != 0)
-        return false;
+        return TClimb::Failed;
     for (;;) {
         if (SameEntry(here, root))
-            return true;
+            return TClimb::Met;
         TFileDescriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat above
         {};
-        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0 || SameEntry(above, here))
-            return false;
+        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0)
+            return TClimb::Failed;
+        if (SameEntry(above, here))
+            return TClimb::Missed;
         current = std::move(parent);
         here = above;
     }
 }
 
-const TMount* FindMount(const std::vector<TMount>& mounts, std::uint64_t id)
+// Whether the folder open at fd, whose status is self, is the top of a mount: its ".." lies on
+// another device, or is the folder itself. 0 or the error.
+int AtMountTop(int fd, const struct stat& self, bool& top)
+{
+    const TFileDescriptor parent(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat above
+    {};
+    if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0)
+        return errno;
+    top = above.st_dev != self.st_dev || SameEntry(above, self);
+    return 0;
+}
+
+const TMountEntry* FindMount(const std::vector<TMountEntry>& mounts, std::uint64_t id)
 {
     const auto found =
-        std::find_if(mounts.begin(), mounts.end(), [id](const TMount& m) { return m.Id == id; });
+        std::find_if(mounts.begin(), mounts.end(), [id](const TMountEntry& m) { return m.Id == id; });
     return found == mounts.end() ? nullptr : &*found;
 }
 
 // The names of the path of the folder open at fd within its file system: what its mount shows,
 // then where the folder lies below the mount point. False when that cannot be told.
-bool PathInFileSystem(int fd, const TMount& mount, std::vector<std::string>& names)
+bool PathInFileSystem(int fd, const TMountEntry& mount, std::vector<std::string>& names)
 {
     std::string path;
     std::vector<std::string> below;
@@ -99,23 +124,20 @@ bool PathInFileSystem(int fd, const TMount& mount, std::vector<std::string>& nam
     return true;
 }
 
-// Whether the folder open at folder is reached through a mount of root's file system that shows
-// root or a folder below it: a bind of one of root's subfolders, or, where root is the top of its
-// file system as a drive is, any mount of that file system.
-bool MountedFromBelow(int root, int folder)
+// Whether the mount folderId shows root, open at root through the mount rootId, or a folder below
+// it, as the mount table tells: a bind of one of root's subfolders.
+TPlace MountedFromBelow(int root, std::uint64_t rootId, std::uint64_t folderId)
 {
-    std::uint64_t rootId = 0;
-    std::uint64_t folderId = 0;
-    std::vector<TMount> mounts;
-    if (MountIdOf(root, rootId) != 0 || MountIdOf(folder, folderId) != 0 || ReadMounts(mounts) != 0)
-        return false;
-    const TMount* rootMount = FindMount(mounts, rootId);
-    const TMount* folderMount = FindMount(mounts, folderId);
+    std::vector<TMountEntry> mounts;
+    if (FindMounts({rootId, folderId}, mounts) != 0)
+        return TPlace::CannotTell;
+    const TMountEntry* rootMount = FindMount(mounts, rootId);
+    const TMountEntry* folderMount = FindMount(mounts, folderId);
     std::vector<std::string> rootNames;
+    if (!rootMount || !folderMount || !PathInFileSystem(root, *rootMount, rootNames))
+        return TPlace::CannotTell;
     std::vector<std::string> rest;
-    return rootMount && folderMount && folderMount->Device == rootMount->Device &&
-           PathInFileSystem(root, *rootMount, rootNames) &&
-           StartsWithNames(SplitNames(folderMount->Root), rootNames, rest);
+    return StartsWithNames(SplitNames(folderMount->Root), rootNames, rest) ? TPlace::On : TPlace::Off;
 }
 
 } // namespace
@@ -243,11 +265,35 @@ int TRootFolder::OpenFolder(const std::string& Path, bool Create, TFileDescripto
     return OpenSubfolder(parent.get(), name, Create, Folder);
 }
 
-bool TRootFolder::Holds(int Folder) const
+TPlace TRootFolder::Holds(int Folder) const
 {
+    if (FError)
+        return FError == ENOENT ? TPlace::Off : TPlace::CannotTell;
     struct stat root
     {};
-    if (FError || ::fstat(FFolder.get(), &root) != 0)
-        return false;
-    return ClimbMeets(Folder, root) || MountedFromBelow(FFolder.get(), Folder);
+    struct stat folder
+    {};
+    if (::fstat(FFolder.get(), &root) != 0 || ::fstat(Folder, &folder) != 0)
+        return TPlace::CannotTell;
+    if (const TClimb climb = ClimbTo(Folder, root); climb != TClimb::Missed)
+        return climb == TClimb::Met ? TPlace::On : TPlace::CannotTell;
+    // Every mount of the root's file system shows the root's device.
+    if (folder.st_dev != root.st_dev)
+        return TPlace::Off;
+    // A drive is a file system of its own whose top is the top of its mount. The top of a mount of a
+    // subfolder passes for one as well: the folders beside it count then, which refuses too much but
+    // misses nothing.
+    bool top = false;
+    if (AtMountTop(FFolder.get(), root, top) != 0)
+        return TPlace::CannotTell;
+    if (top)
+        return TPlace::On;
+    std::uint64_t rootId = 0;
+    std::uint64_t folderId = 0;
+    if (MountIdOf(FFolder.get(), rootId) != 0 || MountIdOf(Folder, folderId) != 0)
+        return TPlace::CannotTell;
+    // Within one mount the climb sees every folder up to the mount's top.
+    if (rootId == folderId)
+        return TPlace::Off;
+    return MountedFromBelow(FFolder.get(), rootId, folderId);
 }

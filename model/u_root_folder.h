@@ -5,6 +5,15 @@
 #include <string>
 #include <vector>
 
+// Whether a folder is on a root folder: the folder itself or one below it, by whatever mount it was
+// reached. A check that cannot tell says so, and its caller refuses.
+enum class TPlace
+{
+    On,
+    Off,
+    CannotTell,
+};
+
 // A folder held open for one task, with every entry below it reached through that handle: a path
 // is walked one name at a time without letting the system follow a link; a link is read and
 // followed here, and only while it stays beneath the folder. Whatever the folders below turn into
@@ -32,8 +41,10 @@ public:
     // Whether the folder open at Folder is this folder or lies below it, told by device and inode, so
     // that the same folder reached through another mount counts too; and so does a folder reached
     // through a mount that shows this folder, or one below it, of the same file system (a bind of a
-    // subfolder; any mount of it where this folder is the top of its file system, as a drive is).
-    bool Holds(int Folder) const;
+    // subfolder). Where this folder is the top of a mount, as a drive's is, that is told by the
+    // device alone: every folder of its file system counts. Elsewhere the mount table tells, and
+    // where it cannot be read the answer is CannotTell. Nothing at this folder's path holds nothing.
+    TPlace Holds(int Folder) const;
 
 private:
     // The folder that holds the entry Path names, and the entry's name in it ("." for a path that

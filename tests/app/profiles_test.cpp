@@ -230,7 +230,7 @@ TEST_F(Profiles, AFailedScanKeepsTheVDriveReachedThroughItsFolder)
     EXPECT_FALSE(fs::exists(appDir() + "Logs"));
 
     const TFileDescriptor lighting(::open((drive() + "lighting").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    EXPECT_TRUE(TFileService::FolderOnVDrive(lighting.get()));
+    EXPECT_EQ(TFileService::FolderOnVDrive(lighting.get()), TPlace::On);
     for (const std::string& line : form->FileService()->BuildDiagnostics())
         EXPECT_EQ(line.find("the user's own notes"), std::string::npos);
 }

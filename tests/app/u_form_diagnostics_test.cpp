@@ -5,6 +5,7 @@
 #include "u_form_diagnostics.h"
 #include "u_web_addresses.h"
 #include "url_catcher.h"
+#include "vdrive_mount_scenes.h"
 
 #include <QLineEdit>
 
@@ -254,6 +255,43 @@ TEST_F(DiagnosticsWindow, ADesktopMountedFromAFolderOfTheVDriveIsRefused)
         EXPECT_EQ(entries(c.source), c.entries);
     }
     EXPECT_EQ(readFile(layoutFile(3)), layout);
+}
+
+// Whether the Desktop is on the v-drive is told however long the mount table is and, where the
+// v-drive is a file system of its own, without one; where it cannot be told, the file is refused as
+// well. Either way nothing on the keyboard changes.
+TEST_F(DiagnosticsWindow, ADesktopMountedFromTheVDriveIsRefusedWhateverTheMountTable)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    const std::string refused = "Diagnostics: The Desktop leads onto the keyboard's v-Drive. A diagnostics "
+                                "file cannot be written onto the keyboard's v-Drive.";
+    const std::string unknown = "Diagnostics: It cannot be told whether the Desktop is on the keyboard's "
+                                "v-Drive, so no diagnostics file was written.";
+    struct Case
+    {
+        const char* name;
+        vdrivescenes::TTable table;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"2,600 more mounts", vdrivescenes::TTable::Crowded, refused},
+        {"no mount table", vdrivescenes::TTable::Hidden, unknown},
+        {"no mount table, the v-drive a file system of its own", vdrivescenes::TTable::HiddenOwnFileSystem,
+         refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vdrivescenes::TScene scene(c.table, drive(), tmp.dir() + "scene/");
+        ASSERT_EQ(scene.Error(), "");
+        const std::map<std::string, std::string> keyboard = vdrivescenes::FilesBelow(drive());
+        const mounts::TBind mounted(drive() + "layouts", desktop());
+        ASSERT_EQ(mounted.Error(), 0);
+        shown.clear();
+        createWith("SN1", {"OK"});
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+        EXPECT_EQ(vdrivescenes::FilesBelow(drive()), keyboard);
+    }
 }
 
 // The box after a write names the Desktop, so without one nothing is written anywhere else and

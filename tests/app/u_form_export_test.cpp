@@ -4,6 +4,7 @@
 #include "u_base_key_service.h"
 #include "u_form_export.h"
 #include "u_form_parts.h"
+#include "vdrive_mount_scenes.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -305,6 +306,43 @@ TEST_F(ExportWindow, AFolderMountedFromAFolderOfTheVDriveIsRefused)
     }
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_EQ(readFile(tmp.dir() + "elsewhere/layout3.txt"), layoutText());
+}
+
+// Whether the chosen folder is on the v-drive is told however long the mount table is and, where
+// the v-drive is a file system of its own, without one; where it cannot be told, the export is
+// refused as well. Either way nothing on the keyboard changes.
+TEST_F(ExportWindow, AMountOfTheVDriveIsRefusedWhateverTheMountTable)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    const std::string refused = "Export: An export cannot be written onto the keyboard's v-Drive. Please "
+                                "choose a folder on your computer.";
+    const std::string unknown = "Export: It cannot be told whether the chosen folder is on the keyboard's "
+                                "v-Drive, so nothing was exported.";
+    struct Case
+    {
+        const char* name;
+        vdrivescenes::TTable table;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"2,600 more mounts", vdrivescenes::TTable::Crowded, refused},
+        {"no mount table", vdrivescenes::TTable::Hidden, unknown},
+        {"no mount table, the v-drive a file system of its own", vdrivescenes::TTable::HiddenOwnFileSystem,
+         refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const vdrivescenes::TScene scene(c.table, drive(), tmp.dir() + "scene/");
+        ASSERT_EQ(scene.Error(), "");
+        const std::map<std::string, std::string> keyboard = vdrivescenes::FilesBelow(drive());
+        const mounts::TBind mounted(drive() + "layouts", exportDir());
+        ASSERT_EQ(mounted.Error(), 0);
+        shown.clear();
+        exportInto("lblBoth", exportDir(), {"OK"});
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+        EXPECT_EQ(vdrivescenes::FilesBelow(drive()), keyboard);
+    }
 }
 
 // The macro questions guard the layout: a lighting-only export neither asks them nor is refused by

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -313,9 +314,167 @@ TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
                 const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
                 if (open.get() < 0)
                     failures += "cannot open " + folder + "\n";
-                else if (TFileService::FolderOnVDrive(open.get()) != onVDrive ||
+                else if (TFileService::FolderOnVDrive(open.get()) != (onVDrive ? TPlace::On : TPlace::Off) ||
                          LandsOnVDrive(folder + "/new.txt") != onVDrive)
                     failures += folder + (onVDrive ? " not" : "") + " taken for the v-drive\n";
+            }
+            return failures;
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        EXPECT_EQ(report.failures, "");
+    }
+}
+
+// What a case mounts or changes in its own mount namespace, holding whatever undoes it until the
+// case ends; gives what failed.
+using THeld = std::vector<std::shared_ptr<void>>;
+using TStep = std::function<std::string(THeld&)>;
+
+TStep Tmpfs(const std::string& at, const std::vector<std::string>& folders = {})
+{
+    return [=](THeld& held) -> std::string {
+        const auto tmpfs = std::make_shared<mounts::TTmpfs>(at);
+        if (tmpfs->Error())
+            return "cannot mount a tmpfs at " + at + "\n";
+        held.push_back(tmpfs);
+        for (const std::string& folder : folders)
+            fs::create_directories(at + folder);
+        return "";
+    };
+}
+
+TStep Bind(const std::string& from, const std::string& to)
+{
+    return [=](THeld& held) -> std::string {
+        fs::create_directories(to);
+        const auto bind = std::make_shared<mounts::TBind>(from, to);
+        held.push_back(bind);
+        return bind->Error() ? "cannot bind " + from + " at " + to + "\n" : "";
+    };
+}
+
+TStep Crowd(const std::string& at)
+{
+    return [=](THeld& held) -> std::string {
+        fs::create_directories(at);
+        const auto crowd = std::make_shared<mounts::TCrowd>(at, 2600, 250);
+        held.push_back(crowd);
+        if (crowd->Error())
+            return "cannot mount the crowd\n";
+        return mounts::MountTableSize() > MaxFileSize ? "" : "the mount table is no larger than a file\n";
+    };
+}
+
+TStep Rename(const std::string& from, const std::string& to)
+{
+    return [=](THeld&) -> std::string {
+        return ::rename(from.c_str(), to.c_str()) == 0 ? "" : "cannot rename " + from + "\n";
+    };
+}
+
+const char* PlaceName(TPlace place)
+{
+    switch (place) {
+    case TPlace::On:
+        return "on";
+    case TPlace::Off:
+        return "off";
+    case TPlace::CannotTell:
+        return "cannot tell";
+    }
+    return "?";
+}
+
+// Whether a folder is on the root folder is told by the mount table however long it is, by the
+// device alone where the root is the top of a file system of its own, and where neither tells, the
+// answer says so: never "off" for a folder that is on it. A table hidden by a tmpfs over /proc, a
+// root covered by a mount after it was opened, and mount paths with escaped characters.
+TEST_F(RootFolder, HoldsTellsOnOffOrCannotTellWhateverTheMountTable)
+{
+    // Everything on a tmpfs of the case's own, so that no case leaves a trace on the disk.
+    const std::string space = home.dir() + "space/";
+    fs::create_directories(space);
+    const std::vector<std::string> folders = {"vdrive/layouts", "other", "drive"};
+    const std::string vdrive = space + "vdrive/";
+    const std::string mounted = space + "mounted";
+    const std::string beside = space + "beside";
+    const std::string odd = space + "a b\tc\nd\\e\\040f/";
+    const TStep coverProc = Tmpfs("/proc");
+    struct Case
+    {
+        const char* name;
+        std::string root;
+        std::vector<TStep> before; // the root opened after these
+        std::vector<TStep> after;
+        std::vector<std::pair<std::string, TPlace>> folders;
+    };
+    const Case cases[] = {
+        {"2,600 more mounts with long names",
+         vdrive,
+         {Tmpfs(space, folders), Crowd(space + std::string(200, 'c')), Bind(vdrive + "layouts", mounted),
+          Bind(space + "other", beside)},
+         {},
+         {{mounted, TPlace::On}, {beside, TPlace::Off}, {space + "other", TPlace::Off}}},
+        {"no mount table",
+         vdrive,
+         {Tmpfs(space, folders), Bind(vdrive + "layouts", mounted), Bind(space + "other", beside), coverProc},
+         {},
+         {{mounted, TPlace::CannotTell},
+          {beside, TPlace::CannotTell},
+          {vdrive + "layouts", TPlace::On},
+          {space + "other", TPlace::Off},
+          {home.dir(), TPlace::Off}}},
+        {"no mount table, the root a file system of its own",
+         space + "drive/",
+         {Tmpfs(space, folders), Tmpfs(space + "drive/", {"layouts"}), Bind(space + "drive/layouts", mounted),
+          coverProc},
+         {},
+         {{mounted, TPlace::On},
+          {space + "drive/layouts", TPlace::On},
+          {space + "other", TPlace::Off},
+          {home.dir(), TPlace::Off}}},
+        {"the root's path with blanks, tabs, line ends, backslashes and a literal \\040",
+         odd,
+         {Tmpfs(space, {"a b\tc\nd\\e\\040f/layouts", "other"}), Bind(odd + "layouts", mounted),
+          Bind(space + "other", beside)},
+         {},
+         {{mounted, TPlace::On}, {beside, TPlace::Off}}},
+        {"the root mounted at such a path",
+         odd,
+         {Tmpfs(space, folders), Bind(vdrive, odd), Bind(vdrive + "layouts", mounted),
+          Bind(space + "other", beside)},
+         {},
+         {{mounted, TPlace::On}, {beside, TPlace::Off}}},
+        {"the root covered by a mount after it was opened",
+         vdrive,
+         {Tmpfs(space, folders), Bind(vdrive + "layouts", mounted)},
+         {Tmpfs(vdrive)},
+         {{mounted, TPlace::CannotTell}}},
+        {"the root moved after it was opened",
+         vdrive,
+         {Tmpfs(space, folders), Bind(vdrive + "layouts", mounted)},
+         {Rename(vdrive, space + "moved")},
+         {{mounted, TPlace::On}}},
+        {"nothing at the root's path", space + "none/", {Tmpfs(space, folders)}, {}, {{vdrive, TPlace::Off}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+            THeld held;
+            std::string failures;
+            for (const TStep& step : c.before)
+                failures += step(held);
+            const TRootFolder root(c.root);
+            for (const TStep& step : c.after)
+                failures += step(held);
+            for (const auto& [folder, place] : c.folders) {
+                const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                const TPlace told = open.get() < 0 ? TPlace::CannotTell : root.Holds(open.get());
+                if (open.get() < 0)
+                    failures += "cannot open " + folder + "\n";
+                else if (told != place)
+                    failures += folder + ": " + PlaceName(told) + ", not " + PlaceName(place) + "\n";
             }
             return failures;
         });

@@ -2,8 +2,11 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 // Mounts for tests, in a mount namespace of the test's own: nothing mounted here reaches the
@@ -42,5 +45,68 @@ private:
     std::string m_to;
     int m_error = 0;
 };
+
+// A tmpfs mounted at the folder At, covering what is there; undone with the object, together with
+// every mount made below it meanwhile.
+class TTmpfs
+{
+public:
+    explicit TTmpfs(const std::string& At) : m_at(At)
+    {
+        if (::mount("tmpfs", At.c_str(), "tmpfs", 0, nullptr) != 0)
+            m_error = errno;
+    }
+    ~TTmpfs()
+    {
+        if (m_error == 0)
+            ::umount2(m_at.c_str(), MNT_DETACH);
+    }
+    TTmpfs(const TTmpfs&) = delete;
+    TTmpfs& operator=(const TTmpfs&) = delete;
+
+    // 0 when mounted, else why not.
+    int Error() const { return m_error; }
+
+private:
+    std::string m_at;
+    int m_error = 0;
+};
+
+// Count binds of one empty folder, each at a folder with a name of NameLength characters, all on a
+// tmpfs at the folder At: a mount table as long as a container host's. They all end at once with
+// the object, so the tests that follow in the same namespace are not slowed by them.
+class TCrowd
+{
+public:
+    TCrowd(const std::string& At, int Count, std::size_t NameLength) : m_tmpfs(At)
+    {
+        m_error = m_tmpfs.Error();
+        const std::string source = At + "/source";
+        if (m_error == 0 && ::mkdir(source.c_str(), 0755) != 0)
+            m_error = errno;
+        for (int i = 0; m_error == 0 && i < Count; ++i) {
+            std::string name = std::to_string(i);
+            const std::string target = At + "/" + name.append(NameLength - name.size(), 'm');
+            if (::mkdir(target.c_str(), 0755) != 0 ||
+                ::mount(source.c_str(), target.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                m_error = errno;
+        }
+    }
+
+    // 0 when every bind was made, else why not.
+    int Error() const { return m_error; }
+
+private:
+    TTmpfs m_tmpfs;
+    int m_error = 0;
+};
+
+// The size in bytes of the calling thread's mount table; 0 where it cannot be read.
+inline std::size_t MountTableSize()
+{
+    std::ifstream table("/proc/thread-self/mountinfo", std::ios::binary);
+    return static_cast<std::size_t>(
+        std::distance(std::istreambuf_iterator<char>(table), std::istreambuf_iterator<char>()));
+}
 
 } // namespace mounts
