@@ -79,12 +79,10 @@ void TECSlider::paintEvent(QPaintEvent*)
     grooveOutline.addRoundedRect(groove, GrooveRadius, GrooveRadius);
     FillOutline(painter, grooveOutline, grooveInside, OutlineColor);
 
-    painter.setPen(QPen(m_accent, 1));
-    for (double tick = std::ceil(Min()); tick <= Max(); tick += 1.0) {
-        const double x = XOf(tick);
-        painter.drawLine(QPointF(x, middle + KnobRadius + 1),
-                         QPointF(x, middle + KnobRadius + 1 + TickHeight));
-    }
+    // Each tick is put on whole device pixels, so all show equally crisp wherever the scale falls.
+    const QRectF tick(-0.5, middle + KnobRadius + 1, 1, TickHeight);
+    for (double at = std::ceil(Min()); at <= Max(); at += 1.0)
+        platform::DrawPixelLine(painter, tick.translated(XOf(at), 0), Qt::Vertical, 1, m_accent);
 
     const QRectF knob(knobX - KnobRadius, middle - KnobRadius, 2.0 * KnobRadius, 2.0 * KnobRadius);
     QPainterPath knobOutline;
