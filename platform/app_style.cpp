@@ -105,6 +105,24 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // The menu keeps its items inside the thin line, so a highlighted item leaves it whole.
+        if (metric == PM_MenuPanelWidth)
+            return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        // An etched light copy under disabled text would make it brighter than enabled text on the
+        // dark ground; its own dimmer colour is enough.
+        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole role) const override
     {

@@ -41,4 +41,14 @@ TEST_F(StyleMarks, EverySlidersTicksAreOneLineWideAndEven)
     expectEveryTickEven();
 }
 
+TEST_F(StyleMarks, TheHighlightedMenuItemKeepsTheMenusLine)
+{
+    expectHighlightedMenuItemInsideTheLine();
+}
+
+TEST_F(StyleMarks, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+{
+    expectDisabledMenuTextDim();
+}
+
 } // namespace

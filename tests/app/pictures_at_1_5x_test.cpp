@@ -61,4 +61,14 @@ TEST_F(StyleMarksAt1_5x, EverySlidersTicksAreOneLineWideAndEven)
     expectEveryTickEven();
 }
 
+TEST_F(StyleMarksAt1_5x, TheHighlightedMenuItemKeepsTheMenusLine)
+{
+    expectHighlightedMenuItemInsideTheLine();
+}
+
+TEST_F(StyleMarksAt1_5x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+{
+    expectDisabledMenuTextDim();
+}
+
 } // namespace

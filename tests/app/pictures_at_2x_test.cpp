@@ -241,3 +241,13 @@ TEST_F(StyleMarksAt2x, EverySlidersTicksAreOneLineWideAndEven)
 {
     expectEveryTickEven();
 }
+
+TEST_F(StyleMarksAt2x, TheHighlightedMenuItemKeepsTheMenusLine)
+{
+    expectHighlightedMenuItemInsideTheLine();
+}
+
+TEST_F(StyleMarksAt2x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+{
+    expectDisabledMenuTextDim();
+}

@@ -1,9 +1,11 @@
 #pragma once
 
 // What the style draws beyond frames, checked on real grabs at the pixel density of the executable
-// that runs the checks.
+// that runs the checks: slider ticks and menus.
 #include "ec_slider.h"
 #include "frame_lines.h"
+
+#include <QContextMenuEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +65,31 @@ inline void ExpectEvenTicks(const TECSlider& slider, QWidget& window, const QStr
     EXPECT_GT(rows, 0) << "no row shows the " << ticks << " ticks apart";
 }
 
+// Each side of the image shows the colour line, lines wide, along its middle half.
+inline void ExpectLineOnEverySide(const QImage& image, QRgb line, int lines)
+{
+    for (frames::TSide side :
+         {frames::TSide::Top, frames::TSide::Bottom, frames::TSide::Left, frames::TSide::Right}) {
+        const std::vector<std::optional<QRgb>> across =
+            frames::LinesAcross(image, QRectF(image.rect()), side, 0, lines, 0.5, 0);
+        for (const std::optional<QRgb>& seen : across)
+            EXPECT_TRUE(seen && *seen == line)
+                << frames::SideName(side) << ": "
+                << (seen ? QString::number(*seen & 0xFFFFFF, 16).toStdString() : std::string("(mixed)"))
+                << " where the menu's line should be";
+    }
+}
+
+// The brightest grey of the pixels of rect.
+inline int Brightest(const QImage& image, const QRect& rect)
+{
+    int brightest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    return brightest;
+}
+
 // The main window started on a drive, with the checks of the marks the style draws.
 class StyleMarksTest : public frames::FrameLinesTest
 {
@@ -80,6 +107,69 @@ protected:
         ASSERT_TRUE(form->IsMacroEditorOpen());
         for (const char* name : {"sliderMacroSpeed", "sliderMultiplay"})
             ExpectEvenTicks(*component<TECSlider>(name), *component("pnlMacro"), name);
+    }
+
+    // The colour previews' menu with its item under the mouse keeps the line round it.
+    void expectHighlightedMenuItemInsideTheLine()
+    {
+        click("pnlLightingBtn");
+        click("lblRebound");
+        QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+        auto* menu = component<QMenu>("pmColorPreview");
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        const QImage plain = frames::Grab(*menu);
+        menu->setActiveAction(menu->findChild<QAction*>("miAddCustColor"));
+        const QImage chosen = frames::Grab(*menu);
+        menu->hide();
+        frames::Keep(chosen, "colour_preview_menu_chosen");
+        ASSERT_NE(plain, chosen) << "the item under the mouse does not stand out";
+        ExpectLineOnEverySide(chosen, plain.pixel(0, 0), LineWidth(chosen.devicePixelRatio()));
+    }
+
+    // The edits' own menu: the items that cannot be used now are dimmer than the others, without an
+    // etched light copy of their text.
+    void expectDisabledMenuTextDim()
+    {
+        TFormTimingDelays timing(form.get());
+        TFormDiagnostics diagnostics(form.get());
+        for (QLineEdit* edit : {timing.eCustomDelay, diagnostics.eSerial}) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            edit->setText("12");
+            edit->deselect();
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                      edit->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(edit, &request);
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&menu] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible();
+            }));
+            const QImage shown = frames::Grab(*menu);
+            std::vector<std::pair<QAction*, int>> items;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    items.emplace_back(
+                        action, Brightest(shown, frames::DeviceBox(*menu, *menu, menu->actionGeometry(action),
+                                                                   shown.devicePixelRatio())
+                                                     .toAlignedRect()
+                                                     .intersected(shown.rect())));
+            menu->close();
+            frames::Keep(shown, "edit_menu_" + edit->objectName());
+            int dimmestEnabled = 0xFF;
+            int brightestDisabled = 0;
+            for (auto [action, brightest] : items) {
+                if (action->isEnabled())
+                    dimmestEnabled = std::min(dimmestEnabled, brightest);
+                else
+                    brightestDisabled = std::max(brightestDisabled, brightest);
+            }
+            ASSERT_TRUE(
+                std::any_of(items.begin(), items.end(), [](auto item) { return item.first->isEnabled(); }));
+            ASSERT_TRUE(
+                std::any_of(items.begin(), items.end(), [](auto item) { return !item.first->isEnabled(); }));
+            EXPECT_LT(brightestDisabled, dimmestEnabled)
+                << "the brightest text of an item that cannot be used";
+        }
     }
 };
 
