@@ -1,5 +1,6 @@
 #include "ec_slider.h"
 
+#include "app_style.h"
 #include "pixel_lines.h"
 
 #include <QPainter>
@@ -91,4 +92,6 @@ void TECSlider::paintEvent(QPaintEvent*)
     knobInside.addEllipse(knob.adjusted(line, line, -line, -line));
     painter.fillPath(knobInside, m_accent);
     FillOutline(painter, knobOutline, knobInside, OutlineColor);
+
+    platform::DrawFocusMark(painter, *this);
 }

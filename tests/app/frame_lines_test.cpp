@@ -51,4 +51,9 @@ TEST_F(StyleMarks, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
     expectDisabledMenuTextDim();
 }
 
+TEST_F(StyleMarks, KeyboardFocusShowsTheStylesMark)
+{
+    expectFocusMarks();
+}
+
 } // namespace

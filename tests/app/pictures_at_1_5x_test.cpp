@@ -71,4 +71,9 @@ TEST_F(StyleMarksAt1_5x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
     expectDisabledMenuTextDim();
 }
 
+TEST_F(StyleMarksAt1_5x, KeyboardFocusShowsTheStylesMark)
+{
+    expectFocusMarks();
+}
+
 } // namespace

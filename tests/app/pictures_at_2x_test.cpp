@@ -251,3 +251,8 @@ TEST_F(StyleMarksAt2x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
 {
     expectDisabledMenuTextDim();
 }
+
+TEST_F(StyleMarksAt2x, KeyboardFocusShowsTheStylesMark)
+{
+    expectFocusMarks();
+}

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the style draws beyond frames, checked on real grabs at the pixel density of the executable
-// that runs the checks: slider ticks and menus.
+// that runs the checks: slider ticks, menus and the keyboard focus mark.
 #include "ec_slider.h"
+#include "ec_switch.h"
 #include "frame_lines.h"
 
 #include <QContextMenuEvent>
@@ -90,6 +91,82 @@ inline int Brightest(const QImage& image, const QRect& rect)
     return brightest;
 }
 
+// The pixels that differ between two grabs of one size.
+inline std::vector<QPoint> Changes(const QImage& before, const QImage& after)
+{
+    std::vector<QPoint> changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed.emplace_back(x, y);
+    return changed;
+}
+
+// Tabs through window, at least once, until control has the focus; false when a round of the
+// window's stops never reaches it.
+inline bool TabTo(QWidget& window, QWidget& control)
+{
+    constexpr int MostStops = 40;
+    for (int stop = 0; stop < MostStops; ++stop) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Tab);
+        if (control.hasFocus())
+            return true;
+    }
+    return false;
+}
+
+// Reached by Tab, the control shows the style's focus mark and nothing else of the window changes:
+// a frame one line wide inside the control, on the ground round what the control draws, crisp and
+// whole on its four sides, in the accent of the windows' highlighted captions, with no translucent
+// toolkit frame.
+inline void ExpectFocusMark(QWidget& window, QWidget& control, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
+    ASSERT_TRUE(TabTo(window, control)) << "Tab never reaches the control";
+    const QImage focused = frames::Grab(window);
+    control.clearFocus();
+    const QImage plain = frames::Grab(window);
+    const qreal ratio = focused.devicePixelRatio();
+    const QRectF box = frames::DeviceBox(control, window, control.rect(), ratio);
+    frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name + "_focused");
+
+    const QRgb mark = ToQColor(HighlightColor).rgb();
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    const std::vector<QPoint> changed = Changes(plain, focused);
+    ASSERT_FALSE(changed.empty()) << "no mark shows the focus";
+    QRect bounds(changed.front(), QSize(1, 1));
+    int strays = 0;
+    for (const QPoint& at : changed) {
+        bounds |= QRect(at, QSize(1, 1));
+        if (focused.pixel(at) != mark && ++strays <= 5)
+            ADD_FAILURE() << "the focus changes (" << at.x() << ", " << at.y() << ") to "
+                          << QString::number(focused.pixel(at) & 0xFFFFFF, 16).toStdString()
+                          << ", not to the mark's colour";
+        if (plain.pixel(at) != ground && ++strays <= 5)
+            ADD_FAILURE() << "the mark covers (" << at.x() << ", " << at.y()
+                          << "), which the control draws in "
+                          << QString::number(plain.pixel(at) & 0xFFFFFF, 16).toStdString();
+    }
+    EXPECT_TRUE(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(bounds)))
+        << "the focus changes pixels outside the control";
+    // Crossing each side at its middle from outside in: the changed pixels are one line wide.
+    const QPoint middle = bounds.center();
+    const auto lineAt = [&](QPoint from, QPoint step) {
+        int width = 0;
+        for (QPoint at = from; bounds.contains(at) && focused.pixel(at) != plain.pixel(at); at += step)
+            ++width;
+        return width;
+    };
+    EXPECT_EQ(lineAt({middle.x(), bounds.top()}, {0, 1}), LineWidth(ratio)) << "top";
+    EXPECT_EQ(lineAt({middle.x(), bounds.bottom()}, {0, -1}), LineWidth(ratio)) << "bottom";
+    EXPECT_EQ(lineAt({bounds.left(), middle.y()}, {1, 0}), LineWidth(ratio)) << "left";
+    EXPECT_EQ(lineAt({bounds.right(), middle.y()}, {-1, 0}), LineWidth(ratio)) << "right";
+}
+
 // The main window started on a drive, with the checks of the marks the style draws.
 class StyleMarksTest : public frames::FrameLinesTest
 {
@@ -170,6 +247,25 @@ protected:
             EXPECT_LT(brightestDisabled, dimmestEnabled)
                 << "the brightest text of an item that cannot be used";
         }
+    }
+
+    // A check box, the switch and a slider reached by Tab in the settings window, and the message
+    // box's check box.
+    void expectFocusMarks()
+    {
+        // As while a window's show routine runs: the main window leaves the keys to it.
+        DialogOpen = true;
+        TFormSettings settings(form.get());
+        ExpectFocusMark(settings, *settings.chkDisableSpeed, "chkDisableSpeed");
+        ExpectFocusMark(settings, *settings.swGameMode, "swGameMode");
+        // A slider takes no Tab stop in the windows; given one, it shows the same mark.
+        settings.sliderGlobalSpeed->setFocusPolicy(Qt::TabFocus);
+        ExpectFocusMark(settings, *settings.sliderGlobalSpeed, "sliderGlobalSpeed");
+        settings.close();
+
+        TFormUserDialog box;
+        box.chkCheckBox->show();
+        ExpectFocusMark(box, *box.chkCheckBox, "message_box_check_box");
     }
 };
 
