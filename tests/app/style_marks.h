@@ -249,8 +249,8 @@ protected:
         }
     }
 
-    // A check box, the switch and a slider reached by Tab in the settings window, and the message
-    // box's check box.
+    // A check box, the switch and a slider reached by Tab in the settings window, the timing
+    // window's radio button and the message box's check box.
     void expectFocusMarks()
     {
         // As while a window's show routine runs: the main window leaves the keys to it.
@@ -262,6 +262,10 @@ protected:
         settings.sliderGlobalSpeed->setFocusPolicy(Qt::TabFocus);
         ExpectFocusMark(settings, *settings.sliderGlobalSpeed, "sliderGlobalSpeed");
         settings.close();
+
+        TFormTimingDelays timing(form.get());
+        ExpectFocusMark(timing, *timing.rbRandom, "rbRandom");
+        timing.close();
 
         TFormUserDialog box;
         box.chkCheckBox->show();
