@@ -15,6 +15,8 @@ constexpr int KnobRadius = 7;
 constexpr int GrooveHeight = 6;
 constexpr qreal GrooveRadius = 3;
 constexpr int TickHeight = 4;
+// Room above the knob for the style's focus mark, with a gap so that no scale rounds them together.
+constexpr int FocusSpace = 2;
 // The line round the groove and the knob: the bar shows whole and the knob stands out in any accent
 // colour, even in the colour of the panel behind.
 const QColor OutlineColor(0x50, 0x50, 0x50);
@@ -41,7 +43,7 @@ void TECSlider::SetAccentColor(const QColor& color)
 
 QSize TECSlider::sizeHint() const
 {
-    return QSize(160, 2 * KnobRadius + TickHeight + 4);
+    return QSize(160, FocusSpace + 2 * KnobRadius + TickHeight + 4);
 }
 
 double TECSlider::XOf(double position) const
@@ -61,7 +63,7 @@ void TECSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double middle = KnobRadius + 1.0;
+    const double middle = FocusSpace + KnobRadius;
     const double knobX = XOf(Position());
     const qreal line = platform::PixelLineWidth(painter);
 
