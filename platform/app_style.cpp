@@ -4,9 +4,11 @@
 #include "pixel_lines.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
+#include <QRadioButton>
 #include <QStyleOption>
 #include <QToolTip>
 
@@ -27,6 +29,8 @@ constexpr QRgb TipColor = 0x262626;
 constexpr QRgb MenuColor = 0x191919;
 constexpr QRgb MenuItemColor = 0x323232;
 constexpr QRgb EditColor = 0x0D0D0D;
+// The mark round a control the keyboard has reached: the accent of the windows' highlighted captions.
+constexpr QRgb FocusMarkColor = 0x1E9AD6;
 // The font of the windows' small text, for tooltips and menus.
 constexpr const char* FontFamily = "Tahoma";
 constexpr int FontPixelSize = 13;
@@ -71,6 +75,11 @@ public:
         case PE_FrameMenu:
             DrawPixelFrame(*painter, option->rect, Color(ThinLineColor));
             return;
+        case PE_FrameFocusRect:
+            // A click shows where it went; only a move by the keyboard needs the mark.
+            if (option->state & State_KeyboardFocusChange)
+                DrawPixelFrame(*painter, FocusMarkRect(*option, widget), Color(FocusMarkColor));
+            return;
         case PE_PanelLineEdit:
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                 painter->fillRect(option->rect, option->palette.base());
@@ -105,6 +114,24 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // The menu keeps its items inside the thin line, so a highlighted item leaves it whole.
+        if (metric == PM_MenuPanelWidth)
+            return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        // An etched light copy under disabled text would make it brighter than enabled text on the
+        // dark ground; its own dimmer colour is enough.
+        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
     void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
                       const QString& text, QPalette::ColorRole role) const override
     {
@@ -114,6 +141,17 @@ public:
     }
 
 private:
+    // The toolkit puts the focus of a box without a caption on the box's own line, a pixel inside
+    // its indicator; the mark goes round the box instead, in the pixel the indicator keeps spare.
+    static QRect FocusMarkRect(const QStyleOption& option, const QWidget* widget)
+    {
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        const bool box = qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget);
+        if (box && button->text().isEmpty() && button->icon().isNull())
+            return option.rect.adjusted(-IndicatorInset, -IndicatorInset, IndicatorInset, IndicatorInset);
+        return option.rect;
+    }
+
     static void DrawIndicator(const QStyleOption& option, QPainter& painter, bool round)
     {
         const bool chosen = option.state & State_On;
@@ -167,6 +205,15 @@ private:
 };
 
 } // namespace
+
+void DrawFocusMark(QPainter& painter, const QWidget& control)
+{
+    if (!control.hasFocus())
+        return;
+    QStyleOptionFocusRect mark;
+    mark.initFrom(&control);
+    control.style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &painter, &control);
+}
 
 void InstallAppStyle()
 {

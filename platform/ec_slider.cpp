@@ -1,5 +1,6 @@
 #include "ec_slider.h"
 
+#include "app_style.h"
 #include "pixel_lines.h"
 
 #include <QPainter>
@@ -14,6 +15,8 @@ constexpr int KnobRadius = 7;
 constexpr int GrooveHeight = 6;
 constexpr qreal GrooveRadius = 3;
 constexpr int TickHeight = 4;
+// Room above the knob for the style's focus mark, with a gap so that no scale rounds them together.
+constexpr int FocusSpace = 2;
 // The line round the groove and the knob: the bar shows whole and the knob stands out in any accent
 // colour, even in the colour of the panel behind.
 const QColor OutlineColor(0x50, 0x50, 0x50);
@@ -40,7 +43,7 @@ void TECSlider::SetAccentColor(const QColor& color)
 
 QSize TECSlider::sizeHint() const
 {
-    return QSize(160, 2 * KnobRadius + TickHeight + 4);
+    return QSize(160, FocusSpace + 2 * KnobRadius + TickHeight + 4);
 }
 
 double TECSlider::XOf(double position) const
@@ -60,7 +63,7 @@ void TECSlider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double middle = KnobRadius + 1.0;
+    const double middle = FocusSpace + KnobRadius;
     const double knobX = XOf(Position());
     const qreal line = platform::PixelLineWidth(painter);
 
@@ -79,12 +82,10 @@ void TECSlider::paintEvent(QPaintEvent*)
     grooveOutline.addRoundedRect(groove, GrooveRadius, GrooveRadius);
     FillOutline(painter, grooveOutline, grooveInside, OutlineColor);
 
-    painter.setPen(QPen(m_accent, 1));
-    for (double tick = std::ceil(Min()); tick <= Max(); tick += 1.0) {
-        const double x = XOf(tick);
-        painter.drawLine(QPointF(x, middle + KnobRadius + 1),
-                         QPointF(x, middle + KnobRadius + 1 + TickHeight));
-    }
+    // Each tick is put on whole device pixels, so all show equally crisp wherever the scale falls.
+    const QRectF tick(-0.5, middle + KnobRadius + 1, 1, TickHeight);
+    for (double at = std::ceil(Min()); at <= Max(); at += 1.0)
+        platform::DrawPixelLine(painter, tick.translated(XOf(at), 0), Qt::Vertical, 1, m_accent);
 
     const QRectF knob(knobX - KnobRadius, middle - KnobRadius, 2.0 * KnobRadius, 2.0 * KnobRadius);
     QPainterPath knobOutline;
@@ -93,4 +94,6 @@ void TECSlider::paintEvent(QPaintEvent*)
     knobInside.addEllipse(knob.adjusted(line, line, -line, -line));
     painter.fillPath(knobInside, m_accent);
     FillOutline(painter, knobOutline, knobInside, OutlineColor);
+
+    platform::DrawFocusMark(painter, *this);
 }

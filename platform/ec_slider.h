@@ -6,7 +6,8 @@
 
 // A horizontal slider whose position moves continuously between its minimum and maximum while it
 // is dragged, with a scale tick at every whole position. The knob, the progress bar from the left
-// end to the knob and the ticks are drawn in the accent colour.
+// end to the knob and the ticks are drawn in the accent colour; with the focus, the style's focus
+// mark goes round it.
 class TECSlider final : public TPositionControl
 {
 public:

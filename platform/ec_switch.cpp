@@ -1,5 +1,7 @@
 #include "ec_switch.h"
 
+#include "app_style.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,6 +12,8 @@ const QColor TrackOff(0x32, 0x32, 0x32);
 const QColor Knob(0xD2, 0xD2, 0xD2);
 const QColor Caption(0xFF, 0xFF, 0xFF);
 constexpr int KnobMargin = 3;
+// Room round the track for the style's focus mark, a gap between them included.
+constexpr int FocusSpace = 2;
 
 } // namespace
 
@@ -31,7 +35,7 @@ QSize TECSwitch::sizeHint() const
     const QFontMetrics metrics(font());
     const int textWidth =
         std::max(metrics.horizontalAdvance(m_checkedText), metrics.horizontalAdvance(m_uncheckedText));
-    const int h = metrics.height() + 2 * KnobMargin + 4;
+    const int h = metrics.height() + 2 * KnobMargin + 4 + 2 * FocusSpace;
     return QSize(textWidth + h + 4 * KnobMargin, h);
 }
 
@@ -39,7 +43,8 @@ void TECSwitch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal inset = FocusSpace + 0.5;
+    const QRectF track = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? TrackOn : TrackOff);
@@ -56,4 +61,6 @@ void TECSwitch::paintEvent(QPaintEvent*)
                     : QRectF(knob.right(), track.top(), track.right() - knob.right(), track.height());
     painter.setPen(Caption);
     painter.drawText(textArea, Qt::AlignCenter, isChecked() ? m_checkedText : m_uncheckedText);
+
+    platform::DrawFocusMark(painter, *this);
 }

@@ -4,7 +4,8 @@
 #include <QString>
 
 // A two-state switch: a rounded track with a knob at the right (Checked) or at the left, and the
-// caption of the state on the free side. Clicking it toggles the state.
+// caption of the state on the free side. Clicking it toggles the state. Round the track is room for
+// the style's focus mark.
 class TECSwitch final : public QAbstractButton
 {
 public:

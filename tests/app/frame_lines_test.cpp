@@ -1,6 +1,7 @@
 // Lines of one pixel at the screen's own density; the executables of denser screens run the same
 // checks (pictures_at_1_5x_test.cpp, pictures_at_2x_test.cpp).
 #include "frame_lines.h"
+#include "style_marks.h"
 
 namespace {
 
@@ -30,6 +31,29 @@ TEST_F(FrameLines, TheFramesOfEditsAndMenusAreWhole)
 TEST_F(FrameLines, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
+}
+
+class StyleMarks : public marks::StyleMarksTest
+{};
+
+TEST_F(StyleMarks, EverySlidersTicksAreOneLineWideAndEven)
+{
+    expectEveryTickEven();
+}
+
+TEST_F(StyleMarks, TheHighlightedMenuItemKeepsTheMenusLine)
+{
+    expectHighlightedMenuItemInsideTheLine();
+}
+
+TEST_F(StyleMarks, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+{
+    expectDisabledMenuTextDim();
+}
+
+TEST_F(StyleMarks, KeyboardFocusShowsTheStylesMark)
+{
+    expectFocusMarks();
 }
 
 } // namespace

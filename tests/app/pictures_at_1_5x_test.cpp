@@ -2,6 +2,7 @@
 // pixel still show whole.
 #include "frame_lines.h"
 #include "main_window_fixture.h"
+#include "style_marks.h"
 #include "zone_pictures.h"
 
 namespace {
@@ -50,6 +51,29 @@ TEST_F(FramesAt1_5x, TheFramesOfEditsAndMenusAreWhole)
 TEST_F(FramesAt1_5x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
+}
+
+class StyleMarksAt1_5x : public marks::StyleMarksTest
+{};
+
+TEST_F(StyleMarksAt1_5x, EverySlidersTicksAreOneLineWideAndEven)
+{
+    expectEveryTickEven();
+}
+
+TEST_F(StyleMarksAt1_5x, TheHighlightedMenuItemKeepsTheMenusLine)
+{
+    expectHighlightedMenuItemInsideTheLine();
+}
+
+TEST_F(StyleMarksAt1_5x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+{
+    expectDisabledMenuTextDim();
+}
+
+TEST_F(StyleMarksAt1_5x, KeyboardFocusShowsTheStylesMark)
+{
+    expectFocusMarks();
 }
 
 } // namespace

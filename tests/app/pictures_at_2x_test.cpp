@@ -2,6 +2,7 @@
 #include "frame_lines.h"
 #include "main_window_fixture.h"
 #include "pixel_blocks.h"
+#include "style_marks.h"
 #include "u_form_about.h"
 #include "u_form_export.h"
 #include "u_form_parts.h"
@@ -231,4 +232,27 @@ TEST_F(FramesAt2x, TheFramesOfEditsAndMenusAreWhole)
 TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
+}
+
+class StyleMarksAt2x : public marks::StyleMarksTest
+{};
+
+TEST_F(StyleMarksAt2x, EverySlidersTicksAreOneLineWideAndEven)
+{
+    expectEveryTickEven();
+}
+
+TEST_F(StyleMarksAt2x, TheHighlightedMenuItemKeepsTheMenusLine)
+{
+    expectHighlightedMenuItemInsideTheLine();
+}
+
+TEST_F(StyleMarksAt2x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+{
+    expectDisabledMenuTextDim();
+}
+
+TEST_F(StyleMarksAt2x, KeyboardFocusShowsTheStylesMark)
+{
+    expectFocusMarks();
 }

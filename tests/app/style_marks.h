@@ -1,0 +1,276 @@
+#pragma once
+
+// What the style draws beyond frames, checked on real grabs at the pixel density of the executable
+// that runs the checks: slider ticks, menus and the keyboard focus mark.
+#include "ec_slider.h"
+#include "ec_switch.h"
+#include "frame_lines.h"
+
+#include <QContextMenuEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace marks {
+
+// A line of one pixel in device pixels, as the thin lines promise: one logical pixel rounded down,
+// never less than one.
+inline int LineWidth(qreal ratio)
+{
+    return std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
+}
+
+// The runs of a device row, from column first to last, whose pixels differ from ground: each as
+// its first column and its width.
+inline std::vector<std::pair<int, int>> RunsOnRow(const QImage& image, int row, int first, int last,
+                                                  QRgb ground)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = first; x <= last; ++x) {
+        if (image.pixel(x, row) == ground)
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == x)
+            ++runs.back().second;
+        else
+            runs.emplace_back(x, 1);
+    }
+    return runs;
+}
+
+// Every tick of the slider lies on whole device pixels: across each row that shows all the ticks
+// apart, every tick is one line wide and wholly in the accent colour.
+inline void ExpectEvenTicks(const TECSlider& slider, QWidget& window, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    const QImage shown = frames::Grab(window);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect box = frames::DeviceBox(slider, window, slider.rect(), ratio).toAlignedRect();
+    frames::Keep(shown.copy(box.adjusted(-4, -4, 4, 4)), name);
+    const auto ticks = static_cast<std::size_t>(std::floor(slider.Max()) - std::ceil(slider.Min()) + 1);
+    const QRgb accent = slider.AccentColor().rgb();
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    int rows = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const std::vector<std::pair<int, int>> runs = RunsOnRow(shown, y, box.left(), box.right(), ground);
+        if (runs.size() != ticks)
+            continue;
+        ++rows;
+        for (auto [x, width] : runs) {
+            EXPECT_EQ(width, LineWidth(ratio)) << "the tick at device column " << x << " on row " << y;
+            for (int along = x; along < x + width; ++along)
+                EXPECT_TRUE(frames::Near(shown.pixel(along, y), accent, 0))
+                    << "the tick at device column " << along << " on row " << y << " is "
+                    << QString::number(shown.pixel(along, y) & 0xFFFFFF, 16).toStdString();
+        }
+    }
+    EXPECT_GT(rows, 0) << "no row shows the " << ticks << " ticks apart";
+}
+
+// Each side of the image shows the colour line, lines wide, along its middle half.
+inline void ExpectLineOnEverySide(const QImage& image, QRgb line, int lines)
+{
+    for (frames::TSide side :
+         {frames::TSide::Top, frames::TSide::Bottom, frames::TSide::Left, frames::TSide::Right}) {
+        const std::vector<std::optional<QRgb>> across =
+            frames::LinesAcross(image, QRectF(image.rect()), side, 0, lines, 0.5, 0);
+        for (const std::optional<QRgb>& seen : across)
+            EXPECT_TRUE(seen && *seen == line)
+                << frames::SideName(side) << ": "
+                << (seen ? QString::number(*seen & 0xFFFFFF, 16).toStdString() : std::string("(mixed)"))
+                << " where the menu's line should be";
+    }
+}
+
+// The brightest grey of the pixels of rect.
+inline int Brightest(const QImage& image, const QRect& rect)
+{
+    int brightest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    return brightest;
+}
+
+// The pixels that differ between two grabs of one size.
+inline std::vector<QPoint> Changes(const QImage& before, const QImage& after)
+{
+    std::vector<QPoint> changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed.emplace_back(x, y);
+    return changed;
+}
+
+// Tabs through window, at least once, until control has the focus; false when a round of the
+// window's stops never reaches it.
+inline bool TabTo(QWidget& window, QWidget& control)
+{
+    constexpr int MostStops = 40;
+    for (int stop = 0; stop < MostStops; ++stop) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Tab);
+        if (control.hasFocus())
+            return true;
+    }
+    return false;
+}
+
+// Reached by Tab, the control shows the style's focus mark and nothing else of the window changes:
+// a frame one line wide inside the control, on the ground round what the control draws, crisp and
+// whole on its four sides, in the accent of the windows' highlighted captions, with no translucent
+// toolkit frame.
+inline void ExpectFocusMark(QWidget& window, QWidget& control, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
+    ASSERT_TRUE(TabTo(window, control)) << "Tab never reaches the control";
+    const QImage focused = frames::Grab(window);
+    control.clearFocus();
+    const QImage plain = frames::Grab(window);
+    const qreal ratio = focused.devicePixelRatio();
+    const QRectF box = frames::DeviceBox(control, window, control.rect(), ratio);
+    frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name + "_focused");
+
+    const QRgb mark = ToQColor(HighlightColor).rgb();
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    const std::vector<QPoint> changed = Changes(plain, focused);
+    ASSERT_FALSE(changed.empty()) << "no mark shows the focus";
+    QRect bounds(changed.front(), QSize(1, 1));
+    int strays = 0;
+    for (const QPoint& at : changed) {
+        bounds |= QRect(at, QSize(1, 1));
+        if (focused.pixel(at) != mark && ++strays <= 5)
+            ADD_FAILURE() << "the focus changes (" << at.x() << ", " << at.y() << ") to "
+                          << QString::number(focused.pixel(at) & 0xFFFFFF, 16).toStdString()
+                          << ", not to the mark's colour";
+        if (plain.pixel(at) != ground && ++strays <= 5)
+            ADD_FAILURE() << "the mark covers (" << at.x() << ", " << at.y()
+                          << "), which the control draws in "
+                          << QString::number(plain.pixel(at) & 0xFFFFFF, 16).toStdString();
+    }
+    EXPECT_TRUE(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(QRectF(bounds)))
+        << "the focus changes pixels outside the control";
+    // Crossing each side at its middle from outside in: the changed pixels are one line wide.
+    const QPoint middle = bounds.center();
+    const auto lineAt = [&](QPoint from, QPoint step) {
+        int width = 0;
+        for (QPoint at = from; bounds.contains(at) && focused.pixel(at) != plain.pixel(at); at += step)
+            ++width;
+        return width;
+    };
+    EXPECT_EQ(lineAt({middle.x(), bounds.top()}, {0, 1}), LineWidth(ratio)) << "top";
+    EXPECT_EQ(lineAt({middle.x(), bounds.bottom()}, {0, -1}), LineWidth(ratio)) << "bottom";
+    EXPECT_EQ(lineAt({bounds.left(), middle.y()}, {1, 0}), LineWidth(ratio)) << "left";
+    EXPECT_EQ(lineAt({bounds.right(), middle.y()}, {-1, 0}), LineWidth(ratio)) << "right";
+}
+
+// The main window started on a drive, with the checks of the marks the style draws.
+class StyleMarksTest : public frames::FrameLinesTest
+{
+protected:
+    // The three sliders of the settings window and the two of the macro editor.
+    void expectEveryTickEven()
+    {
+        TFormSettings settings(form.get());
+        for (TECSlider* slider :
+             {settings.sliderActiveProfile, settings.sliderGlobalSpeed, settings.sliderStatusReport})
+            ExpectEvenTicks(*slider, settings, slider->objectName());
+
+        click(capOfCode('Q'));
+        click("lblMacro");
+        ASSERT_TRUE(form->IsMacroEditorOpen());
+        for (const char* name : {"sliderMacroSpeed", "sliderMultiplay"})
+            ExpectEvenTicks(*component<TECSlider>(name), *component("pnlMacro"), name);
+    }
+
+    // The colour previews' menu with its item under the mouse keeps the line round it.
+    void expectHighlightedMenuItemInsideTheLine()
+    {
+        click("pnlLightingBtn");
+        click("lblRebound");
+        QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+        auto* menu = component<QMenu>("pmColorPreview");
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        const QImage plain = frames::Grab(*menu);
+        menu->setActiveAction(menu->findChild<QAction*>("miAddCustColor"));
+        const QImage chosen = frames::Grab(*menu);
+        menu->hide();
+        frames::Keep(chosen, "colour_preview_menu_chosen");
+        ASSERT_NE(plain, chosen) << "the item under the mouse does not stand out";
+        ExpectLineOnEverySide(chosen, plain.pixel(0, 0), LineWidth(chosen.devicePixelRatio()));
+    }
+
+    // The edits' own menu: the items that cannot be used now are dimmer than the others, without an
+    // etched light copy of their text.
+    void expectDisabledMenuTextDim()
+    {
+        TFormTimingDelays timing(form.get());
+        TFormDiagnostics diagnostics(form.get());
+        for (QLineEdit* edit : {timing.eCustomDelay, diagnostics.eSerial}) {
+            SCOPED_TRACE(edit->objectName().toStdString());
+            edit->setText("12");
+            edit->deselect();
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                      edit->mapToGlobal(QPoint(4, 4)));
+            QApplication::sendEvent(edit, &request);
+            QMenu* menu = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&menu] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible();
+            }));
+            const QImage shown = frames::Grab(*menu);
+            std::vector<std::pair<QAction*, int>> items;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    items.emplace_back(
+                        action, Brightest(shown, frames::DeviceBox(*menu, *menu, menu->actionGeometry(action),
+                                                                   shown.devicePixelRatio())
+                                                     .toAlignedRect()
+                                                     .intersected(shown.rect())));
+            menu->close();
+            frames::Keep(shown, "edit_menu_" + edit->objectName());
+            int dimmestEnabled = 0xFF;
+            int brightestDisabled = 0;
+            for (auto [action, brightest] : items) {
+                if (action->isEnabled())
+                    dimmestEnabled = std::min(dimmestEnabled, brightest);
+                else
+                    brightestDisabled = std::max(brightestDisabled, brightest);
+            }
+            ASSERT_TRUE(
+                std::any_of(items.begin(), items.end(), [](auto item) { return item.first->isEnabled(); }));
+            ASSERT_TRUE(
+                std::any_of(items.begin(), items.end(), [](auto item) { return !item.first->isEnabled(); }));
+            EXPECT_LT(brightestDisabled, dimmestEnabled)
+                << "the brightest text of an item that cannot be used";
+        }
+    }
+
+    // A check box, the switch and a slider reached by Tab in the settings window, the timing
+    // window's radio button and the message box's check box.
+    void expectFocusMarks()
+    {
+        // As while a window's show routine runs: the main window leaves the keys to it.
+        DialogOpen = true;
+        TFormSettings settings(form.get());
+        ExpectFocusMark(settings, *settings.chkDisableSpeed, "chkDisableSpeed");
+        ExpectFocusMark(settings, *settings.swGameMode, "swGameMode");
+        // A slider takes no Tab stop in the windows; given one, it shows the same mark.
+        settings.sliderGlobalSpeed->setFocusPolicy(Qt::TabFocus);
+        ExpectFocusMark(settings, *settings.sliderGlobalSpeed, "sliderGlobalSpeed");
+        settings.close();
+
+        TFormTimingDelays timing(form.get());
+        ExpectFocusMark(timing, *timing.rbRandom, "rbRandom");
+        timing.close();
+
+        TFormUserDialog box;
+        box.chkCheckBox->show();
+        ExpectFocusMark(box, *box.chkCheckBox, "message_box_check_box");
+    }
+};
+
+} // namespace marks
