@@ -40,6 +40,8 @@ public:
             return "Not a text file";
         case feOtherNames:
             return "The file has more than one name and is not written in place";
+        case feOtherMount:
+            return "The file is mounted from elsewhere and is not written in place";
         default:
             return std::generic_category().message(code);
         }
@@ -173,9 +175,19 @@ int SyncFolder(int folder)
     return 0;
 }
 
+// Whether the file open at fd was reached through the mount of the folder open at folder; false
+// when that cannot be told.
+bool OnFolderMount(int folder, int fd)
+{
+    std::uint64_t folderMount = 0;
+    std::uint64_t fileMount = 0;
+    return MountIdOf(folder, folderMount) == 0 && MountIdOf(fd, fileMount) == 0 && folderMount == fileMount;
+}
+
 // Truncates the file and writes it anew: what was written before a failure stays in it. Only a
-// regular file with no other name is written so: a rename would leave another name of the file,
-// perhaps a file of the user's elsewhere, as it was, while writing in place would change it too.
+// regular file with no other name, on the folder's own mount, is written so: a rename would leave
+// another name of the file, or a file mounted over the entry, perhaps a file of the user's or of the
+// v-drive elsewhere, as it was, while writing in place would change it too.
 int WriteInPlace(int folder, const std::string& name, const std::string& data)
 {
     struct stat entry
@@ -191,6 +203,8 @@ int WriteInPlace(int folder, const std::string& name, const std::string& data)
         return errno;
     if (!S_ISREG(entry.st_mode))
         return feNotRegularFile;
+    if (!OnFolderMount(folder, file.get()))
+        return feOtherMount;
     if (entry.st_nlink != 1)
         return feOtherNames;
     if (::ftruncate(file.get(), 0) != 0)

@@ -24,6 +24,7 @@ enum TFileError : int
     feLinkLeavesFolder,
     feNotText,
     feOtherNames,
+    feOtherMount,
 };
 
 std::error_code FileErrorCode(int Error);
@@ -56,7 +57,8 @@ int ReadOpenFile(int Fd, std::string& Data);
 // Writes Data as the entry Name of the folder open at Folder so that the entry is always either the
 // old or the new one: into a temporary file beside it, renamed over it once complete. An entry that
 // is a link is replaced by the file, never followed. Where the folder takes no new file but the
-// entry is a writable regular file with no other name, the file is written in place instead.
+// entry is a writable regular file with no other name and no mount of its own, the file is written
+// in place instead.
 int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data);
 
 // Creates the entry Name of the folder open at Folder holding Data. An entry already there, of any

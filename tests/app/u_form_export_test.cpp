@@ -4,6 +4,7 @@
 #include "u_base_key_service.h"
 #include "u_form_export.h"
 #include "u_form_parts.h"
+#include "without_dac_override.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -305,6 +306,35 @@ TEST_F(ExportWindow, AFolderMountedFromAFolderOfTheVDriveIsRefused)
     }
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_EQ(readFile(tmp.dir() + "elsewhere/layout3.txt"), layoutText());
+}
+
+// In a folder that takes no new file, an entry that is the keyboard's own file mounted there is
+// neither written in place nor replaced: the export fails and the keyboard's file stays as it was.
+TEST_F(ExportWindow, AKeyboardFileMountedInAReadOnlyFolderIsNotWritten)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    tmp.write("export/layout3.txt", "");
+    const mounts::TBind mounted(layoutFile(3), exportDir() + "layout3.txt");
+    ASSERT_EQ(mounted.Error(), 0);
+    fs::permissions(exportDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const TWithoutDacOverride unprivileged;
+        const std::string probe = exportDir() + "probe";
+        if (const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644); fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+        }
+        exportInto("lblLayout", exportDir(), {"Yes", "OK"});
+    }
+    fs::permissions(exportDir(), fs::perms::owner_all);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Export: The chosen folder already holds layout3.txt. Do you want to replace it?",
+                         "Export: Error exporting layout file: Error saving file: " + exportDir() +
+                             "layout3.txt, The file is mounted from elsewhere and is not written in place"}));
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_EQ(entries(exportDir()), std::vector<std::string>{"layout3.txt"});
 }
 
 // The macro questions guard the layout: a lighting-only export neither asks them nor is refused by

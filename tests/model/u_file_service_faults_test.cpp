@@ -1,12 +1,12 @@
+#include "own_mount_namespace.h"
 #include "u_file_io.h"
 #include "vdrive_test.h"
+#include "without_dac_override.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -89,33 +89,6 @@ public:
 
 private:
     std::string m_target;
-};
-
-// Takes the permission override out of the calling thread's effective capabilities for its life,
-// so that root, as the tests run in CI, meets a file's write protection as any user does.
-class TWithoutDacOverride
-{
-public:
-    TWithoutDacOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~TWithoutDacOverride()
-    {
-        if (m_reduced)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    TWithoutDacOverride(const TWithoutDacOverride&) = delete;
-    TWithoutDacOverride& operator=(const TWithoutDacOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_reduced = false;
 };
 
 std::string MountRefused(int error)
@@ -320,6 +293,8 @@ TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
              reader = TFileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK));
          },
          "Not a regular file"},
+        // Opened for writing, it would fail for want of a reader, or wait for one without O_NONBLOCK.
+        {"a FIFO with no reader", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); }, "Not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,6 +315,41 @@ TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
     }
     std::string unread(64, '\0');
     EXPECT_LT(::read(reader.get(), unread.data(), unread.size()), 1) << "nothing went into the FIFO";
+}
+
+// A file mounted over the entry is a file of somewhere else, a file of the user's or of the v-drive:
+// it has one name and is writable, yet the save fails and nothing is written.
+TEST_F(ReadOnlyFolder, AFileMountedOverTheEntryIsNotWrittenInPlace)
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+    tmp.write("layouts/layout1.txt", previous);
+    if (!lockAgainstThisProcess())
+        GTEST_SKIP() << CannotTell;
+
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        const mounts::TBind bound(user, target);
+        if (bound.Error() != 0)
+            return "cannot bind the file\n";
+        const TStringList lines = {"[e]>[f]"};
+        std::string error;
+        std::string failures;
+        if (service.SaveTextFile(target, &lines, true, error))
+            failures += "saved\n";
+        if (error != "Error saving file: " + target +
+                         ", The file is mounted from elsewhere and is not written in place")
+            failures += "error: " + error + "\n";
+        if (readBytes(user) != mine)
+            failures += "the user's file changed\n";
+        if (folderNames(layouts) != std::vector<std::string>{"layout1.txt"})
+            failures += "the folder changed\n";
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(report.failures, "");
+    EXPECT_EQ(readBytes(target), previous);
 }
 
 TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
