@@ -162,20 +162,6 @@ bool TFormExport::ConfirmReplacing(int Folder, std::vector<TExportFile>& files) 
                           mtConfirmation, mbYes | mbNo) == mrYes;
 }
 
-bool TFormExport::RefuseVDrive(int Folder, const std::vector<TExportFile>& files) const
-{
-    for (const TExportFile& file : files) {
-        if (TFileService::LandsOnVDrive(Folder, file.Name)) {
-            ShowUserDialog("Export",
-                           file.Name + " in the chosen folder leads onto the keyboard's v-Drive. " +
-                               VDriveRefusal,
-                           mtError, mbOK);
-            return true;
-        }
-    }
-    return false;
-}
-
 void TFormExport::Export()
 {
     if (!chkBoth->isChecked() && !chkLayout->isChecked() && !chkLighting->isChecked()) {
@@ -202,7 +188,7 @@ void TFormExport::Export()
             ShowUserDialog("Export", VDriveRefusal, mtError, mbOK);
             return;
         }
-        if (RefuseVDrive(folder.get(), files) || !ConfirmReplacing(folder.get(), files))
+        if (!ConfirmReplacing(folder.get(), files))
             return;
     }
     bool failed = false;

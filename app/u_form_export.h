@@ -51,9 +51,6 @@ private:
     void btnCancelClick();
     // The files the ticked box asks for; empty when nothing is ticked.
     std::vector<TExportFile> FilesToExport() const;
-    // Says so and gives true when a file in the folder open at Folder would land on the v-drive
-    // through a link.
-    bool RefuseVDrive(int Folder, const std::vector<TExportFile>& files) const;
     // Asks before files the folder open at Folder holds are replaced, and marks them to be.
     bool ConfirmReplacing(int Folder, std::vector<TExportFile>& files) const;
     void Export();

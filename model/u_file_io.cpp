@@ -374,31 +374,6 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target)
     return 0;
 }
 
-int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder, std::string& TargetName)
-{
-    TargetFolder = TFileDescriptor(::fcntl(Folder, F_DUPFD_CLOEXEC, 0));
-    if (TargetFolder.get() < 0)
-        return errno;
-    TargetName = Name;
-    for (int hops = 0;; ++hops) {
-        std::string target;
-        if (const int error = ReadLinkAt(TargetFolder.get(), TargetName, target))
-            return error == EINVAL || error == ENOENT ? 0 : error;
-        if (hops == MaxLinkHops)
-            return ELOOP;
-        // An absolute folder is opened as it is, a relative one from the folder of the link.
-        const std::string folder = FolderOf(target);
-        if (!folder.empty()) {
-            TFileDescriptor next(
-                ::openat(TargetFolder.get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (next.get() < 0)
-                return errno;
-            TargetFolder = std::move(next);
-        }
-        TargetName = target.substr(folder.size());
-    }
-}
-
 int ReadMounts(std::vector<TMount>& Mounts)
 {
     std::string data;

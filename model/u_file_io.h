@@ -72,12 +72,6 @@ bool EntryExists(int Folder, const std::string& Name);
 // another error.
 int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 
-// Opens the folder that the entry Name of the folder open at Folder leads to, every symbolic link
-// at its end followed (a relative one from the folder it is in), and gives the name of the entry
-// there; the folder itself and Name when the entry is no link or is missing.
-int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder,
-                  std::string& TargetName);
-
 // A mount of the calling thread's mount namespace, as /proc/thread-self/mountinfo tells it.
 struct TMount
 {

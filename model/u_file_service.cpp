@@ -225,13 +225,6 @@ bool TFileService::FolderOnVDrive(int Folder)
     return !root.empty() && TRootFolder(root).Holds(Folder);
 }
 
-bool TFileService::LandsOnVDrive(int Folder, const std::string& Name)
-{
-    TFileDescriptor target;
-    std::string name;
-    return FollowLinksAt(Folder, Name, target, name) == 0 && FolderOnVDrive(target.get());
-}
-
 void TFileService::RemoveStaleTempFiles()
 {
     const TConfig& config = Config();

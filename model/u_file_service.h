@@ -80,9 +80,6 @@ public:
     // Whether the folder open at Folder is the v-drive's folder or lies below it, by whatever mount
     // or link it was reached.
     static bool FolderOnVDrive(int Folder);
-    // Whether a write through the entry Name of the folder open at Folder, its links followed, would
-    // land in a folder on the v-drive.
-    static bool LandsOnVDrive(int Folder, const std::string& Name);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.
     void RemoveStaleTempFiles();

@@ -225,7 +225,9 @@ TEST_F(ExportWindow, WritesIntoTheFolderItCheckedWhateverItsPathLeadsToMeanwhile
     EXPECT_EQ(readFile(aside + "led3.txt"), lightingText());
 }
 
-TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
+// No write follows a link: a link in the chosen folder that leads onto the v-drive is replaced by the
+// exported file when the user agrees, and the keyboard's files stay byte for byte.
+TEST_F(ExportWindow, ALinkOntoTheVDriveIsReplacedAndTheKeyboardsFilesAreKept)
 {
     const std::string profile5 = "[c]>[d]\n";
     tmp.write("media/QV NYXA RGB/layouts/layout5.txt", profile5);
@@ -239,7 +241,7 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
     {
         const char* What;
         std::vector<TLink> Links;
-        const char* Refused;
+        const char* Linked;
     };
     const std::string layout5 = drive() + "layouts/layout5.txt";
     const TCase cases[] = {
@@ -250,6 +252,8 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         {"chain of links", {{"led3.txt", "hop.txt"}, {"hop.txt", drive() + "lighting/led5.txt"}}, "led3.txt"},
         {"link to the v-drive's folder", {{"led3.txt", drive() + "lighting"}}, "led3.txt"},
     };
+    const std::vector<std::string> layouts = entries(drive() + "layouts");
+    const std::vector<std::string> lighting = entries(drive() + "lighting");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         fs::remove_all(exportDir());
@@ -257,15 +261,17 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         for (const TLink& link : c.Links)
             fs::create_symlink(link.Target, exportDir() + link.Name);
         shown.clear();
-        exportInto("lblBoth", exportDir(), {"OK"});
-        EXPECT_EQ(shown, std::vector<std::string>{std::string("Export: ") + c.Refused +
-                                                  " in the chosen folder leads onto the keyboard's v-Drive. "
-                                                  "An export cannot be written onto the keyboard's v-Drive. "
-                                                  "Please choose a folder on your computer."});
+        exportInto("lblBoth", exportDir(), {"Yes", "OK"});
+        EXPECT_EQ(shown, (std::vector<std::string>{std::string("Export: The chosen folder already holds ") +
+                                                       c.Linked + ". Do you want to replace it?",
+                                                   "Export: Files exported successfully!"}));
         EXPECT_EQ(readFile(layout5), profile5);
         EXPECT_EQ(readFile(drive() + "lighting/led5.txt"), "");
-        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "layout3.txt")), false);
-        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "led3.txt")), false);
+        EXPECT_EQ(entries(drive() + "layouts"), layouts);
+        EXPECT_EQ(entries(drive() + "lighting"), lighting);
+        EXPECT_FALSE(fs::is_symlink(exportDir() + c.Linked));
+        EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+        EXPECT_EQ(readFile(exportDir() + "led3.txt"), lightingText());
     }
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
 }

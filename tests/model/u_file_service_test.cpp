@@ -312,7 +312,6 @@ TEST_F(TextFiles, LinkChainsAreFollowedAsFarAsTheKernelFollowsThem)
             const TFileDescriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
             const bool follows = opened.get() >= 0;
             EXPECT_EQ(follows, links <= MaxLinkHops) << "the kernel's own limit";
-            EXPECT_EQ(LandsOnVDrive(path), follows && folder != home.dir());
             const std::string tooMany = ", Too many levels of symbolic links";
 
             TStringList lines;

@@ -213,21 +213,6 @@ TEST_F(StrangeVDriveFiles, ASaveNeverWritesThroughALinkOut)
     }
 }
 
-TEST_F(StrangeVDriveFiles, TellsWhereAWriteLands)
-{
-    home.write("plain.txt", "");
-    fs::create_symlink(at("layouts/layout5.txt"), home.dir() + "into.txt");
-    fs::create_symlink(at("layouts/new.txt"), home.dir() + "dangling-into.txt");
-    fs::create_symlink(secret, at("layouts/out.txt"));
-    const std::pair<std::string, bool> cases[] = {
-        {home.dir() + "plain.txt", false}, {home.dir() + "missing.txt", false},
-        {home.dir() + "into.txt", true},   {home.dir() + "dangling-into.txt", true},
-        {at("layouts/layout5.txt"), true}, {at("layouts/out.txt"), false},
-    };
-    for (const auto& [path, lands] : cases)
-        EXPECT_EQ(LandsOnVDrive(path), lands) << path;
-}
-
 TEST_F(StrangeVDriveFiles, AFileChosenOutsideIsStillOnlyARegularFile)
 {
     struct Case
