@@ -4,9 +4,12 @@
 #include "u_file_io.h"
 #include "u_root_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <ctime>
@@ -115,6 +118,15 @@ int WriteFileAt(const std::string& path, const std::string& data)
                               : ReplaceFile(path, data);
 }
 
+// Logs and shows a failed write of the file at path; gives the error text.
+std::string ReportSaveError(int error, const std::string& path)
+{
+    const std::system_error failure = SystemError(error, "Cannot write " + path);
+    std::string text = "Error saving file: " + path + ", " + failure.code().message();
+    LogException(failure, false, text);
+    return text;
+}
+
 std::string TextOfLines(const TStringList* lines)
 {
     std::string data;
@@ -198,25 +210,32 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
     return true;
 }
 
-bool TFileService::SaveTextFileIn(int Folder, const std::string& Name, const std::string& Path,
-                                  const TStringList* Lines, bool Replace, std::string& Error)
+TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<TExportFile>& Files,
+                                        const TReplaceQuestion& AskReplace, std::string& Error)
 {
     Error.clear();
-    const std::string data = TextOfLines(Lines);
-    if (const int error =
-            Replace ? ReplaceInFolder(Folder, Name, data) : CreateInFolder(Folder, Name, data)) {
-        Error = ReportSaveError(error, Path);
-        return false;
+    const std::string folderPath = Folder.ends_with('/') ? Folder : Folder + "/";
+    const TFileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        Error = ReportSaveError(errno, folderPath);
+        return TExportResult::erFolderFailed;
     }
-    return true;
-}
-
-std::string TFileService::ReportSaveError(int Error, const std::string& Path)
-{
-    const std::system_error failure = SystemError(Error, "Cannot write " + Path);
-    std::string text = "Error saving file: " + Path + ", " + failure.code().message();
-    LogException(failure, false, text);
-    return text;
+    if (FolderOnVDrive(folder.get()))
+        return TExportResult::erOnVDrive;
+    std::vector<std::string> existing;
+    for (const TExportFile& file : Files)
+        if (EntryExists(folder.get(), file.Name))
+            existing.push_back(file.Name);
+    if (!existing.empty() && !AskReplace(existing))
+        return TExportResult::erDeclined;
+    for (TExportFile& file : Files) {
+        const std::string data = TextOfLines(&file.Lines);
+        const bool replace = std::find(existing.begin(), existing.end(), file.Name) != existing.end();
+        const int error = replace ? ReplaceInFolder(folder.get(), file.Name, data)
+                                  : CreateInFolder(folder.get(), file.Name, data);
+        file.Error = error ? ReportSaveError(error, folderPath + file.Name) : std::string();
+    }
+    return TExportResult::erWritten;
 }
 
 bool TFileService::FolderOnVDrive(int Folder)

@@ -257,7 +257,7 @@ TEST_F(DiagnosticsWindow, ADesktopMountedFromAFolderOfTheVDriveIsRefused)
 }
 
 // The box after a write names the Desktop, so without one nothing is written anywhere else and
-// the error box says why.
+// one error box says why.
 TEST_F(DiagnosticsWindow, WithoutADesktopTheErrorBoxSaysSoAndNothingIsWritten)
 {
     fs::remove(desktop());
@@ -265,7 +265,7 @@ TEST_F(DiagnosticsWindow, WithoutADesktopTheErrorBoxSaysSoAndNothingIsWritten)
     createWith("SN3", {"OK"});
     EXPECT_EQ(shown,
               std::vector<std::string>{"Diagnostics: Error creating diagnostics file: Error saving file: " +
-                                       desktop() + "SN3.txt, No such file or directory"});
+                                       desktop() + ", No such file or directory"});
     EXPECT_EQ(entries(home()), std::vector<std::string>{});
 }
 

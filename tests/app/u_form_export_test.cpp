@@ -395,6 +395,25 @@ TEST_F(ExportWindow, OnlyALayoutExportIsHeldToTheMacroLimits)
     }
 }
 
+// A folder that does not open is one failure of the export: one box, whatever is ticked.
+TEST_F(ExportWindow, AFolderThatDoesNotOpenGivesOneErrorBox)
+{
+    fs::permissions(exportDir(), fs::perms::none);
+    {
+        const TWithoutDacOverride unprivileged;
+        if (const int fd = ::open(exportDir().c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+            ::close(fd);
+            GTEST_SKIP() << "this process may open a folder without permission, so the test cannot tell";
+        }
+        exportInto("lblBoth", tmp.dir() + "export", {"OK"});
+    }
+    fs::permissions(exportDir(), fs::perms::owner_all);
+    EXPECT_EQ(shown, std::vector<std::string>{"Export: Error exporting files: Error saving file: " +
+                                              exportDir() + ", Permission denied"});
+    EXPECT_EQ(errorDialogs.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(exportDir()));
+}
+
 TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)
 {
     for (const std::string& folder : {drive(), drive() + "layouts/"}) {

@@ -294,7 +294,8 @@ TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
          },
          "Not a regular file"},
         // Opened for writing, it would fail for want of a reader, or wait for one without O_NONBLOCK.
-        {"a FIFO with no reader", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); }, "Not a regular file"},
+        {"a FIFO with no reader", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); },
+         "Not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

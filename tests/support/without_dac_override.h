@@ -4,8 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// Takes the permission override out of the calling thread's effective capabilities for its life,
-// so that root, as the tests run in CI, meets a file's write protection as any user does.
+// Takes the permission overrides out of the calling thread's effective capabilities for its life,
+// so that root, as the tests run in CI, meets a file's or a folder's protection as any user does.
 class TWithoutDacOverride
 {
 public:
@@ -14,7 +14,7 @@ public:
         if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
         m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
     }
     ~TWithoutDacOverride()
