@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,11 +18,12 @@
 
 namespace {
 
-// A save takes milliseconds; an hour leaves room for the slowest volume. Past it a temporary file
+// A write takes milliseconds; an hour leaves room for the slowest volume. Past it a temporary file
 // is stale even when its process id runs again, since ids are reused.
 constexpr std::time_t StaleTempAge = 60 * 60;
 
-// Every temporary file of a save carries this mark, so that no file of anyone else is taken for one.
+// Every temporary file of a save or a new file carries this mark, so that no file of anyone else is
+// taken for one.
 constexpr std::string_view TempMark = ".plixmode-save.";
 constexpr std::string_view TempSuffix = ".tmp";
 
@@ -182,6 +184,21 @@ bool OnFolderMount(int folder, int fd)
     std::uint64_t folderMount = 0;
     std::uint64_t fileMount = 0;
     return MountIdOf(folder, folderMount) == 0 && MountIdOf(fd, fileMount) == 0 && folderMount == fileMount;
+}
+
+// Gives the file tempName of the folder the name name as well, unless an entry of that name is there
+// (EEXIST), and takes tempName off it.
+int NameWithoutReplacing(int folder, const std::string& tempName, const std::string& name)
+{
+    if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // A file system that cannot rename without replacing may still link.
+    if (errno != EINVAL)
+        return errno;
+    if (::linkat(folder, tempName.c_str(), folder, name.c_str(), 0) != 0)
+        return errno;
+    ::unlinkat(folder, tempName.c_str(), 0);
+    return 0;
 }
 
 // Truncates the file and writes it anew: what was written before a failure stays in it. Only a
@@ -345,14 +362,20 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
 
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
 {
-    TFileDescriptor file(::openat(Folder, Name.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    // Written whole under a name of its own first: a write cut short leaves no part of a file under
+    // Name, which the next run would take for one to replace.
+    std::string tempName;
+    TFileDescriptor file(CreateTempFile(Folder, Name, tempName));
     if (file.get() < 0)
         return errno;
-    const int error = WriteAndClose(file, Data);
-    if (error)
-        ::unlinkat(Folder, Name.c_str(), 0);
-    return error;
+    int error = WriteAndClose(file, Data);
+    if (!error)
+        error = NameWithoutReplacing(Folder, tempName, Name);
+    if (error) {
+        ::unlinkat(Folder, tempName.c_str(), 0);
+        return error;
+    }
+    return SyncFolder(Folder);
 }
 
 bool EntryExists(int Folder, const std::string& Name)

@@ -61,8 +61,9 @@ int ReadOpenFile(int Fd, std::string& Data);
 // in place instead.
 int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data);
 
-// Creates the entry Name of the folder open at Folder holding Data. An entry already there, of any
-// kind, is never opened or followed: EEXIST.
+// Creates the entry Name of the folder open at Folder holding Data, which appears under that name
+// only once complete: it is written into a temporary file beside it first. An entry already there,
+// of any kind, is never opened, followed or replaced: EEXIST.
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data);
 
 // Whether the folder open at Folder holds an entry Name, of any kind; a link is not followed.
@@ -97,9 +98,10 @@ int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescrip
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);
 
-// Removes from the folder open at Folder the temporary files that saves of a process no longer
-// running left behind, and those older than any save takes. Only files whose names carry the mark
-// of this application's saves are touched; failures are ignored, the next save or start tries again.
+// Removes from the folder open at Folder the temporary files that writes of a process no longer
+// running left behind, and those older than any write takes. Only files whose names carry the mark
+// of this application's writes are touched; failures are ignored, the next write or start tries
+// again.
 void RemoveStaleTempFiles(int Folder);
 
 // Reads the file at Path, links followed, as ReadOpenFile does; without waiting for a writer or a

@@ -228,6 +228,7 @@ TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<T
             existing.push_back(file.Name);
     if (!existing.empty() && !AskReplace(existing))
         return TExportResult::erDeclined;
+    ::RemoveStaleTempFiles(folder.get());
     for (TExportFile& file : Files) {
         const std::string data = TextOfLines(&file.Lines);
         const bool replace = std::find(existing.begin(), existing.end(), file.Name) != existing.end();

@@ -5,8 +5,11 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -27,9 +30,16 @@ namespace {
 // failing at that moment does; files sync as usual.
 std::atomic<int> FolderSyncError = 0;
 
+// While set, what happens before a regular file syncs, once its bytes are written: the process
+// killed, or another program at work in the folder.
+std::function<void()> AtFileSync;
+
+// While set, a rename that must not replace is refused, as a file system that cannot do it refuses it.
+std::atomic<bool> NoReplaceRefused = false;
+
 } // namespace
 
-// The C library's fsync as this test program sees it, with the folder faults above.
+// The C library's fsync as this test program sees it, with the faults above.
 extern "C" int fsync(int fd)
 {
     static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
@@ -40,7 +50,22 @@ extern "C" int fsync(int fd)
         errno = error;
         return -1;
     }
+    if (AtFileSync && ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode))
+        AtFileSync();
     return next(fd);
+}
+
+// The C library's renameat2 as this test program sees it, with the fault above.
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) noexcept
+{
+    using TRename = int (*)(int, const char*, int, const char*, unsigned);
+    static const auto next = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (NoReplaceRefused && (flags & RENAME_NOREPLACE) != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return next(fromFolder, from, toFolder, to, flags);
 }
 
 namespace {
@@ -438,6 +463,99 @@ TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)
     EXPECT_EQ(error,
               "Error saving file: " + tmp.dir() + "settings/app_settings.txt, No such file or directory");
     EXPECT_FALSE(fs::exists(tmp.path() / "settings"));
+}
+
+// A new file of an export or of the diagnostics appears under its name only once whole: a process
+// killed while writing it leaves no part of a file that the next export would ask to replace, only
+// a temporary file, which the next export into that folder removes. An entry planted under the name
+// meanwhile stays as it is. All of it holds where the file system cannot rename without replacing.
+class NewFiles : public VDriveTest
+{
+protected:
+    TempDir folder;
+    const std::string name = "layout1.txt";
+    const std::string text = "[a]>[b]\n";
+    std::vector<std::string> asked;
+
+    ~NewFiles() override
+    {
+        AtFileSync = nullptr;
+        NoReplaceRefused = false;
+    }
+
+    TExportResult exportFile(std::vector<TExportFile>& files)
+    {
+        files = {{name, {"[a]>[b]"}, {}}};
+        std::string error;
+        const TExportResult result = service.ExportFiles(
+            folder.dir(), files,
+            [this](const auto& names) {
+                asked.insert(asked.end(), names.begin(), names.end());
+                return true;
+            },
+            error);
+        EXPECT_EQ(error, "");
+        return result;
+    }
+};
+
+TEST_F(NewFiles, AppearOnlyWholeAndWhatAKilledExportLeftIsRemovedByTheNext)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no rename without replacing" : "rename without replacing");
+        NoReplaceRefused = refused;
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        asked.clear();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AtFileSync = [] { ::raise(SIGKILL); };
+            std::vector<TExportFile> files;
+            exportFile(files);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed at the file's sync";
+        const std::vector<std::string> left = folderNames(folder.path());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].starts_with("." + name + ".plixmode-save." + std::to_string(child) + "-"))
+            << left[0];
+
+        std::vector<TExportFile> files;
+        EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+        EXPECT_EQ(files[0].Error, "");
+        EXPECT_TRUE(asked.empty()) << "nothing to replace";
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
+        EXPECT_EQ(readBytes(folder.path() / name), text);
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(NewFiles, AnEntryPlantedMeanwhileIsKept)
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no rename without replacing" : "rename without replacing");
+        NoReplaceRefused = refused;
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        dialogs.clear();
+        AtFileSync = [&] {
+            AtFileSync = nullptr;
+            fs::create_symlink(user, folder.path() / name);
+        };
+        std::vector<TExportFile> files;
+        EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+        EXPECT_EQ(files[0].Error, "Error saving file: " + folder.dir() + name + ", File exists");
+        EXPECT_EQ(dialogs, std::vector<std::string>{files[0].Error});
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
+        EXPECT_EQ(fs::read_symlink(folder.path() / name), user);
+        EXPECT_EQ(readBytes(user), mine);
+    }
 }
 
 } // namespace
