@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -49,12 +48,6 @@ public:
         }
     }
 };
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 int WriteAll(int fd, const std::string& data)
 {
@@ -127,26 +120,6 @@ bool ProcessRunning(pid_t pid)
 {
     // A process that belongs to another user still runs: kill then refuses with EPERM.
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
-}
-
-// Path with every symbolic link at its end followed; Path itself when it is no link or does not
-// exist. As many links are followed as the kernel follows.
-int ResolveLinks(const std::string& Path, std::string& Resolved)
-{
-    Resolved = Path;
-    for (int hops = 0;; ++hops) {
-        struct stat entry
-        {};
-        if (::lstat(Resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
-            return 0;
-        if (hops == MaxLinkHops)
-            return ELOOP;
-        std::error_code error;
-        const std::string link = std::filesystem::read_symlink(Resolved, error).string();
-        if (error)
-            return error.value();
-        Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
-    }
 }
 
 // Creates a new file in the folder, beside the entry name, that no one else uses.
@@ -481,27 +454,4 @@ int ReadWholeFile(const std::string& Path, std::string& Data)
     if (file.get() < 0)
         return errno;
     return ReadOpenFile(file.get(), Data);
-}
-
-int ReplaceFile(const std::string& Path, const std::string& Data)
-{
-    TFileDescriptor folder;
-    std::string name;
-    if (const int error = OpenWriteTarget(Path, folder, name))
-        return error;
-    return ReplaceInFolder(folder.get(), name, Data);
-}
-
-int OpenWriteTarget(const std::string& Path, TFileDescriptor& Folder, std::string& Name)
-{
-    std::string path;
-    if (const int error = ResolveLinks(Path, path))
-        return error;
-    const std::string folder = FolderOf(path);
-    Folder =
-        TFileDescriptor(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (Folder.get() < 0)
-        return errno;
-    Name = path.substr(folder.size());
-    return 0;
 }

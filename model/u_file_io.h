@@ -8,8 +8,7 @@
 
 // Whole-file reads and writes below the file service. Each returns 0 or the error number, which is
 // a system error number or one of TFileError; FileErrorCode turns either into an error code.
-// The functions taking a folder handle reach only the entry of that name in that folder; those
-// taking a path are for files the user chose, whose links are the user's to follow.
+// The functions taking a folder handle reach only the entry of that name in that folder.
 
 // The most a file read here may hold. The largest real file of the v-drive is about 10 KB.
 constexpr std::size_t MaxFileSize = 1024 * 1024;
@@ -105,13 +104,6 @@ int ListFolder(int Folder, std::vector<std::string>& Names);
 void RemoveStaleTempFiles(int Folder);
 
 // Reads the file at Path, links followed, as ReadOpenFile does; without waiting for a writer or a
-// device.
+// device. For the system's own files, such as the mount table: a file of the v-drive is read
+// through the v-drive's folder.
 int ReadWholeFile(const std::string& Path, std::string& Data);
-
-// Writes Data as the file at Path as ReplaceInFolder does, but a symbolic link at Path stays and
-// its target is replaced. No folder is cleaned.
-int ReplaceFile(const std::string& Path, const std::string& Data);
-
-// Opens the folder a write through Path lands in, every symbolic link at Path's end followed, and
-// gives the name of the file there that the write would replace or create.
-int OpenWriteTarget(const std::string& Path, TFileDescriptor& Folder, std::string& Name);

@@ -97,25 +97,16 @@ std::system_error SystemError(int code, const std::string& what)
     return std::system_error(FileErrorCode(code), what);
 }
 
-// Whether path lies in the configuration root: a file of the v-drive is reached through the
-// v-drive's folder and may only lead to other files of it, while a file the user chose elsewhere
-// is the user's to link.
-bool OnVDrivePath(const std::string& path)
-{
-    const std::string& root = Config().VDriveRoot;
-    return !root.empty() && path.starts_with(root);
-}
-
+// A file is reached only through the v-drive's folder and leads only to other files of it: a path
+// outside it, which a path form would follow wherever its links lead, is refused.
 int ReadFileAt(const std::string& path, std::string& data)
 {
-    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReadFile(path, data)
-                              : ReadWholeFile(path, data);
+    return TRootFolder(Config().VDriveRoot).ReadFile(path, data);
 }
 
 int WriteFileAt(const std::string& path, const std::string& data)
 {
-    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReplaceFile(path, data)
-                              : ReplaceFile(path, data);
+    return TRootFolder(Config().VDriveRoot).ReplaceFile(path, data);
 }
 
 // Logs and shows a failed write of the file at path; gives the error text.
