@@ -88,15 +88,16 @@ public:
     // Lines as SplitTextLines gives them of what ReadTextFile reads.
     void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
     // Writes each line followed by LF. The previous file stays untouched unless the new one was
-    // written completely. Lines may be null: the file is then empty. A file of the v-drive is
-    // written only where its links stay inside it.
+    // written completely. Lines may be null: the file is then empty. Only a file of the v-drive is
+    // written, and only where its links stay inside it.
     bool SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
                       std::string& Error);
     // Writes Files into the folder at Folder, as an export or the diagnostics file does: the folder
     // is opened once, and that folder is checked, asked about and written, whatever its path leads
     // to meanwhile. A file already there, a link too, is replaced itself, never followed, and only
-    // when AskReplace agrees; a new one is created without opening anything planted meanwhile. A
-    // failure of the folder sets Error.
+    // when AskReplace agrees; a new one appears only once whole, and nothing planted meanwhile is
+    // opened or replaced. What an interrupted write left in the folder goes first. A folder that
+    // does not open sets Error.
     TExportResult ExportFiles(const std::string& Folder, std::vector<TExportFile>& Files,
                               const TReplaceQuestion& AskReplace, std::string& Error);
     // Whether the folder open at Folder is the v-drive's folder or lies below it, by whatever mount
