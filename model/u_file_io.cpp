@@ -159,8 +159,8 @@ bool OnFolderMount(int folder, int fd)
     return MountIdOf(folder, folderMount) == 0 && MountIdOf(fd, fileMount) == 0 && folderMount == fileMount;
 }
 
-// Gives the file tempName of the folder the name name as well, unless an entry of that name is there
-// (EEXIST), and takes tempName off it.
+// Moves the file tempName of the folder to name, unless an entry of that name is there: EEXIST, and
+// that entry stays as it is.
 int NameWithoutReplacing(int folder, const std::string& tempName, const std::string& name)
 {
     if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
