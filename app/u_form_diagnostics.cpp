@@ -2,7 +2,6 @@
 
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
-#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
 #include "u_form_parts.h"
@@ -13,10 +12,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
-
-#include <cerrno>
-
-#include <fcntl.h>
 
 TFormDiagnostics* FormDiagnostics = nullptr;
 
@@ -137,35 +132,32 @@ void TFormDiagnostics::btnCreateDiagnosticFileClick()
             mtError, mbOK);
         return;
     }
-    const std::string folder = DiagnosticsFolder();
     const std::string name = serial + ".txt";
-    const std::string path = folder + name;
-    // The Desktop is opened once: the folder checked is the folder written, whatever its path
-    // leads to meanwhile.
-    const TFileDescriptor desktop(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (desktop.get() < 0) {
-        const std::string error = TFileService::ReportSaveError(errno, path);
-        ShowUserDialog("Diagnostics", "Error creating diagnostics file: " + error, mtError, mbOK);
-        return;
-    }
-    if (const TPlace place = TFileService::FolderOnVDrive(desktop.get()); place != TPlace::Off) {
-        ShowUserDialog("Diagnostics", place == TPlace::On ? DesktopOnVDrive : DesktopUnknown, mtError, mbOK);
-        return;
-    }
-    // An entry already there, a link too, is replaced itself, never followed, and only when the user
-    // agrees; a new one is created without opening anything planted meanwhile.
-    const bool replace = EntryExists(desktop.get(), name);
-    if (replace && ShowUserDialog("Diagnostics", name + " already exists. Do you want to replace it?",
-                                  mtConfirmation, mbYes | mbNo) != mrYes)
-        return;
-
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     TFileService* service = MainForm()->FileService();
-    const TStringList lines = service->BuildDiagnostics();
-    std::string error;
-    const bool saved = service->SaveTextFileIn(desktop.get(), name, path, &lines, replace, error);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::vector<TExportFile> files = {{name, service->BuildDiagnostics(), {}}};
     QApplication::restoreOverrideCursor();
-    if (!saved) {
+    const auto askReplace = [&name](const std::vector<std::string>&) {
+        return ShowUserDialog("Diagnostics", name + " already exists. Do you want to replace it?",
+                              mtConfirmation, mbYes | mbNo) == mrYes;
+    };
+    std::string error;
+    switch (service->ExportFiles(DiagnosticsFolder(), files, askReplace, error)) {
+    case TExportResult::erFolderFailed:
+        break;
+    case TExportResult::erOnVDrive:
+        ShowUserDialog("Diagnostics", DesktopOnVDrive, mtError, mbOK);
+        return;
+    case TExportResult::erCannotTell:
+        ShowUserDialog("Diagnostics", DesktopUnknown, mtError, mbOK);
+        return;
+    case TExportResult::erDeclined:
+        return;
+    case TExportResult::erWritten:
+        error = files.front().Error;
+        break;
+    }
+    if (!error.empty()) {
         ShowUserDialog("Diagnostics", "Error creating diagnostics file: " + error, mtError, mbOK);
         return;
     }

@@ -4,7 +4,6 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "u_base_key_service.h"
-#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
 #include "u_form_parts.h"
@@ -12,10 +11,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 
-#include <cerrno>
 #include <filesystem>
-
-#include <fcntl.h>
 
 TFormExport* FormExport = nullptr;
 
@@ -136,46 +132,19 @@ void TFormExport::btnAcceptClick()
     ShowPicture(btnAccept, *imgListTiming, 2);
 }
 
-std::vector<TFormExport::TExportFile> TFormExport::FilesToExport() const
+std::vector<TExportFile> TFormExport::FilesToExport(std::vector<const char*>& errorTexts) const
 {
     const TFormMain* main = MainForm();
     std::vector<TExportFile> files;
-    if (chkBoth->isChecked() || chkLayout->isChecked())
-        files.push_back({FileNamePart(main->LayoutPath()), main->KeyService()->BuildLayoutText(),
-                         "Error exporting layout file: "});
-    if (chkBoth->isChecked() || chkLighting->isChecked())
-        files.push_back({FileNamePart(main->LedPath()), main->KeyService()->BuildLightingText(),
-                         "Error exporting lighting file: "});
+    if (chkBoth->isChecked() || chkLayout->isChecked()) {
+        files.push_back({FileNamePart(main->LayoutPath()), main->KeyService()->BuildLayoutText(), {}});
+        errorTexts.push_back("Error exporting layout file: ");
+    }
+    if (chkBoth->isChecked() || chkLighting->isChecked()) {
+        files.push_back({FileNamePart(main->LedPath()), main->KeyService()->BuildLightingText(), {}});
+        errorTexts.push_back("Error exporting lighting file: ");
+    }
     return files;
-}
-
-bool TFormExport::ConfirmReplacing(int Folder, std::vector<TExportFile>& files) const
-{
-    std::string existing;
-    for (TExportFile& file : files) {
-        file.Replace = EntryExists(Folder, file.Name);
-        if (file.Replace)
-            existing += (existing.empty() ? "" : " and ") + file.Name;
-    }
-    if (existing.empty())
-        return true;
-    return ShowUserDialog("Export",
-                          "The chosen folder already holds " + existing + ". Do you want to replace it?",
-                          mtConfirmation, mbYes | mbNo) == mrYes;
-}
-
-bool TFormExport::RefuseVDrive(int Folder, const std::vector<TExportFile>& files) const
-{
-    for (const TExportFile& file : files) {
-        if (TFileService::LandsOnVDrive(Folder, file.Name)) {
-            ShowUserDialog("Export",
-                           file.Name + " in the chosen folder leads onto the keyboard's v-Drive. " +
-                               VDriveRefusal,
-                           mtError, mbOK);
-            return true;
-        }
-    }
-    return false;
 }
 
 void TFormExport::Export()
@@ -193,30 +162,36 @@ void TFormExport::Export()
     const QString chosen = QFileDialog::getExistingDirectory(this, "Select export location");
     if (chosen.isEmpty())
         return;
-    const std::string path = fs::path(chosen.toStdString()).string() + "/";
-    // The folder is opened once: the folder checked, asked about and written is this one, whatever
-    // its path leads to meanwhile. A link in it is replaced, never followed.
-    const TFileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const int openError = folder.get() < 0 ? errno : 0;
-    std::vector<TExportFile> files = FilesToExport();
-    if (!openError) {
-        if (const TPlace place = TFileService::FolderOnVDrive(folder.get()); place != TPlace::Off) {
-            ShowUserDialog("Export", place == TPlace::On ? VDriveRefusal : VDriveUnknown, mtError, mbOK);
-            return;
-        }
-        if (RefuseVDrive(folder.get(), files) || !ConfirmReplacing(folder.get(), files))
-            return;
+    std::vector<const char*> errorTexts;
+    std::vector<TExportFile> files = FilesToExport(errorTexts);
+    const auto askReplace = [](const std::vector<std::string>& names) {
+        std::string held;
+        for (const std::string& name : names)
+            held += (held.empty() ? "" : " and ") + name;
+        return ShowUserDialog("Export",
+                              "The chosen folder already holds " + held + ". Do you want to replace it?",
+                              mtConfirmation, mbYes | mbNo) == mrYes;
+    };
+    std::string error;
+    switch (main->FileService()->ExportFiles(chosen.toStdString(), files, askReplace, error)) {
+    case TExportResult::erFolderFailed:
+        ShowUserDialog("Export", "Error exporting files: " + error, mtError, mbOK);
+        return;
+    case TExportResult::erOnVDrive:
+        ShowUserDialog("Export", VDriveRefusal, mtError, mbOK);
+        return;
+    case TExportResult::erCannotTell:
+        ShowUserDialog("Export", VDriveUnknown, mtError, mbOK);
+        return;
+    case TExportResult::erDeclined:
+        return;
+    case TExportResult::erWritten:
+        break;
     }
     bool failed = false;
-    for (const TExportFile& file : files) {
-        std::string error;
-        if (openError)
-            error = TFileService::ReportSaveError(openError, path + file.Name);
-        else
-            main->FileService()->SaveTextFileIn(folder.get(), file.Name, path + file.Name, &file.Lines,
-                                                file.Replace, error);
-        if (!error.empty()) {
-            ShowUserDialog("Export", file.ErrorText + error, mtError, mbOK);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i].Error.empty()) {
+            ShowUserDialog("Export", errorTexts[i] + files[i].Error, mtError, mbOK);
             failed = true;
         }
     }

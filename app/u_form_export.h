@@ -1,9 +1,9 @@
 #pragma once
 
 #include "u_base_form.h"
+#include "u_file_service.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -34,28 +34,15 @@ public:
     THSSpeedButton* btnAccept = nullptr;
 
 private:
-    struct TExportFile
-    {
-        std::string Name;
-        std::vector<std::string> Lines;
-        const char* ErrorText;
-        // The chosen folder held the file and the user agreed to replace it.
-        bool Replace = false;
-    };
-
     void CreateComponents();
     void FormCreate();
     void ConnectComponents();
     void checkBoxClick(QCheckBox* sender);
     void btnAcceptClick();
     void btnCancelClick();
-    // The files the ticked box asks for; empty when nothing is ticked.
-    std::vector<TExportFile> FilesToExport() const;
-    // Says so and gives true when a file in the folder open at Folder would land on the v-drive
-    // through a link.
-    bool RefuseVDrive(int Folder, const std::vector<TExportFile>& files) const;
-    // Asks before files the folder open at Folder holds are replaced, and marks them to be.
-    bool ConfirmReplacing(int Folder, std::vector<TExportFile>& files) const;
+    // The files the ticked box asks for, and the text that begins the error box of each; empty
+    // when nothing is ticked.
+    std::vector<TExportFile> FilesToExport(std::vector<const char*>& errorTexts) const;
     void Export();
 
     bool FUpdating = false;

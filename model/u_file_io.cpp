@@ -1,8 +1,11 @@
 #include "u_file_io.h"
 
+#include "u_mount_table.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,18 +13,18 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-// A save takes milliseconds; an hour leaves room for the slowest volume. Past it a temporary file
+// A write takes milliseconds; an hour leaves room for the slowest volume. Past it a temporary file
 // is stale even when its process id runs again, since ids are reused.
 constexpr std::time_t StaleTempAge = 60 * 60;
 
-// Every temporary file of a save carries this mark, so that no file of anyone else is taken for one.
+// Every temporary file of a save or a new file carries this mark, so that no file of anyone else is
+// taken for one.
 constexpr std::string_view TempMark = ".plixmode-save.";
 constexpr std::string_view TempSuffix = ".tmp";
 
@@ -40,17 +43,13 @@ public:
             return "Not a text file";
         case feOtherNames:
             return "The file has more than one name and is not written in place";
+        case feOtherMount:
+            return "The file is mounted from elsewhere and is not written in place";
         default:
             return std::generic_category().message(code);
         }
     }
 };
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 int WriteAll(int fd, const std::string& data)
 {
@@ -125,26 +124,6 @@ bool ProcessRunning(pid_t pid)
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
-// Path with every symbolic link at its end followed; Path itself when it is no link or does not
-// exist. As many links are followed as the kernel follows.
-int ResolveLinks(const std::string& Path, std::string& Resolved)
-{
-    Resolved = Path;
-    for (int hops = 0;; ++hops) {
-        struct stat entry
-        {};
-        if (::lstat(Resolved.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode))
-            return 0;
-        if (hops == MaxLinkHops)
-            return ELOOP;
-        std::error_code error;
-        const std::string link = std::filesystem::read_symlink(Resolved, error).string();
-        if (error)
-            return error.value();
-        Resolved = link.starts_with('/') ? link : FolderOf(Resolved) + link;
-    }
-}
-
 // Creates a new file in the folder, beside the entry name, that no one else uses.
 int CreateTempFile(int folder, const std::string& name, std::string& tempName)
 {
@@ -173,9 +152,34 @@ int SyncFolder(int folder)
     return 0;
 }
 
+// Whether the file open at fd was reached through the mount of the folder open at folder; false
+// when that cannot be told.
+bool OnFolderMount(int folder, int fd)
+{
+    std::uint64_t folderMount = 0;
+    std::uint64_t fileMount = 0;
+    return MountIdOf(folder, folderMount) == 0 && MountIdOf(fd, fileMount) == 0 && folderMount == fileMount;
+}
+
+// Moves the file tempName of the folder to name, unless an entry of that name is there: EEXIST, and
+// that entry stays as it is.
+int NameWithoutReplacing(int folder, const std::string& tempName, const std::string& name)
+{
+    if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    // A file system that cannot rename without replacing may still link.
+    if (errno != EINVAL)
+        return errno;
+    if (::linkat(folder, tempName.c_str(), folder, name.c_str(), 0) != 0)
+        return errno;
+    ::unlinkat(folder, tempName.c_str(), 0);
+    return 0;
+}
+
 // Truncates the file and writes it anew: what was written before a failure stays in it. Only a
-// regular file with no other name is written so: a rename would leave another name of the file,
-// perhaps a file of the user's elsewhere, as it was, while writing in place would change it too.
+// regular file with no other name, on the folder's own mount, is written so: a rename would leave
+// another name of the file, or a file mounted over the entry, perhaps a file of the user's or of the
+// v-drive elsewhere, as it was, while writing in place would change it too.
 int WriteInPlace(int folder, const std::string& name, const std::string& data)
 {
     struct stat entry
@@ -191,6 +195,8 @@ int WriteInPlace(int folder, const std::string& name, const std::string& data)
         return errno;
     if (!S_ISREG(entry.st_mode))
         return feNotRegularFile;
+    if (!OnFolderMount(folder, file.get()))
+        return feOtherMount;
     if (entry.st_nlink != 1)
         return feOtherNames;
     if (::ftruncate(file.get(), 0) != 0)
@@ -292,14 +298,20 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
 
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
 {
-    TFileDescriptor file(::openat(Folder, Name.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    // Written whole under a name of its own first: a write cut short leaves no part of a file under
+    // Name, which the next run would take for one to replace.
+    std::string tempName;
+    TFileDescriptor file(CreateTempFile(Folder, Name, tempName));
     if (file.get() < 0)
         return errno;
-    const int error = WriteAndClose(file, Data);
-    if (error)
-        ::unlinkat(Folder, Name.c_str(), 0);
-    return error;
+    int error = WriteAndClose(file, Data);
+    if (!error)
+        error = NameWithoutReplacing(Folder, tempName, Name);
+    if (error) {
+        ::unlinkat(Folder, tempName.c_str(), 0);
+        return error;
+    }
+    return SyncFolder(Folder);
 }
 
 bool EntryExists(int Folder, const std::string& Name)
@@ -319,31 +331,6 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target)
         return ENAMETOOLONG;
     Target.assign(buffer, static_cast<size_t>(size));
     return 0;
-}
-
-int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder, std::string& TargetName)
-{
-    TargetFolder = TFileDescriptor(::fcntl(Folder, F_DUPFD_CLOEXEC, 0));
-    if (TargetFolder.get() < 0)
-        return errno;
-    TargetName = Name;
-    for (int hops = 0;; ++hops) {
-        std::string target;
-        if (const int error = ReadLinkAt(TargetFolder.get(), TargetName, target))
-            return error == EINVAL || error == ENOENT ? 0 : error;
-        if (hops == MaxLinkHops)
-            return ELOOP;
-        // An absolute folder is opened as it is, a relative one from the folder of the link.
-        const std::string folder = FolderOf(target);
-        if (!folder.empty()) {
-            TFileDescriptor next(
-                ::openat(TargetFolder.get(), folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            if (next.get() < 0)
-                return errno;
-            TargetFolder = std::move(next);
-        }
-        TargetName = target.substr(folder.size());
-    }
 }
 
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)
@@ -391,35 +378,4 @@ void RemoveStaleTempFiles(int Folder)
         if (!ProcessRunning(pid) || now - file.st_mtime > StaleTempAge)
             ::unlinkat(Folder, name.c_str(), 0);
     }
-}
-
-int ReadWholeFile(const std::string& Path, std::string& Data)
-{
-    const TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        return errno;
-    return ReadOpenFile(file.get(), Data);
-}
-
-int ReplaceFile(const std::string& Path, const std::string& Data)
-{
-    TFileDescriptor folder;
-    std::string name;
-    if (const int error = OpenWriteTarget(Path, folder, name))
-        return error;
-    return ReplaceInFolder(folder.get(), name, Data);
-}
-
-int OpenWriteTarget(const std::string& Path, TFileDescriptor& Folder, std::string& Name)
-{
-    std::string path;
-    if (const int error = ResolveLinks(Path, path))
-        return error;
-    const std::string folder = FolderOf(path);
-    Folder =
-        TFileDescriptor(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (Folder.get() < 0)
-        return errno;
-    Name = path.substr(folder.size());
-    return 0;
 }

@@ -7,8 +7,7 @@
 
 // Whole-file reads and writes below the file service. Each returns 0 or the error number, which is
 // a system error number or one of TFileError; FileErrorCode turns either into an error code.
-// The functions taking a folder handle reach only the entry of that name in that folder; those
-// taking a path are for files the user chose, whose links are the user's to follow.
+// The functions taking a folder handle reach only the entry of that name in that folder.
 
 // The most a file read here may hold. The largest real file of the v-drive is about 10 KB.
 constexpr std::size_t MaxFileSize = 1024 * 1024;
@@ -23,6 +22,7 @@ enum TFileError : int
     feLinkLeavesFolder,
     feNotText,
     feOtherNames,
+    feOtherMount,
 };
 
 std::error_code FileErrorCode(int Error);
@@ -55,11 +55,13 @@ int ReadOpenFile(int Fd, std::string& Data);
 // Writes Data as the entry Name of the folder open at Folder so that the entry is always either the
 // old or the new one: into a temporary file beside it, renamed over it once complete. An entry that
 // is a link is replaced by the file, never followed. Where the folder takes no new file but the
-// entry is a writable regular file with no other name, the file is written in place instead.
+// entry is a writable regular file with no other name and no mount of its own, the file is written
+// in place instead.
 int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data);
 
-// Creates the entry Name of the folder open at Folder holding Data. An entry already there, of any
-// kind, is never opened or followed: EEXIST.
+// Creates the entry Name of the folder open at Folder holding Data, which appears under that name
+// only once complete: it is written into a temporary file beside it first. An entry already there,
+// of any kind, is never opened, followed or replaced: EEXIST.
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data);
 
 // Whether the folder open at Folder holds an entry Name, of any kind; a link is not followed.
@@ -69,11 +71,6 @@ bool EntryExists(int Folder, const std::string& Name);
 // another error.
 int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 
-// Opens the folder that the entry Name of the folder open at Folder leads to, every symbolic link
-// at its end followed (a relative one from the folder it is in), and gives the name of the entry
-// there; the folder itself and Name when the entry is no link or is missing.
-int FollowLinksAt(int Folder, const std::string& Name, TFileDescriptor& TargetFolder,
-                  std::string& TargetName);
 
 // Opens the folder Name of the folder open at Folder, never a link of that name; when Create is set
 // a missing one is made first.
@@ -82,19 +79,8 @@ int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescrip
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);
 
-// Removes from the folder open at Folder the temporary files that saves of a process no longer
-// running left behind, and those older than any save takes. Only files whose names carry the mark
-// of this application's saves are touched; failures are ignored, the next save or start tries again.
+// Removes from the folder open at Folder the temporary files that writes of a process no longer
+// running left behind, and those older than any write takes. Only files whose names carry the mark
+// of this application's writes are touched; failures are ignored, the next write or start tries
+// again.
 void RemoveStaleTempFiles(int Folder);
-
-// Reads the file at Path, links followed, as ReadOpenFile does; without waiting for a writer or a
-// device.
-int ReadWholeFile(const std::string& Path, std::string& Data);
-
-// Writes Data as the file at Path as ReplaceInFolder does, but a symbolic link at Path stays and
-// its target is replaced. No folder is cleaned.
-int ReplaceFile(const std::string& Path, const std::string& Data);
-
-// Opens the folder a write through Path lands in, every symbolic link at Path's end followed, and
-// gives the name of the file there that the write would replace or create.
-int OpenWriteTarget(const std::string& Path, TFileDescriptor& Folder, std::string& Name);

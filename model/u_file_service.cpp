@@ -4,9 +4,12 @@
 #include "u_file_io.h"
 #include "u_root_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <ctime>
@@ -94,25 +97,25 @@ std::system_error SystemError(int code, const std::string& what)
     return std::system_error(FileErrorCode(code), what);
 }
 
-// Whether path lies in the configuration root: a file of the v-drive is reached through the
-// v-drive's folder and may only lead to other files of it, while a file the user chose elsewhere
-// is the user's to link.
-bool OnVDrivePath(const std::string& path)
-{
-    const std::string& root = Config().VDriveRoot;
-    return !root.empty() && path.starts_with(root);
-}
-
+// A file is reached only through the v-drive's folder and leads only to other files of it: a path
+// outside it, which a path form would follow wherever its links lead, is refused.
 int ReadFileAt(const std::string& path, std::string& data)
 {
-    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReadFile(path, data)
-                              : ReadWholeFile(path, data);
+    return TRootFolder(Config().VDriveRoot).ReadFile(path, data);
 }
 
 int WriteFileAt(const std::string& path, const std::string& data)
 {
-    return OnVDrivePath(path) ? TRootFolder(Config().VDriveRoot).ReplaceFile(path, data)
-                              : ReplaceFile(path, data);
+    return TRootFolder(Config().VDriveRoot).ReplaceFile(path, data);
+}
+
+// Logs and shows a failed write of the file at path; gives the error text.
+std::string ReportSaveError(int error, const std::string& path)
+{
+    const std::system_error failure = SystemError(error, "Cannot write " + path);
+    std::string text = "Error saving file: " + path + ", " + failure.code().message();
+    LogException(failure, false, text);
+    return text;
 }
 
 std::string TextOfLines(const TStringList* lines)
@@ -198,38 +201,39 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
     return true;
 }
 
-bool TFileService::SaveTextFileIn(int Folder, const std::string& Name, const std::string& Path,
-                                  const TStringList* Lines, bool Replace, std::string& Error)
+TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<TExportFile>& Files,
+                                        const TReplaceQuestion& AskReplace, std::string& Error)
 {
     Error.clear();
-    const std::string data = TextOfLines(Lines);
-    if (const int error =
-            Replace ? ReplaceInFolder(Folder, Name, data) : CreateInFolder(Folder, Name, data)) {
-        Error = ReportSaveError(error, Path);
-        return false;
+    const std::string folderPath = Folder.ends_with('/') ? Folder : Folder + "/";
+    const TFileDescriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) {
+        Error = ReportSaveError(errno, folderPath);
+        return TExportResult::erFolderFailed;
     }
-    return true;
-}
-
-std::string TFileService::ReportSaveError(int Error, const std::string& Path)
-{
-    const std::system_error failure = SystemError(Error, "Cannot write " + Path);
-    std::string text = "Error saving file: " + Path + ", " + failure.code().message();
-    LogException(failure, false, text);
-    return text;
+    if (const TPlace place = FolderOnVDrive(folder.get()); place != TPlace::Off)
+        return place == TPlace::On ? TExportResult::erOnVDrive : TExportResult::erCannotTell;
+    std::vector<std::string> existing;
+    for (const TExportFile& file : Files)
+        if (EntryExists(folder.get(), file.Name))
+            existing.push_back(file.Name);
+    if (!existing.empty() && !AskReplace(existing))
+        return TExportResult::erDeclined;
+    ::RemoveStaleTempFiles(folder.get());
+    for (TExportFile& file : Files) {
+        const std::string data = TextOfLines(&file.Lines);
+        const bool replace = std::find(existing.begin(), existing.end(), file.Name) != existing.end();
+        const int error = replace ? ReplaceInFolder(folder.get(), file.Name, data)
+                                  : CreateInFolder(folder.get(), file.Name, data);
+        file.Error = error ? ReportSaveError(error, folderPath + file.Name) : std::string();
+    }
+    return TExportResult::erWritten;
 }
 
 TPlace TFileService::FolderOnVDrive(int Folder)
 {
     const std::string& root = Config().VDriveRoot;
     return root.empty() ? TPlace::Off : TRootFolder(root).Holds(Folder);
-}
-
-bool TFileService::LandsOnVDrive(int Folder, const std::string& Name)
-{
-    TFileDescriptor target;
-    std::string name;
-    return FollowLinksAt(Folder, Name, target, name) == 0 && FolderOnVDrive(target.get()) != TPlace::Off;
 }
 
 void TFileService::RemoveStaleTempFiles()

@@ -4,7 +4,9 @@
 #include "u_root_folder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The keyboard's global settings, from "kbd_settings.txt".
 struct TStateSettings
@@ -48,6 +50,27 @@ struct TAppSettings
     TColor CustColor12 = 0;
 };
 
+// One file written into a folder the user chose: its name there and its lines; after ExportFiles,
+// the error text of its write, empty when it was written.
+struct TExportFile
+{
+    std::string Name;
+    TStringList Lines;
+    std::string Error;
+};
+
+enum class TExportResult
+{
+    erWritten,      // every file was tried; each one's Error tells how it went
+    erFolderFailed, // the folder did not open; nothing was written
+    erOnVDrive,     // the folder is on the v-drive; nothing was written
+    erCannotTell,   // whether the folder is on the v-drive cannot be told; nothing was written
+    erDeclined,     // the user kept the files the folder holds; nothing was written
+};
+
+// Asked with the names of the files the folder already holds; true replaces them.
+using TReplaceQuestion = std::function<bool(const std::vector<std::string>& Names)>;
+
 // Every file of the v-drive is read and written here. Failures come back as an error text (empty
 // on success) after they have been logged and shown; nothing throws.
 class TFileService
@@ -67,23 +90,21 @@ public:
     // Lines as SplitTextLines gives them of what ReadTextFile reads.
     void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
     // Writes each line followed by LF. The previous file stays untouched unless the new one was
-    // written completely. Lines may be null: the file is then empty. A file of the v-drive is
-    // written only where its links stay inside it.
+    // written completely. Lines may be null: the file is then empty. Only a file of the v-drive is
+    // written, and only where its links stay inside it.
     bool SaveTextFile(const std::string& Path, const TStringList* Lines, bool CreateIfMissing,
                       std::string& Error);
-    // Writes Lines as SaveTextFile does, as the entry Name of the folder open at Folder: a new file,
-    // an entry already there never opened, or, when Replace is set, a file in place of the entry, a
-    // link replaced itself rather than what it leads to. Path names the file in the error text.
-    bool SaveTextFileIn(int Folder, const std::string& Name, const std::string& Path,
-                        const TStringList* Lines, bool Replace, std::string& Error);
-    // Logs and shows a failed write of the file at Path as SaveTextFile does; gives the error text.
-    static std::string ReportSaveError(int Error, const std::string& Path);
+    // Writes Files into the folder at Folder, as an export or the diagnostics file does: the folder
+    // is opened once, and that folder is checked, asked about and written, whatever its path leads
+    // to meanwhile. A file already there, a link too, is replaced itself, never followed, and only
+    // when AskReplace agrees; a new one appears only once whole, and nothing planted meanwhile is
+    // opened or replaced. What an interrupted write left in the folder goes first. A folder that
+    // does not open sets Error.
+    TExportResult ExportFiles(const std::string& Folder, std::vector<TExportFile>& Files,
+                              const TReplaceQuestion& AskReplace, std::string& Error);
     // Whether the folder open at Folder is the v-drive's folder or lies below it, by whatever mount
     // or link it was reached, as TRootFolder::Holds tells.
     static TPlace FolderOnVDrive(int Folder);
-    // Whether a write through the entry Name of the folder open at Folder, its links followed, would
-    // land in a folder on the v-drive, or might.
-    static bool LandsOnVDrive(int Folder, const std::string& Name);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.
     void RemoveStaleTempFiles();

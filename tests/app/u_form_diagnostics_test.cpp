@@ -295,7 +295,7 @@ TEST_F(DiagnosticsWindow, ADesktopMountedFromTheVDriveIsRefusedWhateverTheMountT
 }
 
 // The box after a write names the Desktop, so without one nothing is written anywhere else and
-// the error box says why.
+// one error box says why.
 TEST_F(DiagnosticsWindow, WithoutADesktopTheErrorBoxSaysSoAndNothingIsWritten)
 {
     fs::remove(desktop());
@@ -303,7 +303,7 @@ TEST_F(DiagnosticsWindow, WithoutADesktopTheErrorBoxSaysSoAndNothingIsWritten)
     createWith("SN3", {"OK"});
     EXPECT_EQ(shown,
               std::vector<std::string>{"Diagnostics: Error creating diagnostics file: Error saving file: " +
-                                       desktop() + "SN3.txt, No such file or directory"});
+                                       desktop() + ", No such file or directory"});
     EXPECT_EQ(entries(home()), std::vector<std::string>{});
 }
 

@@ -5,6 +5,7 @@
 #include "u_form_export.h"
 #include "u_form_parts.h"
 #include "vdrive_mount_scenes.h"
+#include "without_dac_override.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -225,7 +226,9 @@ TEST_F(ExportWindow, WritesIntoTheFolderItCheckedWhateverItsPathLeadsToMeanwhile
     EXPECT_EQ(readFile(aside + "led3.txt"), lightingText());
 }
 
-TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
+// No write follows a link: a link in the chosen folder that leads onto the v-drive is replaced by the
+// exported file when the user agrees, and the keyboard's files stay byte for byte.
+TEST_F(ExportWindow, ALinkOntoTheVDriveIsReplacedAndTheKeyboardsFilesAreKept)
 {
     const std::string profile5 = "[c]>[d]\n";
     tmp.write("media/QV NYXA RGB/layouts/layout5.txt", profile5);
@@ -239,7 +242,7 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
     {
         const char* What;
         std::vector<TLink> Links;
-        const char* Refused;
+        const char* Linked;
     };
     const std::string layout5 = drive() + "layouts/layout5.txt";
     const TCase cases[] = {
@@ -250,6 +253,8 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         {"chain of links", {{"led3.txt", "hop.txt"}, {"hop.txt", drive() + "lighting/led5.txt"}}, "led3.txt"},
         {"link to the v-drive's folder", {{"led3.txt", drive() + "lighting"}}, "led3.txt"},
     };
+    const std::vector<std::string> layouts = entries(drive() + "layouts");
+    const std::vector<std::string> lighting = entries(drive() + "lighting");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         fs::remove_all(exportDir());
@@ -257,15 +262,17 @@ TEST_F(ExportWindow, AFileThatLeadsOntoTheVDriveIsRefusedAndNothingIsWritten)
         for (const TLink& link : c.Links)
             fs::create_symlink(link.Target, exportDir() + link.Name);
         shown.clear();
-        exportInto("lblBoth", exportDir(), {"OK"});
-        EXPECT_EQ(shown, std::vector<std::string>{std::string("Export: ") + c.Refused +
-                                                  " in the chosen folder leads onto the keyboard's v-Drive. "
-                                                  "An export cannot be written onto the keyboard's v-Drive. "
-                                                  "Please choose a folder on your computer."});
+        exportInto("lblBoth", exportDir(), {"Yes", "OK"});
+        EXPECT_EQ(shown, (std::vector<std::string>{std::string("Export: The chosen folder already holds ") +
+                                                       c.Linked + ". Do you want to replace it?",
+                                                   "Export: Files exported successfully!"}));
         EXPECT_EQ(readFile(layout5), profile5);
         EXPECT_EQ(readFile(drive() + "lighting/led5.txt"), "");
-        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "layout3.txt")), false);
-        EXPECT_EQ(fs::is_regular_file(fs::symlink_status(exportDir() + "led3.txt")), false);
+        EXPECT_EQ(entries(drive() + "layouts"), layouts);
+        EXPECT_EQ(entries(drive() + "lighting"), lighting);
+        EXPECT_FALSE(fs::is_symlink(exportDir() + c.Linked));
+        EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+        EXPECT_EQ(readFile(exportDir() + "led3.txt"), lightingText());
     }
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
 }
@@ -345,6 +352,35 @@ TEST_F(ExportWindow, AMountOfTheVDriveIsRefusedWhateverTheMountTable)
     }
 }
 
+// In a folder that takes no new file, an entry that is the keyboard's own file mounted there is
+// neither written in place nor replaced: the export fails and the keyboard's file stays as it was.
+TEST_F(ExportWindow, AKeyboardFileMountedInAReadOnlyFolderIsNotWritten)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    tmp.write("export/layout3.txt", "");
+    const mounts::TBind mounted(layoutFile(3), exportDir() + "layout3.txt");
+    ASSERT_EQ(mounted.Error(), 0);
+    fs::permissions(exportDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        const TWithoutDacOverride unprivileged;
+        const std::string probe = exportDir() + "probe";
+        if (const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644); fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+        }
+        exportInto("lblLayout", exportDir(), {"Yes", "OK"});
+    }
+    fs::permissions(exportDir(), fs::perms::owner_all);
+    EXPECT_EQ(shown, (std::vector<std::string>{
+                         "Export: The chosen folder already holds layout3.txt. Do you want to replace it?",
+                         "Export: Error exporting layout file: Error saving file: " + exportDir() +
+                             "layout3.txt, The file is mounted from elsewhere and is not written in place"}));
+    EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+    EXPECT_EQ(entries(exportDir()), std::vector<std::string>{"layout3.txt"});
+}
+
 // The macro questions guard the layout: a lighting-only export neither asks them nor is refused by
 // them.
 TEST_F(ExportWindow, OnlyALayoutExportIsHeldToTheMacroLimits)
@@ -395,6 +431,25 @@ TEST_F(ExportWindow, OnlyALayoutExportIsHeldToTheMacroLimits)
         EXPECT_EQ(fs::exists(exportDir() + "layout3.txt"), c.LayoutWritten);
         EXPECT_EQ(fs::exists(exportDir() + "led3.txt"), c.LightingWritten);
     }
+}
+
+// A folder that does not open is one failure of the export: one box, whatever is ticked.
+TEST_F(ExportWindow, AFolderThatDoesNotOpenGivesOneErrorBox)
+{
+    fs::permissions(exportDir(), fs::perms::none);
+    {
+        const TWithoutDacOverride unprivileged;
+        if (const int fd = ::open(exportDir().c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+            ::close(fd);
+            GTEST_SKIP() << "this process may open a folder without permission, so the test cannot tell";
+        }
+        exportInto("lblBoth", tmp.dir() + "export", {"OK"});
+    }
+    fs::permissions(exportDir(), fs::perms::owner_all);
+    EXPECT_EQ(shown, std::vector<std::string>{"Export: Error exporting files: Error saving file: " +
+                                              exportDir() + ", Permission denied"});
+    EXPECT_EQ(errorDialogs.size(), 1u);
+    EXPECT_TRUE(fs::is_empty(exportDir()));
 }
 
 TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)

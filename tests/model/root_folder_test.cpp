@@ -180,49 +180,8 @@ TEST_F(RootFolder, PathsAndLinksThatLeaveTheFolderAreRefused)
     EXPECT_EQ(readBytes(home.path() / "layout3.txt"), Private);
 }
 
-// What a child process found wrong, one line each, or that it could not have a mount namespace.
-struct ChildReport
-{
-    bool permitted = true;
-    std::string failures;
-};
-
-// Runs body in a child process with a mount namespace of its own, which ends with it: nothing it
-// mounts is seen outside. body gives what it found wrong.
-ChildReport InOwnMountNamespace(const std::function<std::string()>& body)
-{
-    int pipe[2];
-    if (::pipe2(pipe, O_CLOEXEC) != 0)
-        return {true, "no pipe"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        if (!mounts::EnterOwnNamespace())
-            ::_exit(77);
-        const std::string failures = body();
-        const bool written =
-            ::write(pipe[1], failures.data(), failures.size()) == static_cast<ssize_t>(failures.size());
-        ::_exit(written ? 0 : 1);
-    }
-    ::close(pipe[1]);
-    ChildReport report;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(pipe[0], buffer, sizeof buffer)) != 0;) {
-        if (count < 0 && errno != EINTR)
-            break;
-        if (count > 0)
-            report.failures.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(pipe[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return {true, "the child did not end normally"};
-    if (WEXITSTATUS(status) == 77)
-        report.permitted = false;
-    else if (WEXITSTATUS(status) != 0)
-        report.failures += "the child failed\n";
-    return report;
-}
+using mounts::ChildReport;
+using mounts::InOwnMountNamespace;
 
 std::string BindMount(const std::string& from, const std::string& to)
 {

@@ -102,7 +102,7 @@ TEST_F(StaleTempFiles, ASaveRemovesOnlyTheStaleOnesInItsFolder)
     EXPECT_TRUE(dialogs.empty());
 }
 
-TEST_F(StaleTempFiles, ASaveOutsideTheVDriveCleansNothing)
+TEST_F(StaleTempFiles, ASaveOutsideTheVDriveIsRefusedAndCleansNothing)
 {
     TempDir exportDir;
     const std::vector<std::string> names = {SaveTempName("layout1.txt", ended, 1),
@@ -112,10 +112,31 @@ TEST_F(StaleTempFiles, ASaveOutsideTheVDriveCleansNothing)
 
     const TStringList lines = {"[c]>[d]"};
     std::string error;
-    ASSERT_TRUE(service.SaveTextFile(exportDir.dir() + "layout1.txt", &lines, true, error)) << error;
+    EXPECT_FALSE(service.SaveTextFile(exportDir.dir() + "layout1.txt", &lines, true, error));
+    EXPECT_EQ(error, "Error saving file: " + exportDir.dir() +
+                         "layout1.txt, A link leads outside the v-drive's folder");
+    EXPECT_EQ(folderNames(exportDir.path()), sorted(names));
+}
 
-    std::vector<std::string> expected = names;
-    expected.push_back("layout1.txt");
+TEST_F(StaleTempFiles, AnExportRemovesOnlyTheStaleOnesInItsFolder)
+{
+    TempDir exportDir;
+    const std::vector<std::string> stale = {SaveTempName("layout1.txt", ended, 1),
+                                            SaveTempName("diagnostics.txt", ended, 3)};
+    const std::vector<std::string> kept = {SaveTempName("layout1.txt", running, 1),
+                                           ".notes." + std::to_string(ended) + "-1.tmp"};
+    for (const std::string& name : stale)
+        exportDir.write(name, "[half a line");
+    for (const std::string& name : kept)
+        exportDir.write(name, "mine");
+
+    std::vector<TExportFile> files = {{"led1.txt", {"[spd5]"}, {}}};
+    std::string error;
+    EXPECT_EQ(service.ExportFiles(exportDir.dir(), files, nullptr, error), TExportResult::erWritten);
+    EXPECT_EQ(files[0].Error, "");
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("led1.txt");
     EXPECT_EQ(folderNames(exportDir.path()), sorted(expected));
     EXPECT_TRUE(dialogs.empty());
 }

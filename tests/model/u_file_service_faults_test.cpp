@@ -1,12 +1,15 @@
+#include "own_mount_namespace.h"
 #include "u_file_io.h"
 #include "vdrive_test.h"
+#include "without_dac_override.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <linux/capability.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -27,9 +30,16 @@ namespace {
 // failing at that moment does; files sync as usual.
 std::atomic<int> FolderSyncError = 0;
 
+// While set, what happens before a regular file syncs, once its bytes are written: the process
+// killed, or another program at work in the folder.
+std::function<void()> AtFileSync;
+
+// While set, a rename that must not replace is refused, as a file system that cannot do it refuses it.
+std::atomic<bool> NoReplaceRefused = false;
+
 } // namespace
 
-// The C library's fsync as this test program sees it, with the folder faults above.
+// The C library's fsync as this test program sees it, with the faults above.
 extern "C" int fsync(int fd)
 {
     static const auto next = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
@@ -40,7 +50,22 @@ extern "C" int fsync(int fd)
         errno = error;
         return -1;
     }
+    if (AtFileSync && ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode))
+        AtFileSync();
     return next(fd);
+}
+
+// The C library's renameat2 as this test program sees it, with the fault above.
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to,
+                         unsigned flags) noexcept
+{
+    using TRename = int (*)(int, const char*, int, const char*, unsigned);
+    static const auto next = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (NoReplaceRefused && (flags & RENAME_NOREPLACE) != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return next(fromFolder, from, toFolder, to, flags);
 }
 
 namespace {
@@ -89,33 +114,6 @@ public:
 
 private:
     std::string m_target;
-};
-
-// Takes the permission override out of the calling thread's effective capabilities for its life,
-// so that root, as the tests run in CI, meets a file's write protection as any user does.
-class TWithoutDacOverride
-{
-public:
-    TWithoutDacOverride()
-    {
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~TWithoutDacOverride()
-    {
-        if (m_reduced)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    TWithoutDacOverride(const TWithoutDacOverride&) = delete;
-    TWithoutDacOverride& operator=(const TWithoutDacOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_reduced = false;
 };
 
 std::string MountRefused(int error)
@@ -320,6 +318,9 @@ TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
              reader = TFileDescriptor(::open(target.c_str(), O_RDONLY | O_NONBLOCK));
          },
          "Not a regular file"},
+        // Opened for writing, it would fail for want of a reader, or wait for one without O_NONBLOCK.
+        {"a FIFO with no reader", [&] { ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0); },
+         "Not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,6 +341,41 @@ TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
     }
     std::string unread(64, '\0');
     EXPECT_LT(::read(reader.get(), unread.data(), unread.size()), 1) << "nothing went into the FIFO";
+}
+
+// A file mounted over the entry is a file of somewhere else, a file of the user's or of the v-drive:
+// it has one name and is writable, yet the save fails and nothing is written.
+TEST_F(ReadOnlyFolder, AFileMountedOverTheEntryIsNotWrittenInPlace)
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+    tmp.write("layouts/layout1.txt", previous);
+    if (!lockAgainstThisProcess())
+        GTEST_SKIP() << CannotTell;
+
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        const mounts::TBind bound(user, target);
+        if (bound.Error() != 0)
+            return "cannot bind the file\n";
+        const TStringList lines = {"[e]>[f]"};
+        std::string error;
+        std::string failures;
+        if (service.SaveTextFile(target, &lines, true, error))
+            failures += "saved\n";
+        if (error != "Error saving file: " + target +
+                         ", The file is mounted from elsewhere and is not written in place")
+            failures += "error: " + error + "\n";
+        if (readBytes(user) != mine)
+            failures += "the user's file changed\n";
+        if (folderNames(layouts) != std::vector<std::string>{"layout1.txt"})
+            failures += "the folder changed\n";
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(report.failures, "");
+    EXPECT_EQ(readBytes(target), previous);
 }
 
 TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
@@ -427,6 +463,99 @@ TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)
     EXPECT_EQ(error,
               "Error saving file: " + tmp.dir() + "settings/app_settings.txt, No such file or directory");
     EXPECT_FALSE(fs::exists(tmp.path() / "settings"));
+}
+
+// A new file of an export or of the diagnostics appears under its name only once whole: a process
+// killed while writing it leaves no part of a file that the next export would ask to replace, only
+// a temporary file, which the next export into that folder removes. An entry planted under the name
+// meanwhile stays as it is. All of it holds where the file system cannot rename without replacing.
+class NewFiles : public VDriveTest
+{
+protected:
+    TempDir folder;
+    const std::string name = "layout1.txt";
+    const std::string text = "[a]>[b]\n";
+    std::vector<std::string> asked;
+
+    ~NewFiles() override
+    {
+        AtFileSync = nullptr;
+        NoReplaceRefused = false;
+    }
+
+    TExportResult exportFile(std::vector<TExportFile>& files)
+    {
+        files = {{name, {"[a]>[b]"}, {}}};
+        std::string error;
+        const TExportResult result = service.ExportFiles(
+            folder.dir(), files,
+            [this](const auto& names) {
+                asked.insert(asked.end(), names.begin(), names.end());
+                return true;
+            },
+            error);
+        EXPECT_EQ(error, "");
+        return result;
+    }
+};
+
+TEST_F(NewFiles, AppearOnlyWholeAndWhatAKilledExportLeftIsRemovedByTheNext)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no rename without replacing" : "rename without replacing");
+        NoReplaceRefused = refused;
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        asked.clear();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            AtFileSync = [] { ::raise(SIGKILL); };
+            std::vector<TExportFile> files;
+            exportFile(files);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed at the file's sync";
+        const std::vector<std::string> left = folderNames(folder.path());
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_TRUE(left[0].starts_with("." + name + ".plixmode-save." + std::to_string(child) + "-"))
+            << left[0];
+
+        std::vector<TExportFile> files;
+        EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+        EXPECT_EQ(files[0].Error, "");
+        EXPECT_TRUE(asked.empty()) << "nothing to replace";
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
+        EXPECT_EQ(readBytes(folder.path() / name), text);
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(NewFiles, AnEntryPlantedMeanwhileIsKept)
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "no rename without replacing" : "rename without replacing");
+        NoReplaceRefused = refused;
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        dialogs.clear();
+        AtFileSync = [&] {
+            AtFileSync = nullptr;
+            fs::create_symlink(user, folder.path() / name);
+        };
+        std::vector<TExportFile> files;
+        EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+        EXPECT_EQ(files[0].Error, "Error saving file: " + folder.dir() + name + ", File exists");
+        EXPECT_EQ(dialogs, std::vector<std::string>{files[0].Error});
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
+        EXPECT_EQ(fs::read_symlink(folder.path() / name), user);
+        EXPECT_EQ(readBytes(user), mine);
+    }
 }
 
 } // namespace

@@ -294,37 +294,34 @@ TEST_F(TextFiles, SaveThroughALinkReplacesItsTargetAndKeepsTheLink)
     EXPECT_EQ(dialogs.size(), 1u);
 }
 
-// A chain of links is followed as far as the kernel follows one, on the v-drive and off it alike.
+// A chain of links is followed as far as the kernel follows one.
 TEST_F(TextFiles, LinkChainsAreFollowedAsFarAsTheKernelFollowsThem)
 {
-    TempDir home;
+    const std::string folder = tmp.dir() + "layouts/";
     for (const int links : {MaxLinkHops, MaxLinkHops + 1}) {
-        for (const std::string& folder : {tmp.dir() + "layouts/", home.dir()}) {
-            SCOPED_TRACE(folder + ", " + std::to_string(links) + " links");
-            fs::remove_all(folder);
-            fs::create_directories(folder);
-            std::ofstream(folder + "target.txt") << "old\n";
-            // link0 leads to link1, and so on; the last link leads to the file.
-            for (int i = 0; i < links; ++i)
-                fs::create_symlink(i + 1 < links ? "link" + std::to_string(i + 1) : "target.txt",
-                                   folder + "link" + std::to_string(i));
-            const std::string path = folder + "link0";
-            const TFileDescriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-            const bool follows = opened.get() >= 0;
-            EXPECT_EQ(follows, links <= MaxLinkHops) << "the kernel's own limit";
-            EXPECT_EQ(LandsOnVDrive(path), follows && folder != home.dir());
-            const std::string tooMany = ", Too many levels of symbolic links";
+        SCOPED_TRACE(std::to_string(links) + " links");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        std::ofstream(folder + "target.txt") << "old\n";
+        // link0 leads to link1, and so on; the last link leads to the file.
+        for (int i = 0; i < links; ++i)
+            fs::create_symlink(i + 1 < links ? "link" + std::to_string(i + 1) : "target.txt",
+                               folder + "link" + std::to_string(i));
+        const std::string path = folder + "link0";
+        const TFileDescriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        const bool follows = opened.get() >= 0;
+        EXPECT_EQ(follows, links <= MaxLinkHops) << "the kernel's own limit";
+        const std::string tooMany = ", Too many levels of symbolic links";
 
-            TStringList lines;
-            std::string error;
-            service.LoadTextFile(error, path, lines);
-            EXPECT_EQ(error, follows ? "" : "Error loading file: " + path + tooMany);
-            const TStringList written = {"new"};
-            EXPECT_EQ(service.SaveTextFile(path, &written, true, error), follows);
-            EXPECT_EQ(error, follows ? "" : "Error saving file: " + path + tooMany);
-            EXPECT_EQ(readBytes(folder + "target.txt"), follows ? "new\n" : "old\n");
-            EXPECT_TRUE(fs::is_symlink(path));
-        }
+        TStringList lines;
+        std::string error;
+        service.LoadTextFile(error, path, lines);
+        EXPECT_EQ(error, follows ? "" : "Error loading file: " + path + tooMany);
+        const TStringList written = {"new"};
+        EXPECT_EQ(service.SaveTextFile(path, &written, true, error), follows);
+        EXPECT_EQ(error, follows ? "" : "Error saving file: " + path + tooMany);
+        EXPECT_EQ(readBytes(folder + "target.txt"), follows ? "new\n" : "old\n");
+        EXPECT_TRUE(fs::is_symlink(path));
     }
 }
 

@@ -213,48 +213,31 @@ TEST_F(StrangeVDriveFiles, ASaveNeverWritesThroughALinkOut)
     }
 }
 
-TEST_F(StrangeVDriveFiles, TellsWhereAWriteLands)
+// A path outside the v-drive's folder is no file of the v-drive, whatever it is: reading and writing
+// it are refused alike, and nothing there is read, written or created.
+TEST_F(StrangeVDriveFiles, APathOutsideTheVDriveIsRefused)
 {
-    home.write("plain.txt", "");
-    fs::create_symlink(at("layouts/layout5.txt"), home.dir() + "into.txt");
-    fs::create_symlink(at("layouts/new.txt"), home.dir() + "dangling-into.txt");
-    fs::create_symlink(secret, at("layouts/out.txt"));
-    const std::pair<std::string, bool> cases[] = {
-        {home.dir() + "plain.txt", false}, {home.dir() + "missing.txt", false},
-        {home.dir() + "into.txt", true},   {home.dir() + "dangling-into.txt", true},
-        {at("layouts/layout5.txt"), true}, {at("layouts/out.txt"), false},
-    };
-    for (const auto& [path, lands] : cases)
-        EXPECT_EQ(LandsOnVDrive(path), lands) << path;
-}
-
-TEST_F(StrangeVDriveFiles, AFileChosenOutsideIsStillOnlyARegularFile)
-{
-    struct Case
-    {
-        std::string path;
-        std::string message;
-    };
     const std::string fifo = home.dir() + "fifo.txt";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    const std::string zero = home.dir() + "zero.txt";
-    fs::create_symlink("/dev/zero", zero);
-    const std::string big = home.write("big.txt", std::string(MaxFileSize + 1, 'x')).string();
     const std::string into = home.dir() + "into.txt";
     fs::create_symlink(at("layouts/layout5.txt"), into);
-    const Case cases[] = {
-        {fifo, "Not a regular file"},
-        {zero, "Not a regular file"},
-        {big, "File too large"},
-        {into, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        TStringList lines;
+    const std::string layout5 = readBytes(at("layouts/layout5.txt"));
+    for (const std::string& path : {secret, fifo, into, home.dir() + "missing.txt"}) {
+        SCOPED_TRACE(path);
+        TStringList lines = {"kept"};
         std::string error;
-        service.LoadTextFile(error, c.path, lines);
-        EXPECT_EQ(error, c.message.empty() ? "" : "Error loading file: " + c.path + ", " + c.message);
+        if (fs::exists(fs::symlink_status(path))) {
+            service.LoadTextFile(error, path, lines);
+            EXPECT_EQ(error, "Error loading file: " + path + ", " + LinkOut);
+            EXPECT_EQ(lines, TStringList{});
+        }
+        const TStringList written = {"[a]>[b]"};
+        EXPECT_FALSE(service.SaveTextFile(path, &written, true, error));
+        EXPECT_EQ(error, "Error saving file: " + path + ", " + LinkOut);
     }
+    EXPECT_EQ(readBytes(secret), Private);
+    EXPECT_EQ(readBytes(at("layouts/layout5.txt")), layout5);
+    EXPECT_EQ(folderNames(home.path()), (std::vector<std::string>{"fifo.txt", "into.txt", "private.txt"}));
 }
 
 } // namespace

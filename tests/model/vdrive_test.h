@@ -30,14 +30,15 @@ inline bool MatchesShape(const std::string& text, const std::string& pattern)
     return true;
 }
 
-// Whether a write to the file at Path, its links followed, would land on the v-drive, asked as the
-// windows ask it: through the folder of Path, opened once. A path ending in "/" names the folder.
+// Whether a write to the file at Path would land on the v-drive, asked as the windows ask it:
+// through the folder of Path, opened once. No write follows a link at the file's name, so only the
+// folder counts. A path ending in "/" names the folder.
 inline bool LandsOnVDrive(const std::string& Path)
 {
     const size_t slash = Path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : Path.substr(0, slash + 1);
     const TFileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return opened.get() >= 0 && TFileService::LandsOnVDrive(opened.get(), Path.substr(slash + 1));
+    return opened.get() >= 0 && TFileService::FolderOnVDrive(opened.get()) == TPlace::On;
 }
 
 // A v-drive of its own for one test: the configuration root is a temporary folder, and the error
