@@ -307,17 +307,13 @@ TEST_F(GetUrlText, AnOptionTheLibraryRefusesEndsTheRequestBeforeItIsMade)
     library.EasySetOpt = RefusingSetOpt;
     library.MultiAddHandle = CountingAddHandle;
     // What the request's safety rests on: each must be set, and its refusal must stop the request.
+#define NAMED(option) std::pair(option, #option)
     const std::map<CURLoption, std::string> safety = {
-        {CURLOPT_QUICK_EXIT, "CURLOPT_QUICK_EXIT"},
-        {CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR"},
-        {CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR"},
-        {CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS"},
-        {CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER"},
-        {CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST"},
-        {CURLOPT_CAINFO, "CURLOPT_CAINFO"},
-        {CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS"},
-        {CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE"},
+        NAMED(CURLOPT_QUICK_EXIT), NAMED(CURLOPT_PROTOCOLS_STR),  NAMED(CURLOPT_REDIR_PROTOCOLS_STR),
+        NAMED(CURLOPT_MAXREDIRS),  NAMED(CURLOPT_SSL_VERIFYPEER), NAMED(CURLOPT_SSL_VERIFYHOST),
+        NAMED(CURLOPT_CAINFO),     NAMED(CURLOPT_TIMEOUT_MS),     NAMED(CURLOPT_MAXFILESIZE_LARGE),
     };
+#undef NAMED
     std::set<CURLoption> refused;
     for (int call = 0;; ++call) {
         ASSERT_LT(call, 100) << "the request never got past its options";
