@@ -162,6 +162,9 @@ private:
     std::string m_refused;
 };
 
+// Sets the option under the name it is written with, so that a refusal names it.
+#define SETOPT(options, option, value) (options).Set(option, #option, value)
+
 // Runs the request through the multi interface, looking at cancel between waits of at most
 // CancelPollMs; curl_easy_perform would only hear of a cancel once a second.
 CURLcode Perform(const TCurlLibrary& library, CURL* curl, const std::atomic<bool>* cancel, bool& cancelled)
@@ -528,29 +531,29 @@ std::string GetUrlText(const TCurlLibrary& library, const std::string& url, std:
     reply.MaxHeaderBytes = limits.MaxHeaderBytes;
     char curlError[CURL_ERROR_SIZE] = {};
     TCurlOptions options(library, curl);
-    options.Set(CURLOPT_URL, "CURLOPT_URL", url.c_str());
-    options.Set(CURLOPT_HTTPGET, "CURLOPT_HTTPGET", 1L);
-    options.Set(CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS", static_cast<long>(limits.Timeout.count()));
-    options.Set(CURLOPT_NOSIGNAL, "CURLOPT_NOSIGNAL", 1L);
+    SETOPT(options, CURLOPT_URL, url.c_str());
+    SETOPT(options, CURLOPT_HTTPGET, 1L);
+    SETOPT(options, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.Timeout.count()));
+    SETOPT(options, CURLOPT_NOSIGNAL, 1L);
     // A cancelled request whose name lookup has not returned leaves libcurl's resolver thread to
     // end by itself instead of waiting for it: the lookup cannot be broken off and may take
     // seconds. The thread touches only its own data.
-    options.Set(CURLOPT_QUICK_EXIT, "CURLOPT_QUICK_EXIT", 1L);
-    options.Set(CURLOPT_FOLLOWLOCATION, "CURLOPT_FOLLOWLOCATION", 1L);
-    options.Set(CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS", 5L);
-    options.Set(CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR", "https");
-    options.Set(CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR", "https");
-    options.Set(CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", 1L);
-    options.Set(CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST", 2L);
+    SETOPT(options, CURLOPT_QUICK_EXIT, 1L);
+    SETOPT(options, CURLOPT_FOLLOWLOCATION, 1L);
+    SETOPT(options, CURLOPT_MAXREDIRS, 5L);
+    SETOPT(options, CURLOPT_PROTOCOLS_STR, "https");
+    SETOPT(options, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    SETOPT(options, CURLOPT_SSL_VERIFYPEER, 1L);
+    SETOPT(options, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!limits.CaFile.empty())
-        options.Set(CURLOPT_CAINFO, "CURLOPT_CAINFO", limits.CaFile.c_str());
-    options.Set(CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE",
-                static_cast<curl_off_t>(limits.MaxBytes));
-    options.Set(CURLOPT_ERRORBUFFER, "CURLOPT_ERRORBUFFER", curlError);
-    options.Set(CURLOPT_WRITEFUNCTION, "CURLOPT_WRITEFUNCTION", AppendBody);
-    options.Set(CURLOPT_WRITEDATA, "CURLOPT_WRITEDATA", &reply);
-    options.Set(CURLOPT_HEADERFUNCTION, "CURLOPT_HEADERFUNCTION", CountHeader);
-    options.Set(CURLOPT_HEADERDATA, "CURLOPT_HEADERDATA", &reply);
+        SETOPT(options, CURLOPT_CAINFO, limits.CaFile.c_str());
+    SETOPT(options, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.MaxBytes));
+    SETOPT(options, CURLOPT_ERRORBUFFER, curlError);
+    SETOPT(options, CURLOPT_WRITEFUNCTION, AppendBody);
+    SETOPT(options, CURLOPT_WRITEDATA, &reply);
+    SETOPT(options, CURLOPT_HEADERFUNCTION, CountHeader);
+    SETOPT(options, CURLOPT_HEADERDATA, &reply);
+#undef SETOPT
     if (!options.Refused().empty()) {
         library.EasyCleanup(curl);
         return fail(options.Refused());

@@ -54,15 +54,17 @@ TCurlLibrary::TCurlLibrary(const char* fileName)
         m_error = cannotLoad + ": it lacks a function this application calls";
         return;
     }
-    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-        m_error = "the HTTP client could not be initialised";
-        return;
-    }
+    // The version before the set-up, so that a library refused for it is never set up and owes no
+    // clean-up. Its number does not depend on the set-up; only some feature bits do.
     const curl_version_info_data* version = versionInfo(CURLVERSION_NOW);
     if (!version || version->version_num < MinimumVersion) {
         m_error = std::string("the HTTP client library ") + fileName + " is version " +
                   (version ? VersionText(version->version_num) : "unknown") + "; the application needs " +
                   VersionText(MinimumVersion) + " or later";
+        return;
+    }
+    if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        m_error = "the HTTP client could not be initialised";
         return;
     }
     m_loaded = true;

@@ -113,6 +113,18 @@ protected:
     static inline std::unique_ptr<THttpsTestServer> server;
 };
 
+// How often the old library, open in this process under fileName, was set up; -1 if it is not open.
+int OldLibrarySetUps(const char* fileName)
+{
+    void* handle = ::dlopen(fileName, RTLD_LAZY | RTLD_NOLOAD);
+    if (!handle)
+        return -1;
+    const auto setUps = reinterpret_cast<int (*)()>(::dlsym(handle, "plixmode_old_curl_global_inits"));
+    const int count = setUps ? setUps() : -1;
+    ::dlclose(handle);
+    return count;
+}
+
 // An address no server answers: fetching it opens the library all the same.
 const std::string NoServerUrl = "https://127.0.0.1:1/";
 
@@ -155,13 +167,15 @@ TEST(CurlLibrary, AMissingForeignOrTooOldLibraryIsReportedNotCalled)
             << library.Error();
         EXPECT_NE(library.Error().find(c.ErrorPart), std::string::npos) << library.Error();
     }
+    EXPECT_EQ(OldLibrarySetUps(PLIXMODE_OLD_CURL_LIBRARY), 0) << "a library refused is never set up";
     const TCurlLibrary& system = TCurlLibrary::Shared();
     EXPECT_TRUE(system.Loaded()) << system.Error();
     EXPECT_EQ(system.Error(), "");
 }
 
 // A system whose libcurl predates the options the request's safety rests on fetches nothing: each
-// fetch fails with the reason, which also goes to the standard error once. The old library stands
+// fetch fails with the reason, which also goes to the standard error once, and the library is left
+// as it was found, never set up. The old library stands
 // in for the system's in a process of its own.
 TEST(CurlLibrary, ASystemLibraryTooOldFetchesNothingAndSaysWhy)
 {
@@ -182,6 +196,7 @@ TEST(CurlLibrary, ASystemLibraryTooOldFetchesNothingAndSaysWhy)
         EXPECT_EQ(::GetUrlText(NoServerUrl, &error), "");
         EXPECT_EQ(error, reason);
     }
+    EXPECT_EQ(OldLibrarySetUps("libcurl.so.4"), 0) << "a library refused is never set up";
 }
 
 TEST_F(GetUrlText, ReturnsTheBodyWhateverTheStatus)
@@ -292,17 +307,13 @@ TEST_F(GetUrlText, AnOptionTheLibraryRefusesEndsTheRequestBeforeItIsMade)
     library.EasySetOpt = RefusingSetOpt;
     library.MultiAddHandle = CountingAddHandle;
     // What the request's safety rests on: each must be set, and its refusal must stop the request.
+#define NAMED(option) std::pair(option, #option)
     const std::map<CURLoption, std::string> safety = {
-        {CURLOPT_QUICK_EXIT, "CURLOPT_QUICK_EXIT"},
-        {CURLOPT_PROTOCOLS_STR, "CURLOPT_PROTOCOLS_STR"},
-        {CURLOPT_REDIR_PROTOCOLS_STR, "CURLOPT_REDIR_PROTOCOLS_STR"},
-        {CURLOPT_MAXREDIRS, "CURLOPT_MAXREDIRS"},
-        {CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER"},
-        {CURLOPT_SSL_VERIFYHOST, "CURLOPT_SSL_VERIFYHOST"},
-        {CURLOPT_CAINFO, "CURLOPT_CAINFO"},
-        {CURLOPT_TIMEOUT_MS, "CURLOPT_TIMEOUT_MS"},
-        {CURLOPT_MAXFILESIZE_LARGE, "CURLOPT_MAXFILESIZE_LARGE"},
+        NAMED(CURLOPT_QUICK_EXIT), NAMED(CURLOPT_PROTOCOLS_STR),  NAMED(CURLOPT_REDIR_PROTOCOLS_STR),
+        NAMED(CURLOPT_MAXREDIRS),  NAMED(CURLOPT_SSL_VERIFYPEER), NAMED(CURLOPT_SSL_VERIFYHOST),
+        NAMED(CURLOPT_CAINFO),     NAMED(CURLOPT_TIMEOUT_MS),     NAMED(CURLOPT_MAXFILESIZE_LARGE),
     };
+#undef NAMED
     std::set<CURLoption> refused;
     for (int call = 0;; ++call) {
         ASSERT_LT(call, 100) << "the request never got past its options";

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -57,14 +61,15 @@ inline TResult RunCurrentTest(std::vector<std::string> environment = {})
     envp.push_back(nullptr);
 
     TResult result;
+    // Close-on-exec: the new process keeps only its standard output and error on the pipe, and one
+    // that another thread starts meanwhile gets neither end.
     int out[2];
-    if (::pipe(out) != 0)
+    if (::pipe2(out, O_CLOEXEC) != 0)
         return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -73,11 +78,28 @@ inline TResult RunCurrentTest(std::vector<std::string> environment = {})
         ::close(out[0]);
         return result;
     }
+    // The output ends when the process does, not when the pipe closes: a process it leaves behind
+    // may hold the pipe open for as long as it runs. (Without pidfds, poll skips the -1 and the
+    // output ends with the pipe.)
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+    pollfd waits[] = {{out[0], POLLIN, 0}, {ended, POLLIN, 0}};
     char buffer[4096];
-    ssize_t got = 0;
-    while ((got = ::read(out[0], buffer, sizeof buffer)) > 0)
-        result.Output.append(buffer, static_cast<std::size_t>(got));
+    for (bool exited = false;;) {
+        const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+        if (got > 0) {
+            result.Output.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        // Once it has ended, all it wrote is in the pipe: what is there is the rest.
+        if (got == 0 || errno != EAGAIN || exited)
+            break;
+        if (::poll(waits, 2, -1) > 0 && waits[1].revents != 0)
+            exited = true;
+    }
     ::close(out[0]);
+    if (ended >= 0)
+        ::close(ended);
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
         result.ExitCode = WEXITSTATUS(status);

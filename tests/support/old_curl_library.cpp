@@ -1,14 +1,25 @@
 // A libcurl too old for the HTTP client: it has every function the application resolves and
-// reports version 7.81.0. Nothing but its version and its set-up is ever meant to be called; the
-// other functions fail, so that a request through it cannot go anywhere.
+// reports version 7.81.0. Nothing but its version is ever meant to be called; its set-up only counts
+// the calls, and the other functions fail, so that a request through it cannot go anywhere.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+
+namespace {
+int globalInits = 0;
+} // namespace
 
 extern "C" {
 
 CURLcode curl_global_init(long)
 {
+    ++globalInits;
     return CURLE_OK;
+}
+
+// How often the library was set up: being refused for its version, it never should be.
+int plixmode_old_curl_global_inits()
+{
+    return globalInits;
 }
 
 curl_version_info_data* curl_version_info(CURLversion)
