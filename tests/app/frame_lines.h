@@ -22,6 +22,7 @@
 #include <QStyleOption>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -101,13 +102,22 @@ struct TFrameLook
     int Tolerance = 0;
 };
 
+// How many device pixels a line of one logical pixel spans in image: as many whole device pixels as
+// a logical pixel covers, never less than one.
+inline int LineWidthAt(const QImage& image)
+{
+    // A density of 2 that arrives as 1.9999999 is still two whole pixels.
+    constexpr qreal Slack = 1e-6;
+    return std::max(1, static_cast<int>(std::floor(image.devicePixelRatio() + Slack)));
+}
+
 // Crossing each side of the frame from outside in, the lines show the ground around it, then the
 // frame's line, then what it holds, each line of one colour over its stretch: the line is whole and
-// crisp. It has the same colour and the same width on all four sides.
+// crisp. It has the same colour on all four sides, and on each the width of one logical pixel.
 inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside, int inside, qreal share,
                              TFrameLook look)
 {
-    std::optional<int> width;
+    const int width = LineWidthAt(image);
     for (TSide side : {TSide::Top, TSide::Bottom, TSide::Left, TSide::Right}) {
         const std::vector<std::optional<QRgb>> lines =
             LinesAcross(image, box, side, outside, inside, share, look.Tolerance);
@@ -127,19 +137,15 @@ inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside
         const std::size_t lineEnd = at;
         while (look.Within && is(*look.Within))
             ++at;
-        const bool whole =
-            lineWidth > 0 && at > lineEnd && at == lines.size() && (!width || lineWidth == *width);
+        const bool whole = lineWidth == width && at > lineEnd && at == lines.size();
         if (!whole) {
             std::string seen;
             for (const std::optional<QRgb>& line : lines)
                 seen += line ? QString::number(*line & 0xFFFFFF, 16).toStdString() + " " : "(mixed) ";
-            ADD_FAILURE()
-                << SideName(side) << ": the lines from outside in are " << seen
-                << "where a line of one colour should lie between the ground and what the frame holds"
-                << (width ? ", as wide as on the top (" + std::to_string(*width) + " device pixels)" : "");
+            ADD_FAILURE() << SideName(side) << ": the lines from outside in are " << seen
+                          << "where a line of one colour, " << width
+                          << " device pixels wide, should lie between the ground and what the frame holds";
         }
-        if (!width)
-            width = lineWidth;
     }
 }
 

@@ -1,5 +1,6 @@
 // Lines of one pixel at the screen's own density; the executables of denser screens run the same
-// checks (pictures_at_1_5x_test.cpp, pictures_at_2x_test.cpp).
+// checks (pictures_at_1_25x_test.cpp, pictures_at_1_5x_test.cpp, pictures_at_1_75x_test.cpp,
+// pictures_at_2x_test.cpp).
 #include "frame_lines.h"
 
 namespace {
