@@ -9,6 +9,7 @@
 #include "u_form_export.h"
 #include "u_form_firmware.h"
 #include "u_form_intro.h"
+#include "u_form_parts.h"
 #include "u_form_settings.h"
 #include "u_form_tapandhold.h"
 #include "u_form_timingdelays.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyleOption>
 #include <QToolTip>
 
@@ -115,10 +117,12 @@ inline int LineWidthAt(const QImage& image)
 // frame's line, then what it holds, each line of one colour over its stretch: the line is whole and
 // crisp. It has the same colour on all four sides, and on each the width of one logical pixel.
 inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside, int inside, qreal share,
-                             TFrameLook look)
+                             TFrameLook look,
+                             std::initializer_list<TSide> sides = {TSide::Top, TSide::Bottom, TSide::Left,
+                                                                   TSide::Right})
 {
     const int width = LineWidthAt(image);
-    for (TSide side : {TSide::Top, TSide::Bottom, TSide::Left, TSide::Right}) {
+    for (TSide side : sides) {
         const std::vector<std::optional<QRgb>> lines =
             LinesAcross(image, box, side, outside, inside, share, look.Tolerance);
         std::size_t at = 0;
@@ -331,6 +335,85 @@ protected:
         ExpectWholeFrame(shown, QRectF(shown.rect()), 0,
                          static_cast<int>(std::ceil(2 * shown.devicePixelRatio())), 0.5,
                          {ground, std::nullopt, ground});
+    }
+
+    // The line round a list or panel that lies on the device pixels its widget covers: crossing
+    // each side shown from its outermost device pixel in, the line, then what the frame holds.
+    static void expectWholeFrameOf(const QWidget& control, QWidget& window, const QString& name, QRgb line,
+                                   QRgb within,
+                                   std::initializer_list<TSide> sides = {TSide::Top, TSide::Bottom,
+                                                                         TSide::Left, TSide::Right})
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QImage shown = Grab(window);
+        const qreal ratio = shown.devicePixelRatio();
+        const QRectF box = DeviceBox(control, window, control.rect(), ratio);
+        const QRectF onPixels(QPointF(qRound(box.left()), qRound(box.top())),
+                              QPointF(qRound(box.right()), qRound(box.bottom())));
+        Keep(shown.copy(onPixels.adjusted(-4, -4, 4, 4).toAlignedRect()), name);
+        ExpectWholeFrame(shown, onPixels, 0, static_cast<int>(std::ceil(3 * ratio)), 0.5,
+                         {within, line, within}, sides);
+    }
+
+    // The lists the side menu's rows open and the macro editor's two lists.
+    void expectEveryListsFrameWhole()
+    {
+        constexpr QRgb ListLine = 0x5A5A5A;
+        const QRgb dark = ToQColor(DarkColor).rgb();
+        struct TRowList
+        {
+            const char* Row;
+            // The list of the lowest row runs on past the window's bottom edge.
+            bool BottomShows = true;
+        };
+        const TRowList rows[] = {
+            {"lblMedia"},          {"lblMouseClicks"},          {"lblFunctionKeys"}, {"lblFunctionAccess"},
+            {"lblFullKeypad"},     {"lblKeypadActions"},        {"lblAltLayouts"},   {"lblPreHotkeys"},
+            {"lblMultimodifiers"}, {"lblSpecialActions", false}};
+        click(capOfCode('Q'));
+        for (const TRowList& row : rows) {
+            click(row.Row);
+            ASSERT_TRUE(component("pnlMenu")->isVisible()) << row.Row;
+            QWidget* list = component("lbMenu");
+            EXPECT_EQ(list->mapTo(form.get(), QPoint(0, list->height())).y() <= form->height(),
+                      row.BottomShows)
+                << row.Row;
+            if (row.BottomShows)
+                expectWholeFrameOf(*list, *form, row.Row, ListLine, dark);
+            else
+                expectWholeFrameOf(*list, *form, row.Row, ListLine, dark,
+                                   {TSide::Top, TSide::Left, TSide::Right});
+            click(row.Row);
+        }
+        click("lblMacro");
+        ASSERT_TRUE(form->IsMacroEditorOpen());
+        for (const char* button : {"btnCommonShortcuts", "btnMouseClicksMacro"}) {
+            click(button);
+            ASSERT_TRUE(component("pnlMenuMacro")->isVisible()) << button;
+            expectWholeFrameOf(*component("lbMenuMacro"), *form, button, ListLine, dark);
+            click(button);
+        }
+    }
+
+    // The check for updates' three panels, each offering an update.
+    void expectUpdatePanelsFrameWhole()
+    {
+        constexpr QRgb PanelLine = 0xC0C0C0;
+        SetVersionFetch([](std::string&, const std::atomic<bool>&) {
+            return std::string(R"({"keyboard_ver":"99.0.0","lighting_ver":"99.0.0","mac_app_ver":"99.0.0"})");
+        });
+        const auto restoreFetch = qScopeGuard([] { SetVersionFetch(nullptr); });
+        TFormFirmware window(form.get());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.AppUpdate() && !window.Checking(); }));
+        const QRgb ground = window.palette().color(QPalette::Window).rgb();
+        for (TClickLabel* panel : {window.pnlKBFirware, window.pnlLightningFirmware, window.pnlApp}) {
+            ASSERT_EQ(panel->text(), "Update Now");
+            expectWholeFrameOf(*panel, window, panel->objectName(), PanelLine,
+                               panel->autoFillBackground() ? panel->palette().color(QPalette::Window).rgb()
+                                                           : ground);
+        }
+        window.reject();
     }
 
     // A tooltip's thin line round it.

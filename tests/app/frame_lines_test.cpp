@@ -28,6 +28,16 @@ TEST_F(FrameLines, TheFramesOfEditsAndMenusAreWhole)
     expectEditsAndMenusFrameWhole();
 }
 
+TEST_F(FrameLines, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FrameLines, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
 TEST_F(FrameLines, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -31,6 +31,16 @@ TEST_F(FramesAt1_25x, TheFramesOfEditsAndMenusAreWhole)
     expectEditsAndMenusFrameWhole();
 }
 
+TEST_F(FramesAt1_25x, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FramesAt1_25x, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
 TEST_F(FramesAt1_25x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

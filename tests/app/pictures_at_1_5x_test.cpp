@@ -47,6 +47,16 @@ TEST_F(FramesAt1_5x, TheFramesOfEditsAndMenusAreWhole)
     expectEditsAndMenusFrameWhole();
 }
 
+TEST_F(FramesAt1_5x, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FramesAt1_5x, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
 TEST_F(FramesAt1_5x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -31,6 +31,16 @@ TEST_F(FramesAt1_75x, TheFramesOfEditsAndMenusAreWhole)
     expectEditsAndMenusFrameWhole();
 }
 
+TEST_F(FramesAt1_75x, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FramesAt1_75x, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
 TEST_F(FramesAt1_75x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

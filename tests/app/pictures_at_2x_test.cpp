@@ -228,6 +228,16 @@ TEST_F(FramesAt2x, TheFramesOfEditsAndMenusAreWhole)
     expectEditsAndMenusFrameWhole();
 }
 
+TEST_F(FramesAt2x, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FramesAt2x, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
 TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
