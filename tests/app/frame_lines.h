@@ -416,6 +416,71 @@ protected:
         window.reject();
     }
 
+    // The caption buttons of the intro, about and troubleshooting windows: each top corner cut by a
+    // logical pixel that shows the window's ground, the bottom corners square.
+    void expectCaptionButtonsCornersCut()
+    {
+        TFormIntro intro(form.get());
+        TFormAbout about(form.get());
+        TFormTroubleshoot troubleshoot(form.get());
+        for (QWidget* window : std::initializer_list<QWidget*>{&intro, &about, &troubleshoot}) {
+            const QImage shown = Grab(*window);
+            const qreal ratio = shown.devicePixelRatio();
+            const int pixel = static_cast<int>(std::ceil(ratio));
+            const QRgb ground = window->palette().color(QPalette::Window).rgb();
+            int buttons = 0;
+            for (THSSpeedButton* button : window->findChildren<THSSpeedButton*>()) {
+                if (button->Style() != bsModern)
+                    continue;
+                ++buttons;
+                SCOPED_TRACE((window->objectName() + " " + button->objectName()).toStdString());
+                const QRectF box = DeviceBox(*button, *window, button->rect(), ratio);
+                const QRect place(QPoint(qRound(box.left()), qRound(box.top())),
+                                  QPoint(qRound(box.right()) - 1, qRound(box.bottom()) - 1));
+                Keep(shown.copy(place.adjusted(-4, -4, 4, 4)),
+                     window->objectName() + "_" + button->objectName());
+                const QRgb face = ToQColor(ColorToRGB(button->Color())).rgb();
+                // The face is enlarged from whole logical pixels and may end a device pixel short
+                // of the pixels the button covers: its corners are where its sides are.
+                const auto side = [&](int from, int step) {
+                    for (int x = from; std::abs(x - from) <= pixel; x += step)
+                        if (shown.pixel(x, place.center().y()) == face)
+                            return x;
+                    ADD_FAILURE() << "no face near the device column " << from;
+                    return from;
+                };
+                const QRect on(QPoint(side(place.left(), 1), place.top()),
+                               QPoint(side(place.right(), -1), place.bottom()));
+                struct TCorner
+                {
+                    const char* Name;
+                    QPoint At;
+                    QPoint Inward;
+                    bool Cut;
+                };
+                const TCorner corners[] = {{"top left", on.topLeft(), {1, 1}, true},
+                                           {"top right", on.topRight(), {-1, 1}, true},
+                                           {"bottom left", on.bottomLeft(), {1, -1}, false},
+                                           {"bottom right", on.bottomRight(), {-1, -1}, false}};
+                for (const TCorner& corner : corners) {
+                    SCOPED_TRACE(corner.Name);
+                    const auto name = [](QRgb colour) {
+                        return QString::number(colour & 0xFFFFFF, 16).toStdString();
+                    };
+                    const auto colourAt = [&](int across, int down) {
+                        return name(shown.pixel(
+                            corner.At + QPoint(across * corner.Inward.x(), down * corner.Inward.y())));
+                    };
+                    EXPECT_EQ(colourAt(0, 0), name(corner.Cut ? ground : face));
+                    // The cut is one logical pixel: along each side the face begins a logical pixel in.
+                    EXPECT_EQ(colourAt(pixel, 0), name(face));
+                    EXPECT_EQ(colourAt(0, pixel), name(face));
+                }
+            }
+            EXPECT_GT(buttons, 0) << window->objectName().toStdString();
+        }
+    }
+
     // A tooltip's thin line round it.
     void expectTooltipsFrameWhole()
     {

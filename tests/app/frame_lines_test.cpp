@@ -38,6 +38,11 @@ TEST_F(FrameLines, TheUpdatePanelsFrameIsWhole)
     expectUpdatePanelsFrameWhole();
 }
 
+TEST_F(FrameLines, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
 TEST_F(FrameLines, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -41,6 +41,11 @@ TEST_F(FramesAt1_25x, TheUpdatePanelsFrameIsWhole)
     expectUpdatePanelsFrameWhole();
 }
 
+TEST_F(FramesAt1_25x, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
 TEST_F(FramesAt1_25x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -57,6 +57,11 @@ TEST_F(FramesAt1_5x, TheUpdatePanelsFrameIsWhole)
     expectUpdatePanelsFrameWhole();
 }
 
+TEST_F(FramesAt1_5x, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
 TEST_F(FramesAt1_5x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

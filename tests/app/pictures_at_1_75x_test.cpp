@@ -41,6 +41,11 @@ TEST_F(FramesAt1_75x, TheUpdatePanelsFrameIsWhole)
     expectUpdatePanelsFrameWhole();
 }
 
+TEST_F(FramesAt1_75x, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
 TEST_F(FramesAt1_75x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

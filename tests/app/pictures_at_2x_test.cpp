@@ -238,6 +238,11 @@ TEST_F(FramesAt2x, TheUpdatePanelsFrameIsWhole)
     expectUpdatePanelsFrameWhole();
 }
 
+TEST_F(FramesAt2x, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
 TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
