@@ -3,6 +3,7 @@
 // Lines of one pixel round windows and controls, checked on real grabs at the pixel density of the
 // executable that runs the checks: each line is whole on every side, and crisp.
 #include "ColorSwatch.h"
+#include "label_text_geometry.h"
 #include "main_window_fixture.h"
 #include "u_form_about.h"
 #include "u_form_diagnostics.h"
@@ -16,6 +17,7 @@
 #include "u_form_troubleshoot.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -478,6 +480,45 @@ protected:
                 }
             }
             EXPECT_GT(buttons, 0) << window->objectName().toStdString();
+        }
+    }
+
+    // The pictures of the programming key in the bottom information line keep from the ink of the
+    // "(" before them and of the "+" after them at least the room a space of the line's font takes,
+    // as text would.
+    void expectKeyPicturesKeepTheirGap()
+    {
+        auto* info = component<QLabel>("lblBottomInfo");
+        const QImage shown = Grab(*form);
+        const qreal ratio = shown.devicePixelRatio();
+        const QString text = info->text();
+        const qreal space = QFontMetricsF(info->font()).horizontalAdvance(' ') * ratio;
+        const std::pair<const char*, QString> pictures[] = {{"imgPlixmode1", "(      + Profile)"},
+                                                            {"imgPlixmode2", "(      + F8)"}};
+        for (const auto& [name, around] : pictures) {
+            SCOPED_TRACE(name);
+            QWidget* picture = component(name);
+            const QRectF box = DeviceBox(*picture, *form, picture->rect(), ratio);
+            const QRectF line = DeviceBox(
+                *info, *form,
+                platform::LabelTextRangeRect(*info, static_cast<int>(text.indexOf(around)), around.size())
+                    .toAlignedRect(),
+                ratio);
+            Keep(shown.copy(line.toAlignedRect()), QString("info_line_") + name);
+            // The device columns of ground between the picture and the first ink beside it.
+            const auto groundBeside = [&](int from, int step) {
+                const int limit = static_cast<int>(std::ceil(3 * space));
+                for (int x = from; std::abs(x - from) < limit; x += step)
+                    for (int y = static_cast<int>(line.top()); y < static_cast<int>(line.bottom()); ++y)
+                        if (qGray(shown.pixel(x, y)) > 0x60)
+                            return std::abs(x - from);
+                ADD_FAILURE() << "no character within three spaces of the device column " << from;
+                return 0;
+            };
+            // The picture lies on whole logical pixels about the blank's centre.
+            const int least = static_cast<int>(std::floor(space - ratio));
+            EXPECT_GE(groundBeside(qRound(box.left()) - 1, -1), least) << "before";
+            EXPECT_GE(groundBeside(qRound(box.right()), 1), least) << "after";
         }
     }
 

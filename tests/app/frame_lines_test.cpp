@@ -43,6 +43,11 @@ TEST_F(FrameLines, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FrameLines, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
+}
+
 TEST_F(FrameLines, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -46,6 +46,11 @@ TEST_F(FramesAt1_25x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt1_25x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
+}
+
 TEST_F(FramesAt1_25x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -62,6 +62,11 @@ TEST_F(FramesAt1_5x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt1_5x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
+}
+
 TEST_F(FramesAt1_5x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

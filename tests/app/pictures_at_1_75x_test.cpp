@@ -46,6 +46,11 @@ TEST_F(FramesAt1_75x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt1_75x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
+}
+
 TEST_F(FramesAt1_75x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

@@ -243,6 +243,11 @@ TEST_F(FramesAt2x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt2x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
+}
+
 TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
