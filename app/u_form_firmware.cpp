@@ -2,6 +2,7 @@
 
 #include "HSButtons.h"
 #include "UserDialog.h"
+#include "pixel_lines.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
 #include "u_form_parts.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QPainter>
 #include <QTimer>
 
 #include <array>
@@ -27,6 +29,7 @@ constexpr int StartDelayMs = 200;
 constexpr int ReplyPollMs = 20;
 constexpr TColor PanelColor = 0x191919;
 constexpr TColor BevelColor = 0xC0C0C0;
+const QString PanelBevelName = QStringLiteral("bevel");
 constexpr int LabelLeft = 24;
 constexpr int PanelLeft = 248;
 constexpr QSize PanelSize(200, 42);
@@ -48,14 +51,31 @@ std::string FetchVersions(std::string& error, const std::atomic<bool>& cancel)
     return GetUrlText(VersionServiceUrl, &error, {}, &cancel);
 }
 
+// The raised bevel of a panel that offers an update: its light and its shadow have the one colour,
+// so it shows as a thin line round the panel, drawn on whole device pixels over the panel's own
+// painting. The panel's clicks pass through it.
+class TPanelBevel final : public QWidget
+{
+public:
+    explicit TPanelBevel(QLabel* panel) : QWidget(panel)
+    {
+        setObjectName(PanelBevelName);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(panel->rect());
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        platform::DrawPixelFrame(painter, rect(), ToQColor(BevelColor));
+    }
+};
+
 void SetPanelLook(QLabel* panel, bool offersUpdate)
 {
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Light, ToQColor(BevelColor));
-    palette.setColor(QPalette::Dark, ToQColor(BevelColor));
-    panel->setPalette(palette);
-    panel->setFrameStyle(offersUpdate ? QFrame::Panel | QFrame::Raised : QFrame::NoFrame);
-    panel->setLineWidth(offersUpdate ? 1 : 0);
+    panel->findChild<QWidget*>(PanelBevelName, Qt::FindDirectChildrenOnly)->setVisible(offersUpdate);
     panel->setCursor(offersUpdate ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
@@ -110,6 +130,7 @@ void TFormFirmware::CreateComponents()
             palette.setColor(QPalette::Window, ToQColor(PanelColor));
         }
         panel->setPalette(palette);
+        new TPanelBevel(panel);
         *panels[i] = panel;
     }
 

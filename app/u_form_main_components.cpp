@@ -17,6 +17,7 @@
 #include "u_menu_list.h"
 #include "u_side_menu.h"
 
+#include <QFontMetricsF>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -132,9 +133,8 @@ constexpr int DesignHeight = 850;
 constexpr int CheckVDriveInterval = 30000;
 // The blank the bottom line leaves for each picture of the programming key.
 const QString KeyGap = QStringLiteral("      ");
-// The pictures' designed size, and the room they keep from the text beside their blank.
+// The pictures' designed size.
 constexpr int KeyPictureSize = 23;
-constexpr int KeyPictureMargin = 1;
 
 // The hover pictures: control, image list (by its member), normal and hover picture.
 struct THoverRow
@@ -538,18 +538,19 @@ void TFormMain::ApplyAnchors()
 
 // The pictures of the programming key lie over the blanks the bottom line leaves for them, where
 // the font that stands in for the designed one puts those blanks, and shrink to fit a narrower
-// blank than the designed font's.
+// blank than the designed font's. Like a word, each keeps a space of the line's font from the text
+// on either side.
 void TFormMain::PlaceKeyPictures()
 {
     const QString text = lblBottomInfo->text();
+    const qreal space = QFontMetricsF(lblBottomInfo->font()).horizontalAdvance(QLatin1Char(' '));
     qsizetype gap = -1;
     for (QLabel* picture : {imgPlixmode1, imgPlixmode2}) {
         gap = text.indexOf(KeyGap, gap + 1);
         const QRectF blank = platform::LabelTextRangeRect(*lblBottomInfo, static_cast<int>(gap),
                                                           static_cast<int>(KeyGap.size()));
         const QPointF centre = lblBottomInfo->pos() + blank.center();
-        const int side =
-            std::min(KeyPictureSize, static_cast<int>(std::floor(blank.width())) - 2 * KeyPictureMargin);
+        const int side = std::min(KeyPictureSize, static_cast<int>(std::floor(blank.width() - 2 * space)));
         picture->setGeometry(qRound(centre.x() - side / 2.0), qRound(centre.y() - side / 2.0), side, side);
         gap += KeyGap.size();
     }

@@ -1,8 +1,10 @@
 #include "u_menu_list.h"
 
 #include "HSButtons.h"
+#include "pixel_lines.h"
 #include "u_const.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,6 +19,7 @@ constexpr TColor ScrollHandleColor = 0x5A5A5A;
 constexpr TColor ScrollHandleHoverColor = 0x787878;
 // A thin line around the list sets it apart from the panel it lies over, which has its colour.
 constexpr TColor ListBorderColor = 0x5A5A5A;
+// The room the line takes from the list's edge.
 constexpr int ListBorderWidth = 1;
 // Room between that line and the items, within the padding the list's height leaves.
 constexpr int ItemMargin = 3;
@@ -39,13 +42,29 @@ public:
     }
 };
 
-// Its items keep a margin from the line round the list.
+// Draws the line round the list itself, on whole device pixels: the toolkit's own frame spreads
+// over two device pixels or misses a side where a logical pixel is not a whole number of them. Its
+// items keep a margin from that line.
 class TMenuListWidget final : public QListWidget
 {
 public:
     explicit TMenuListWidget(QWidget* parent) : QListWidget(parent)
     {
-        setViewportMargins(ItemMargin, ItemMargin, ItemMargin, ItemMargin);
+        setFrameShape(QFrame::NoFrame);
+        constexpr int Margin = ListBorderWidth + ItemMargin;
+        setViewportMargins(Margin, Margin, Margin, Margin);
+    }
+
+protected:
+    // The list's own area is painted here; paintEvent paints its items.
+    bool event(QEvent* event) override
+    {
+        const bool handled = QListWidget::event(event);
+        if (event->type() == QEvent::Paint) {
+            QPainter painter(this);
+            platform::DrawPixelFrame(painter, rect(), ToQColor(ListBorderColor));
+        }
+        return handled;
     }
 };
 
@@ -64,15 +83,12 @@ QListWidget* CreateMenuList(QWidget* parent, const char* panelName, const char* 
 
     auto* list = new TMenuListWidget(panel);
     list->setObjectName(listName);
-    list->setFrameStyle(QFrame::Box | QFrame::Plain);
-    list->setLineWidth(ListBorderWidth);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setUniformItemSizes(true);
     list->setMouseTracking(true);
     list->setFocusPolicy(Qt::NoFocus);
-    palette.setColor(QPalette::WindowText, ToQColor(ListBorderColor));
     list->setPalette(palette);
     list->viewport()->setAutoFillBackground(true);
     list->setItemDelegate(new TMenuItemDelegate(list));

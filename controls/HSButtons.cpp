@@ -81,6 +81,13 @@ TColor FaceColor(const TButtonFace& face, bool down)
     return color;
 }
 
+// How far a corner rounded with radius keeps from the side, distance rows from the top or bottom.
+int CornerInset(int radius, int distance)
+{
+    return radius - static_cast<int>(
+                        std::lround(std::sqrt(std::max(0.0, 2.0 * radius * distance - distance * distance))));
+}
+
 // 32 bands from start to end; the insets leave the outer corners of the face unpainted.
 void VerticalGradient(QImage& image, int x1, int y1, int x2, int y2, TColor start, TColor end, int radius)
 {
@@ -96,13 +103,10 @@ void VerticalGradient(QImage& image, int x1, int y1, int x2, int y2, TColor star
         const TColor color = MakeColor(channel(Red(start), Red(end)), channel(Green(start), Green(end)),
                                        channel(Blue(start), Blue(end)));
         int inset = 0;
-        if (upper && y < radius) {
-            inset = radius - static_cast<int>(std::lround(std::sqrt(2.0 * radius * y - y * y)));
-        } else if (!upper && y > h - radius) {
-            const int z = h - y - 1;
-            inset =
-                radius - static_cast<int>(std::lround(std::sqrt(std::max(0.0, 2.0 * radius * z - z * z))));
-        }
+        if (upper && y < radius)
+            inset = CornerInset(radius, y);
+        else if (!upper && y > h - radius)
+            inset = CornerInset(radius, h - y - 1);
         const int top = y1 + y;
         FillRect(image, x1 + inset, top, x2 - inset, std::min(top + h / GradientBands + 1, y2), color);
     }
@@ -124,12 +128,32 @@ void DrawFrame(QImage& image, const TButtonFace& face, bool down, TColor light, 
     }
 }
 
+// An outline round the whole image whose corners are rounded as the gradients' insets round the
+// face, pixel by pixel: a rounded rectangle drawn by the painter covers its corners unevenly, the
+// top-left pixel but not the top-right one.
 void DrawRoundOutline(QImage& image, const TButtonFace& face, TColor color)
 {
-    QPainter painter(&image);
-    painter.setPen(ToQColor(ColorToRGB(color)));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRect(0, 0, face.Width - 1, face.Height - 1), face.Border, face.Border);
+    const int w = face.Width;
+    const int h = face.Height;
+    const int radius = face.Border;
+    const auto inset = [radius, h](int y) {
+        const int distance = std::min(y, h - 1 - y);
+        return distance < radius ? CornerInset(radius, distance) : 0;
+    };
+    color = ColorToRGB(color);
+    for (int y = 0; y < h; ++y) {
+        const int from = inset(y);
+        if (y == 0 || y == h - 1) {
+            HorizontalSpan(image, y, from, w - 1 - from, color);
+            continue;
+        }
+        // A corner's row runs on to where the row nearer the top or bottom begins, so the curve has
+        // no gap.
+        const int nearer = inset(y < h / 2 ? y - 1 : y + 1);
+        const int to = std::max(from, nearer - 1);
+        HorizontalSpan(image, y, from, to, color);
+        HorizontalSpan(image, y, w - 1 - to, w - 1 - from, color);
+    }
 }
 
 void PaintBackground(QImage& image, const TButtonFace& face, TColor faceColor, int offset)

@@ -11,7 +11,7 @@ namespace platform {
 // the painter's coordinates is put on the device pixels it covers: each edge moves to the nearest
 // edge between device pixels, as the toolkit rounds a widget's own area and a filled rectangle,
 // so a line drawn along it lies on pixels the widget shows. A line is one logical pixel rounded
-// down to whole device pixels, and never less than one: one device pixel at 1x and 1.5x, two at 2x.
+// down to whole device pixels, and never less than one: one device pixel from 1x to 1.75x, two at 2x.
 
 // The rectangle on the device pixels that rect covers, in the painter's coordinates.
 QRectF DevicePixelRect(const QPainter& painter, const QRectF& rect);

@@ -3,25 +3,30 @@
 // Lines of one pixel round windows and controls, checked on real grabs at the pixel density of the
 // executable that runs the checks: each line is whole on every side, and crisp.
 #include "ColorSwatch.h"
+#include "label_text_geometry.h"
 #include "main_window_fixture.h"
 #include "u_form_about.h"
 #include "u_form_diagnostics.h"
 #include "u_form_export.h"
 #include "u_form_firmware.h"
 #include "u_form_intro.h"
+#include "u_form_parts.h"
 #include "u_form_settings.h"
 #include "u_form_tapandhold.h"
 #include "u_form_timingdelays.h"
 #include "u_form_troubleshoot.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyleOption>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -101,14 +106,25 @@ struct TFrameLook
     int Tolerance = 0;
 };
 
+// How many device pixels a line of one logical pixel spans in image: as many whole device pixels as
+// a logical pixel covers, never less than one.
+inline int LineWidthAt(const QImage& image)
+{
+    // A density of 2 that arrives as 1.9999999 is still two whole pixels.
+    constexpr qreal Slack = 1e-6;
+    return std::max(1, static_cast<int>(std::floor(image.devicePixelRatio() + Slack)));
+}
+
 // Crossing each side of the frame from outside in, the lines show the ground around it, then the
 // frame's line, then what it holds, each line of one colour over its stretch: the line is whole and
-// crisp. It has the same colour and the same width on all four sides.
+// crisp. It has the same colour on all four sides, and on each the width of one logical pixel.
 inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside, int inside, qreal share,
-                             TFrameLook look)
+                             TFrameLook look,
+                             std::initializer_list<TSide> sides = {TSide::Top, TSide::Bottom, TSide::Left,
+                                                                   TSide::Right})
 {
-    std::optional<int> width;
-    for (TSide side : {TSide::Top, TSide::Bottom, TSide::Left, TSide::Right}) {
+    const int width = LineWidthAt(image);
+    for (TSide side : sides) {
         const std::vector<std::optional<QRgb>> lines =
             LinesAcross(image, box, side, outside, inside, share, look.Tolerance);
         std::size_t at = 0;
@@ -127,19 +143,15 @@ inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside
         const std::size_t lineEnd = at;
         while (look.Within && is(*look.Within))
             ++at;
-        const bool whole =
-            lineWidth > 0 && at > lineEnd && at == lines.size() && (!width || lineWidth == *width);
+        const bool whole = lineWidth == width && at > lineEnd && at == lines.size();
         if (!whole) {
             std::string seen;
             for (const std::optional<QRgb>& line : lines)
                 seen += line ? QString::number(*line & 0xFFFFFF, 16).toStdString() + " " : "(mixed) ";
-            ADD_FAILURE()
-                << SideName(side) << ": the lines from outside in are " << seen
-                << "where a line of one colour should lie between the ground and what the frame holds"
-                << (width ? ", as wide as on the top (" + std::to_string(*width) + " device pixels)" : "");
+            ADD_FAILURE() << SideName(side) << ": the lines from outside in are " << seen
+                          << "where a line of one colour, " << width
+                          << " device pixels wide, should lie between the ground and what the frame holds";
         }
-        if (!width)
-            width = lineWidth;
     }
 }
 
@@ -325,6 +337,189 @@ protected:
         ExpectWholeFrame(shown, QRectF(shown.rect()), 0,
                          static_cast<int>(std::ceil(2 * shown.devicePixelRatio())), 0.5,
                          {ground, std::nullopt, ground});
+    }
+
+    // The line round a list or panel that lies on the device pixels its widget covers: crossing
+    // each side shown from its outermost device pixel in, the line, then what the frame holds.
+    static void expectWholeFrameOf(const QWidget& control, QWidget& window, const QString& name, QRgb line,
+                                   QRgb within,
+                                   std::initializer_list<TSide> sides = {TSide::Top, TSide::Bottom,
+                                                                         TSide::Left, TSide::Right})
+    {
+        SCOPED_TRACE(name.toStdString());
+        const QImage shown = Grab(window);
+        const qreal ratio = shown.devicePixelRatio();
+        const QRectF box = DeviceBox(control, window, control.rect(), ratio);
+        const QRectF onPixels(QPointF(qRound(box.left()), qRound(box.top())),
+                              QPointF(qRound(box.right()), qRound(box.bottom())));
+        Keep(shown.copy(onPixels.adjusted(-4, -4, 4, 4).toAlignedRect()), name);
+        ExpectWholeFrame(shown, onPixels, 0, static_cast<int>(std::ceil(3 * ratio)), 0.5,
+                         {within, line, within}, sides);
+    }
+
+    // The lists the side menu's rows open and the macro editor's two lists.
+    void expectEveryListsFrameWhole()
+    {
+        constexpr QRgb ListLine = 0x5A5A5A;
+        const QRgb dark = ToQColor(DarkColor).rgb();
+        struct TRowList
+        {
+            const char* Row;
+            // The list of the lowest row runs on past the window's bottom edge.
+            bool BottomShows = true;
+        };
+        const TRowList rows[] = {
+            {"lblMedia"},          {"lblMouseClicks"},          {"lblFunctionKeys"}, {"lblFunctionAccess"},
+            {"lblFullKeypad"},     {"lblKeypadActions"},        {"lblAltLayouts"},   {"lblPreHotkeys"},
+            {"lblMultimodifiers"}, {"lblSpecialActions", false}};
+        click(capOfCode('Q'));
+        for (const TRowList& row : rows) {
+            click(row.Row);
+            ASSERT_TRUE(component("pnlMenu")->isVisible()) << row.Row;
+            QWidget* list = component("lbMenu");
+            EXPECT_EQ(list->mapTo(form.get(), QPoint(0, list->height())).y() <= form->height(),
+                      row.BottomShows)
+                << row.Row;
+            if (row.BottomShows)
+                expectWholeFrameOf(*list, *form, row.Row, ListLine, dark);
+            else
+                expectWholeFrameOf(*list, *form, row.Row, ListLine, dark,
+                                   {TSide::Top, TSide::Left, TSide::Right});
+            click(row.Row);
+        }
+        click("lblMacro");
+        ASSERT_TRUE(form->IsMacroEditorOpen());
+        for (const char* button : {"btnCommonShortcuts", "btnMouseClicksMacro"}) {
+            click(button);
+            ASSERT_TRUE(component("pnlMenuMacro")->isVisible()) << button;
+            expectWholeFrameOf(*component("lbMenuMacro"), *form, button, ListLine, dark);
+            click(button);
+        }
+    }
+
+    // The check for updates' three panels, each offering an update.
+    void expectUpdatePanelsFrameWhole()
+    {
+        constexpr QRgb PanelLine = 0xC0C0C0;
+        SetVersionFetch([](std::string&, const std::atomic<bool>&) {
+            return std::string(R"({"keyboard_ver":"99.0.0","lighting_ver":"99.0.0","mac_app_ver":"99.0.0"})");
+        });
+        const auto restoreFetch = qScopeGuard([] { SetVersionFetch(nullptr); });
+        TFormFirmware window(form.get());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.AppUpdate() && !window.Checking(); }));
+        const QRgb ground = window.palette().color(QPalette::Window).rgb();
+        for (TClickLabel* panel : {window.pnlKBFirware, window.pnlLightningFirmware, window.pnlApp}) {
+            ASSERT_EQ(panel->text(), "Update Now");
+            expectWholeFrameOf(*panel, window, panel->objectName(), PanelLine,
+                               panel->autoFillBackground() ? panel->palette().color(QPalette::Window).rgb()
+                                                           : ground);
+        }
+        window.reject();
+    }
+
+    // The caption buttons of the intro, about and troubleshooting windows: each top corner cut by a
+    // logical pixel that shows the window's ground, the bottom corners square.
+    void expectCaptionButtonsCornersCut()
+    {
+        TFormIntro intro(form.get());
+        TFormAbout about(form.get());
+        TFormTroubleshoot troubleshoot(form.get());
+        for (QWidget* window : std::initializer_list<QWidget*>{&intro, &about, &troubleshoot}) {
+            const QImage shown = Grab(*window);
+            const qreal ratio = shown.devicePixelRatio();
+            const int pixel = static_cast<int>(std::ceil(ratio));
+            const QRgb ground = window->palette().color(QPalette::Window).rgb();
+            int buttons = 0;
+            for (THSSpeedButton* button : window->findChildren<THSSpeedButton*>()) {
+                if (button->Style() != bsModern)
+                    continue;
+                ++buttons;
+                SCOPED_TRACE((window->objectName() + " " + button->objectName()).toStdString());
+                const QRectF box = DeviceBox(*button, *window, button->rect(), ratio);
+                const QRect place(QPoint(qRound(box.left()), qRound(box.top())),
+                                  QPoint(qRound(box.right()) - 1, qRound(box.bottom()) - 1));
+                Keep(shown.copy(place.adjusted(-4, -4, 4, 4)),
+                     window->objectName() + "_" + button->objectName());
+                const QRgb face = ToQColor(ColorToRGB(button->Color())).rgb();
+                // The face is enlarged from whole logical pixels and may end a device pixel short
+                // of the pixels the button covers: its corners are where its sides are.
+                const auto side = [&](int from, int step) {
+                    for (int x = from; std::abs(x - from) <= pixel; x += step)
+                        if (shown.pixel(x, place.center().y()) == face)
+                            return x;
+                    ADD_FAILURE() << "no face near the device column " << from;
+                    return from;
+                };
+                const QRect on(QPoint(side(place.left(), 1), place.top()),
+                               QPoint(side(place.right(), -1), place.bottom()));
+                struct TCorner
+                {
+                    const char* Name;
+                    QPoint At;
+                    QPoint Inward;
+                    bool Cut;
+                };
+                const TCorner corners[] = {{"top left", on.topLeft(), {1, 1}, true},
+                                           {"top right", on.topRight(), {-1, 1}, true},
+                                           {"bottom left", on.bottomLeft(), {1, -1}, false},
+                                           {"bottom right", on.bottomRight(), {-1, -1}, false}};
+                for (const TCorner& corner : corners) {
+                    SCOPED_TRACE(corner.Name);
+                    const auto name = [](QRgb colour) {
+                        return QString::number(colour & 0xFFFFFF, 16).toStdString();
+                    };
+                    const auto colourAt = [&](int across, int down) {
+                        return name(shown.pixel(
+                            corner.At + QPoint(across * corner.Inward.x(), down * corner.Inward.y())));
+                    };
+                    EXPECT_EQ(colourAt(0, 0), name(corner.Cut ? ground : face));
+                    // The cut is one logical pixel: along each side the face begins a logical pixel in.
+                    EXPECT_EQ(colourAt(pixel, 0), name(face));
+                    EXPECT_EQ(colourAt(0, pixel), name(face));
+                }
+            }
+            EXPECT_GT(buttons, 0) << window->objectName().toStdString();
+        }
+    }
+
+    // The pictures of the programming key in the bottom information line keep from the ink of the
+    // "(" before them and of the "+" after them at least the room a space of the line's font takes,
+    // as text would.
+    void expectKeyPicturesKeepTheirGap()
+    {
+        auto* info = component<QLabel>("lblBottomInfo");
+        const QImage shown = Grab(*form);
+        const qreal ratio = shown.devicePixelRatio();
+        const QString text = info->text();
+        const qreal space = QFontMetricsF(info->font()).horizontalAdvance(' ') * ratio;
+        const std::pair<const char*, QString> pictures[] = {{"imgPlixmode1", "(      + Profile)"},
+                                                            {"imgPlixmode2", "(      + F8)"}};
+        for (const auto& [name, around] : pictures) {
+            SCOPED_TRACE(name);
+            QWidget* picture = component(name);
+            const QRectF box = DeviceBox(*picture, *form, picture->rect(), ratio);
+            const QRectF line = DeviceBox(
+                *info, *form,
+                platform::LabelTextRangeRect(*info, static_cast<int>(text.indexOf(around)), around.size())
+                    .toAlignedRect(),
+                ratio);
+            Keep(shown.copy(line.toAlignedRect()), QString("info_line_") + name);
+            // The device columns of ground between the picture and the first ink beside it.
+            const auto groundBeside = [&](int from, int step) {
+                const int limit = static_cast<int>(std::ceil(3 * space));
+                for (int x = from; std::abs(x - from) < limit; x += step)
+                    for (int y = static_cast<int>(line.top()); y < static_cast<int>(line.bottom()); ++y)
+                        if (qGray(shown.pixel(x, y)) > 0x60)
+                            return std::abs(x - from);
+                ADD_FAILURE() << "no character within three spaces of the device column " << from;
+                return 0;
+            };
+            // The picture lies on whole logical pixels about the blank's centre.
+            const int least = static_cast<int>(std::floor(space - ratio));
+            EXPECT_GE(groundBeside(qRound(box.left()) - 1, -1), least) << "before";
+            EXPECT_GE(groundBeside(qRound(box.right()), 1), least) << "after";
+        }
     }
 
     // A tooltip's thin line round it.

@@ -1,5 +1,6 @@
 // Lines of one pixel at the screen's own density; the executables of denser screens run the same
-// checks (pictures_at_1_5x_test.cpp, pictures_at_2x_test.cpp).
+// checks (pictures_at_1_25x_test.cpp, pictures_at_1_5x_test.cpp, pictures_at_1_75x_test.cpp,
+// pictures_at_2x_test.cpp).
 #include "frame_lines.h"
 #include "style_marks.h"
 
@@ -26,6 +27,26 @@ TEST_F(FrameLines, EveryIndicatorsFrameIsWholeAndCrisp)
 TEST_F(FrameLines, TheFramesOfEditsAndMenusAreWhole)
 {
     expectEditsAndMenusFrameWhole();
+}
+
+TEST_F(FrameLines, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FrameLines, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
+TEST_F(FrameLines, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
+TEST_F(FrameLines, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
 }
 
 TEST_F(FrameLines, TheTooltipsFrameIsWhole)

@@ -48,6 +48,26 @@ TEST_F(FramesAt1_5x, TheFramesOfEditsAndMenusAreWhole)
     expectEditsAndMenusFrameWhole();
 }
 
+TEST_F(FramesAt1_5x, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FramesAt1_5x, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
+TEST_F(FramesAt1_5x, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
+TEST_F(FramesAt1_5x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
+}
+
 TEST_F(FramesAt1_5x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

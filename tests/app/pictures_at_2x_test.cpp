@@ -229,6 +229,26 @@ TEST_F(FramesAt2x, TheFramesOfEditsAndMenusAreWhole)
     expectEditsAndMenusFrameWhole();
 }
 
+TEST_F(FramesAt2x, EveryListsFrameIsWhole)
+{
+    expectEveryListsFrameWhole();
+}
+
+TEST_F(FramesAt2x, TheUpdatePanelsFrameIsWhole)
+{
+    expectUpdatePanelsFrameWhole();
+}
+
+TEST_F(FramesAt2x, CaptionButtonsAreCutAtBothTopCorners)
+{
+    expectCaptionButtonsCornersCut();
+}
+
+TEST_F(FramesAt2x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+{
+    expectKeyPicturesKeepTheirGap();
+}
+
 TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();

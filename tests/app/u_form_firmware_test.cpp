@@ -103,11 +103,16 @@ TEST_F(UpdateWindow, ComparesEachFetchedVersionWithTheInstalledOne)
     EXPECT_FALSE(DialogOpen);
 
     replyWith(reply("1.0.2", "1.0.44", "999.0.0"));
-    EXPECT_EQ(check([](TFormFirmware& window) {
+    // A panel that offers an update has a line of the bevel colour round it.
+    const auto lined = [](QLabel* panel) {
+        return panel->grab().toImage().pixelColor(panel->width() / 2, 0) == QColor(0xC0C0C0);
+    };
+    EXPECT_EQ(check([lined](TFormFirmware& window) {
                   EXPECT_TRUE(window.KbdUpdate());
                   EXPECT_EQ(window.pnlKBFirware->cursor().shape(), Qt::PointingHandCursor);
-                  EXPECT_EQ(window.pnlKBFirware->frameShadow(), QFrame::Raised);
+                  EXPECT_TRUE(lined(window.pnlKBFirware));
                   EXPECT_EQ(window.pnlLightningFirmware->cursor().shape(), Qt::ArrowCursor);
+                  EXPECT_FALSE(lined(window.pnlLightningFirmware));
                   for (const char* panel : {"pnlKBFirware", "pnlLightningFirmware", "pnlApp"})
                       clickChild(window, panel);
               }),
