@@ -1,6 +1,7 @@
 // Runs with QT_SCALE_FACTOR=1.25: lines of one pixel stay whole where a logical pixel is not a whole
 // number of device pixels.
 #include "frame_lines.h"
+#include "style_marks.h"
 
 namespace {
 
@@ -54,6 +55,29 @@ TEST_F(FramesAt1_25x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem
 TEST_F(FramesAt1_25x, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
+}
+
+class StyleMarksAt1_25x : public marks::StyleMarksTest
+{};
+
+TEST_F(StyleMarksAt1_25x, EverySlidersTicksAreOneLineWideAndEven)
+{
+    expectEveryTickEven();
+}
+
+TEST_F(StyleMarksAt1_25x, TheHighlightedMenuItemKeepsTheMenusLine)
+{
+    expectHighlightedMenuItemInsideTheLine();
+}
+
+TEST_F(StyleMarksAt1_25x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+{
+    expectDisabledMenuTextDim();
+}
+
+TEST_F(StyleMarksAt1_25x, KeyboardFocusShowsTheStylesMark)
+{
+    expectFocusMarks();
 }
 
 } // namespace
