@@ -1,7 +1,7 @@
 #include "main_window_fixture.h"
+#include "not_text.h"
 #include "u_file_io.h"
 #include "u_file_service.h"
-#include "utf16_text.h"
 
 #include <QFileDialog>
 #include <QListWidget>
@@ -745,7 +745,7 @@ TEST_F(Profiles, AVersionFileThatIsNoPlainFileMeansNotConnectedWithoutWaiting)
         const char* name;
         std::function<void()> make;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"fifo", [&] { ASSERT_EQ(mkfifo(version.c_str(), 0644), 0); }},
         {"link to an endless device", [&] { fs::create_symlink("/dev/zero", version); }},
         {"link out of the v-drive",
@@ -755,8 +755,11 @@ TEST_F(Profiles, AVersionFileThatIsNoPlainFileMeansNotConnectedWithoutWaiting)
          }},
         {"larger than any real file",
          [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", kept + std::string(2 << 20, '\n')); }},
-        {"text in UTF-16", [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", Utf16Text(kept)); }},
     };
+    for (const TNotText& notText : NotTextForms())
+        cases.push_back({notText.Name, [&, encode = notText.Encode] {
+                             tmp.write("media/QV NYXA RGB/firmware/version.txt", encode(kept));
+                         }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(version);

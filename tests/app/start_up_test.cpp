@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
+#include "not_text.h"
 #include "process_ids.h"
-#include "utf16_text.h"
 
 #include "app_pictures.h"
 #include "ec_switch.h"
@@ -243,54 +243,57 @@ TEST_F(StartUp, AnActiveLayoutFileThatIsNoPlainFileShowsTheLoadErrorAndTheWindow
     }
 }
 
-// A settings file in UTF-16 is refused like an unreadable one: without the keyboard's settings the
-// start goes to the connection dialog, without the application's the window opens; no save writes
-// lines around the file's bytes.
-TEST_F(StartUp, SettingsInUtf16AreRefusedAndNeverWrittenAround)
+// A settings file that is not text is refused like an unreadable one: without the keyboard's
+// settings the start goes to the connection dialog, without the application's the window opens; no
+// save writes lines around the file's bytes.
+TEST_F(StartUp, SettingsThatAreNotTextAreRefusedAndNeverWrittenAround)
 {
     const std::string kbd = drive() + "settings/kbd_settings.txt";
     const std::string app = drive() + "settings/app_settings.txt";
     for (const std::string& file : {kbd, app}) {
-        SCOPED_TRACE(file);
-        form.reset();
-        shown.clear();
-        errorDialogs.clear();
-        writeDrive("QV NYXA RGB", 1);
-        const std::string bytes = Utf16Text(readFile(file));
-        std::ofstream(file, std::ios::binary) << bytes;
-        const std::string refused = "Error loading file: " + file + ", Not a text file";
-        std::vector<std::string> expected = {refused};
-        if (file == kbd) {
-            answer("Escape");
-            start();
-            EXPECT_TRUE(noAnswersLeft());
-            EXPECT_EQ(shown, std::vector<std::string>{"Keyboard not detected: "});
-            EXPECT_TRUE(form->LoadFailed());
-        } else {
-            start();
-            ASSERT_FALSE(form->LoadFailed());
-            // Hiding the saved notice would store its flag in the file. Any other window, such as
-            // the intro of settings read as empty, is recorded and closed, and the notice awaited.
-            std::function<void(QWidget&)> hideNotice = [&](QWidget& modal) {
-                auto* notice = qobject_cast<TFormUserDialog*>(&modal);
-                if (!notice || notice->chkCheckBox->isHidden()) {
-                    shown.push_back(modal.objectName().toStdString());
-                    modal::AnswerModal(hideNotice);
-                    modal.close();
-                    return;
-                }
-                notice->chkCheckBox->setChecked(true);
-                QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
-            };
-            modal::AnswerModal(hideNotice);
-            form->SetModified(1, 1);
-            EXPECT_TRUE(form->SaveProfile(true));
-            EXPECT_TRUE(noAnswersLeft());
-            EXPECT_TRUE(shown.empty());
-            expected.push_back(refused);
+        for (const TNotText& notText : NotTextForms()) {
+            SCOPED_TRACE(file + ", " + notText.Name);
+            form.reset();
+            shown.clear();
+            errorDialogs.clear();
+            writeDrive("QV NYXA RGB", 1);
+            tmp.write("media/QV NYXA RGB/settings/app_settings.txt", "app_intro_msg=on\nsave_msg=off\n");
+            const std::string bytes = notText.Encode(readFile(file));
+            std::ofstream(file, std::ios::binary) << bytes;
+            const std::string refused = "Error loading file: " + file + ", Not a text file";
+            std::vector<std::string> expected = {refused};
+            if (file == kbd) {
+                answer("Escape");
+                start();
+                EXPECT_TRUE(noAnswersLeft());
+                EXPECT_EQ(shown, std::vector<std::string>{"Keyboard not detected: "});
+                EXPECT_TRUE(form->LoadFailed());
+            } else {
+                start();
+                ASSERT_FALSE(form->LoadFailed());
+                // Hiding the saved notice would store its flag in the file. Any other window, such as
+                // the intro of settings read as empty, is recorded and closed, and the notice awaited.
+                std::function<void(QWidget&)> hideNotice = [&](QWidget& modal) {
+                    auto* notice = qobject_cast<TFormUserDialog*>(&modal);
+                    if (!notice || notice->chkCheckBox->isHidden()) {
+                        shown.push_back(modal.objectName().toStdString());
+                        modal::AnswerModal(hideNotice);
+                        modal.close();
+                        return;
+                    }
+                    notice->chkCheckBox->setChecked(true);
+                    QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
+                };
+                modal::AnswerModal(hideNotice);
+                form->SetModified(1, 1);
+                EXPECT_TRUE(form->SaveProfile(true));
+                EXPECT_TRUE(noAnswersLeft());
+                EXPECT_TRUE(shown.empty());
+                expected.push_back(refused);
+            }
+            EXPECT_EQ(errorDialogs, expected);
+            EXPECT_EQ(readFile(file), bytes);
         }
-        EXPECT_EQ(errorDialogs, expected);
-        EXPECT_EQ(readFile(file), bytes);
     }
 }
 
