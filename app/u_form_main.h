@@ -182,6 +182,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The title bar's connection labels: "Demo Mode" in demo mode, whatever connected says.
+    void ShowConnectionState(bool connected);
     // The given lines, or else the file's, read into `loaded` with any error text in `error`.
     const TStringList& LinesOrFile(const std::string& path, const TStringList* lines, TStringList& loaded,
                                    std::string& error);

@@ -32,11 +32,16 @@ bool TFormMain::IsVDriveConnected()
 bool TFormMain::CheckVDrive()
 {
     const bool connected = IsVDriveConnected();
+    ShowConnectionState(connected);
+    return connected;
+}
+
+void TFormMain::ShowConnectionState(bool connected)
+{
     const bool demo = Config().DemoMode;
     lblVDriveOk->setVisible(connected && !demo);
     lblVDriveError->setVisible(!connected && !demo);
     lblDemoMode->setVisible(demo);
-    return connected;
 }
 
 void TFormMain::CheckVDriveTmrTimer()
@@ -44,13 +49,10 @@ void TFormMain::CheckVDriveTmrTimer()
     CheckVDriveTmr->stop();
     // The check for updates compares with the versions read last: the v-drive check waits for it.
     if (!Config().DemoMode && FFileService && !UpdateCheckRunning()) {
-        if (VersionFileReadable()) {
+        if (VersionFileReadable())
             CheckVDrive();
-        } else {
-            lblVDriveOk->setVisible(false);
-            lblVDriveError->setVisible(true);
-            lblDemoMode->setVisible(false);
-        }
+        else
+            ShowConnectionState(false);
     }
     if (!FClosing)
         CheckVDriveTmr->start();
@@ -104,7 +106,9 @@ void TFormMain::Rescan(bool atStart)
 void TFormMain::EnterDemoMode()
 {
     Config().DemoMode = true;
-    CheckVDrive();
+    // Demo mode reads nothing from a v-drive: a version file the start could not read would show
+    // its error again and leave a log on the drive.
+    ShowConnectionState(false);
     CloseUserDialog(mrOK);
     DetectVDrive();
     LoadAll();

@@ -8,6 +8,7 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "u_base_key_service.h"
+#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_flag_guard.h"
 #include "u_import_text.h"
@@ -18,10 +19,6 @@
 #include <QListWidget>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -43,38 +40,21 @@ bool IsProfileNumber(int profile)
     return profile >= 1 && profile <= 9;
 }
 
-// Reads a regular file of at most ImportLimitBytes, without following the name to a device or
-// a pipe that would block or never end.
-bool ReadImportFile(const std::string& path, TStringList& lines, std::string& error)
+// Reads the file as every file of the v-drive is read, so that the import takes what the profile
+// load takes and refuses what it refuses.
+bool ReadImportFile(const std::string& path, std::string& bytes, std::string& error)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno == ENOENT ? path + " not found"
-                                : "Error loading file: " + path + ", " + std::strerror(errno);
-        return false;
-    }
-    struct stat info = {};
-    std::string bytes;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        char buffer[4096];
-        ssize_t count = 0;
-        while (bytes.size() <= static_cast<size_t>(ImportLimitBytes)) {
-            count = read(fd, buffer, sizeof buffer);
-            if (count <= 0)
-                break;
-            bytes.append(buffer, static_cast<size_t>(count));
-        }
-        ok = count >= 0 && bytes.size() <= static_cast<size_t>(ImportLimitBytes);
-    }
-    close(fd);
-    if (!ok) {
-        error = "Error loading file: " + path + ", not a regular file of at most " +
-                std::to_string(ImportLimitKB) + " KB";
-        return false;
-    }
-    lines = SplitTextLines(bytes);
-    return true;
+    const int failure = TFileService::ReadTextFile(path, bytes);
+    if (failure)
+        error = failure == ENOENT ? path + " not found"
+                                  : "Error loading file: " + path + ", " + FileErrorCode(failure).message();
+    return !failure;
+}
+
+void ShowImportTooLarge()
+{
+    ShowUserDialog("Import File", "File size must not exceed " + std::to_string(ImportLimitKB) + " KB",
+                   mtError, mbOK);
 }
 
 } // namespace
@@ -408,16 +388,21 @@ void TFormMain::ImportFile(const std::string& path)
     const qint64 size = info.exists() ? info.size() : -1;
     // Exactly 50 KB passes; one byte more is refused, although its whole-KB quotient is still 50.
     if (size > ImportLimitBytes) {
-        ShowUserDialog("Import File", "File size must not exceed " + std::to_string(ImportLimitKB) + " KB",
-                       mtError, mbOK);
+        ShowImportTooLarge();
         return;
     }
-    TStringList lines;
+    std::string bytes;
     std::string error;
-    if (!ReadImportFile(path, lines, error)) {
+    if (!ReadImportFile(path, bytes, error)) {
         ShowUserDialog("Import File", error, mtError, mbOK);
         return;
     }
+    // The file may have grown since its size was asked.
+    if (bytes.size() > static_cast<size_t>(ImportLimitBytes)) {
+        ShowImportTooLarge();
+        return;
+    }
+    const TStringList lines = SplitTextLines(bytes);
     const TImportKind kind = RecognizeImportText(lines);
     // Loading would meet a typed macro at every step that leaves its key: it is settled once, first.
     if (kind != TImportKind::ikNone && !ConfirmMacroChanges())

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-// Reading and rewriting any "app_settings.txt" but text in UTF-16 succeeds; the rewritten file
-// holds the ten flag lines with the values read. Text in UTF-16 is neither read nor written.
+// Reading and rewriting any "app_settings.txt" without a NUL byte succeeds; the rewritten file
+// holds the ten flag lines with the values read. One holding a NUL byte is neither read nor written.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const TFuzzVDrive& drive = TFuzzVDrive::Get();

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-// Reading and rewriting any "kbd_settings.txt" but text in UTF-16 succeeds, and the rewritten file
-// holds the six lines the application sets, with the values it read; text in UTF-16 is neither
-// read nor written.
+// Reading and rewriting any "kbd_settings.txt" without a NUL byte succeeds, and the rewritten file
+// holds the six lines the application sets, with the values it read; one holding a NUL byte is
+// neither read nor written.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const TFuzzVDrive& drive = TFuzzVDrive::Get();

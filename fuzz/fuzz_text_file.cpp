@@ -2,9 +2,9 @@
 #include "u_file_io.h"
 #include "u_file_service.h"
 
-// Any bytes up to the size a file may have, but text in UTF-16, load as lines without line ends;
-// writing them and loading again gives the same lines. Text in UTF-16 is refused. Larger files are
-// refused with an error, which is not what this fuzzer looks at.
+// Any bytes up to the size a file may have and without a NUL byte load as lines without line ends;
+// writing them and loading again gives the same lines. A file holding a NUL byte is refused. Larger
+// files are refused with an error, which is not what this fuzzer looks at.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > MaxFileSize)

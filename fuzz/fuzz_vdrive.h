@@ -38,13 +38,14 @@ public:
         return path;
     }
 
-    // Whether the input is text in UTF-16, which every reader refuses like an unreadable file. Then
-    // each call must fail with that load error after showing it, and the file stay as it was.
+    // Whether the input holds a NUL byte, which makes it no text: every reader refuses it like an
+    // unreadable file. Then each call must fail with that load error after showing it, and the file
+    // stay as it was.
     bool Refused(const std::string& path, const uint8_t* data, size_t size,
                  std::initializer_list<std::function<void(std::string& error)>> calls) const
     {
         const std::string bytes(reinterpret_cast<const char*>(data), size);
-        if (!IsUtf16Text(bytes))
+        if (bytes.find('\0') == std::string::npos)
             return false;
         const std::string refused = "Error loading file: " + path + ", Not a text file";
         m_refusing = true;
@@ -53,7 +54,7 @@ public:
             std::string error;
             call(error);
             if (error != refused || m_dialogs != std::vector<std::string>{refused})
-                Fail("text in UTF-16 not refused: " + error);
+                Fail("a file holding a NUL byte not refused: " + error);
         }
         m_refusing = false;
         std::ifstream in(path, std::ios::binary);

@@ -1,8 +1,8 @@
 #include "fuzz_vdrive.h"
 #include "u_file_service.h"
 
-// Any "version.txt" but text in UTF-16 reads without error into trimmed, lower-case values whose
-// numbers are the version text's own; text in UTF-16 is refused.
+// Any "version.txt" without a NUL byte reads without error into trimmed, lower-case values whose
+// numbers are the version text's own; one holding a NUL byte is refused.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const TFuzzVDrive& drive = TFuzzVDrive::Get();

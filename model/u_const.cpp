@@ -17,27 +17,6 @@ namespace {
 // What other systems' editors put at the start of UTF-8 text.
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Whether the first bytes hold a UTF-16 byte-order mark, or a NUL beside each of up to four
-// characters, on the same side of each; two characters tell it from a stray NUL.
-constexpr size_t Utf16Judged = 8;
-bool StartsAsUtf16(std::string_view data)
-{
-    if (data.starts_with("\xFF\xFE") || data.starts_with("\xFE\xFF"))
-        return true;
-    const size_t characters = std::min(data.size(), Utf16Judged) / 2;
-    if (characters < 2)
-        return false;
-    bool littleEndian = true;
-    bool bigEndian = true;
-    for (size_t i = 0; i < characters; ++i) {
-        const bool first = data[2 * i] == '\0';
-        const bool second = data[2 * i + 1] == '\0';
-        littleEndian = littleEndian && !first && second;
-        bigEndian = bigEndian && first && !second;
-    }
-    return littleEndian || bigEndian;
-}
-
 bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -479,22 +458,6 @@ TStringList SplitTextLines(std::string_view text)
             ++start;
     }
     return lines;
-}
-
-bool IsUtf16Text(std::string_view data)
-{
-    // Judged on the bytes, and on the start of the text as its lines are written back: without the
-    // UTF-8 marks, each line end one LF, and a LF after the last line. So nothing that reads is
-    // written back as something that would be refused.
-    if (StartsAsUtf16(data))
-        return true;
-    while (data.starts_with(Utf8ByteOrderMark))
-        data.remove_prefix(Utf8ByteOrderMark.size());
-    // Twice the bytes judged: even if every line end there is CR LF, they give enough written bytes.
-    std::string written;
-    for (const std::string& line : SplitTextLines(data.substr(0, 2 * Utf16Judged)))
-        written += line + '\n';
-    return StartsAsUtf16(written);
 }
 
 int FirstDigitPos(const std::string& text)

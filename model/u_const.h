@@ -188,11 +188,6 @@ int IndexOfLineContaining(const std::string& key, const TStringList* lines);
 // The lines of a text file: each ends at LF, CR or CR LF; an empty text is one empty line. The UTF-8
 // byte-order marks that other systems' editors put at the start are no part of the first line.
 TStringList SplitTextLines(std::string_view text);
-// Whether the bytes are text in UTF-16, which no file of the keyboard holds: a UTF-16 byte-order
-// mark, or a NUL byte beside each of the first characters, on the same side of each, in the bytes
-// or once the text stands as SplitTextLines' lines are written (UTF-8 marks gone, one LF per line
-// end and after the last line). A stray NUL among other characters is not enough.
-bool IsUtf16Text(std::string_view data);
 int FirstDigitPos(const std::string& text);
 
 // Platform

@@ -157,7 +157,7 @@ bool TFileService::FileExists(const std::string& Path)
 int TFileService::ReadTextFile(const std::string& Path, std::string& Data)
 {
     const int error = ReadFileAt(Path, Data);
-    if (!IsUtf16Text(Data))
+    if (Data.find('\0') == std::string::npos)
         return error;
     // Not even the part read before a failure is kept.
     Data.clear();

@@ -83,9 +83,11 @@ public:
 
     static bool FileExists(const std::string& Path);
     // The bytes of the file at Path, as every file is read here: only a regular file of at most
-    // MaxFileSize bytes, a file of the v-drive only where its links stay inside it, and no text in
-    // UTF-16 (feNotText): read as lines it would load as empty settings or an empty profile, which
-    // the next save would write. 0 or the error; nothing is shown or logged.
+    // MaxFileSize bytes, a file of the v-drive only where its links stay inside it, and no file
+    // holding a NUL byte (feNotText). No file of the keyboard holds one; a file in UTF-16 or UTF-32,
+    // or one a power cut left full of zeros, does, and read as lines it would load as empty
+    // settings or an empty profile, around which the next save would write. 0 or the error;
+    // nothing is shown or logged.
     static int ReadTextFile(const std::string& Path, std::string& Data);
     // Lines as SplitTextLines gives them of what ReadTextFile reads.
     void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);

@@ -1,18 +1,20 @@
 #include "main_window_fixture.h"
+#include "not_text.h"
 #include "u_file_io.h"
 #include "u_file_service.h"
-#include "utf16_text.h"
 
 #include <QFileDialog>
 #include <QListWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -643,21 +645,25 @@ TEST_F(Profiles, ImportOfBinaryOrForeignFilesChangesNothing)
     std::string noise(50 * 1024, '\0');
     for (char& c : noise)
         c = static_cast<char>(random());
-    const std::pair<const char*, std::string> cases[] = {
-        {"elf", std::string("\x7f\x45LF\x01\n[\xff>\n", 10)},
-        {"random bytes", noise},
-        {"NUL in a good line", std::string("[e]>[r]\0\n", 9)},
-        {"not UTF-8", "[e]>[r]\n[q]>[w]\xc0\xaf\n"},
-        {"no line the readers take", "[hello>world\n{nothing}>here\n[zz]>[q]\n"},
+    std::string noiseWithoutNul = noise;
+    std::replace(noiseWithoutNul.begin(), noiseWithoutNul.end(), '\0', '\x01');
+    const std::string file = tmp.dir() + "import/file.txt";
+    const std::string notText = "Import File: Error loading file: " + file + ", Not a text file";
+    const std::string unknown = "Import File: File not recognized";
+    const std::tuple<const char*, std::string, std::string> cases[] = {
+        {"elf", std::string("\x7f\x45LF\x01\n[\xff>\n", 10), unknown},
+        {"random bytes", noise, notText},
+        {"random bytes but NUL", noiseWithoutNul, unknown},
+        {"no line the readers take", "[hello>world\n{nothing}>here\n[zz]>[q]\n", unknown},
     };
-    for (const auto& [what, content] : cases) {
+    for (const auto& [what, content, message] : cases) {
         SCOPED_TRACE(what);
         shown.clear();
-        const auto file = tmp.write("import/file.txt", content);
+        tmp.write("import/file.txt", content);
         answer("OK");
-        form->ImportFile(file.string());
+        form->ImportFile(file);
         EXPECT_TRUE(noAnswersLeft());
-        EXPECT_EQ(shown, std::vector<std::string>{"Import File: File not recognized"});
+        EXPECT_EQ(shown, std::vector<std::string>{message});
         EXPECT_EQ(capOfCode('A')->text(), "B");
         EXPECT_EQ(form->LayoutModified(), 0);
         EXPECT_EQ(form->LedModified(), 0);
@@ -667,6 +673,56 @@ TEST_F(Profiles, ImportOfBinaryOrForeignFilesChangesNothing)
     click("btnSave");
     EXPECT_TRUE(noAnswersLeft());
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
+}
+
+// The import reads a file exactly when the profile load reads it: what one refuses as no text the
+// other refuses, in a box that names the file and says why, and bytes one reads the other reads.
+TEST_F(Profiles, TheImportReadsAFileExactlyWhenTheProfileLoadDoes)
+{
+    struct Case
+    {
+        std::string name;
+        std::string bytes;
+        bool read;
+    };
+    std::vector<Case> cases = {
+        {"a stray NUL", std::string("[e]>[r]\n[q]>[w]\0\n", 16), false},
+        {"not UTF-8", "[e]>[r]\n[q]>[w]\xc0\xaf\n# \xed\xa0\x80 \xff\n", true},
+        {"a UTF-8 mark and CR LF", "\xEF\xBB\xBF[e]>[r]\r\n", true},
+    };
+    for (const TNotText& notText : NotTextForms())
+        cases.push_back({notText.Name, notText.Encode("[e]>[r]\n[q]>[w]\n"), false});
+    const std::string imported = tmp.dir() + "import/layout.txt";
+    const auto loadPlainProfile = [this] {
+        tmp.write("media/QV NYXA RGB/layouts/layout3.txt", "[a]>[b]\n");
+        ASSERT_TRUE(form->LoadLayoutFile(layoutFile(3), nullptr));
+        form->SetModified(0, 0);
+        ASSERT_EQ(capOfCode('E')->text(), "E");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        loadPlainProfile();
+        tmp.write("media/QV NYXA RGB/layouts/layout3.txt", c.bytes);
+        if (!c.read)
+            answer("OK");
+        EXPECT_EQ(form->LoadLayoutFile(layoutFile(3), nullptr), c.read);
+        EXPECT_EQ(capOfCode('E')->text(), c.read ? "R" : "E");
+
+        loadPlainProfile();
+        tmp.write("import/layout.txt", c.bytes);
+        if (!c.read)
+            answer("OK");
+        form->ImportFile(imported);
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(capOfCode('E')->text(), c.read ? "R" : "E");
+        EXPECT_EQ(form->LayoutModified(), c.read ? 1 : 0);
+        const std::string refused = ", Not a text file";
+        const std::vector<std::string> boxes = {"Load Layout File: Error loading file: " + layoutFile(3) +
+                                                    refused,
+                                                "Import File: Error loading file: " + imported + refused};
+        EXPECT_EQ(shown, c.read ? std::vector<std::string>{} : boxes);
+    }
 }
 
 // Unusable lines among good ones are dropped, and what the application writes imports again whole.
@@ -745,7 +801,7 @@ TEST_F(Profiles, AVersionFileThatIsNoPlainFileMeansNotConnectedWithoutWaiting)
         const char* name;
         std::function<void()> make;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"fifo", [&] { ASSERT_EQ(mkfifo(version.c_str(), 0644), 0); }},
         {"link to an endless device", [&] { fs::create_symlink("/dev/zero", version); }},
         {"link out of the v-drive",
@@ -755,8 +811,11 @@ TEST_F(Profiles, AVersionFileThatIsNoPlainFileMeansNotConnectedWithoutWaiting)
          }},
         {"larger than any real file",
          [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", kept + std::string(2 << 20, '\n')); }},
-        {"text in UTF-16", [&] { tmp.write("media/QV NYXA RGB/firmware/version.txt", Utf16Text(kept)); }},
     };
+    for (const TNotText& notText : NotTextForms())
+        cases.push_back({notText.Name, [&, encode = notText.Encode] {
+                             tmp.write("media/QV NYXA RGB/firmware/version.txt", encode(kept));
+                         }});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(version);

@@ -1,6 +1,6 @@
 #include "main_window_fixture.h"
+#include "not_text.h"
 #include "process_ids.h"
-#include "utf16_text.h"
 
 #include "app_pictures.h"
 #include "ec_switch.h"
@@ -243,54 +243,57 @@ TEST_F(StartUp, AnActiveLayoutFileThatIsNoPlainFileShowsTheLoadErrorAndTheWindow
     }
 }
 
-// A settings file in UTF-16 is refused like an unreadable one: without the keyboard's settings the
-// start goes to the connection dialog, without the application's the window opens; no save writes
-// lines around the file's bytes.
-TEST_F(StartUp, SettingsInUtf16AreRefusedAndNeverWrittenAround)
+// A settings file that is not text is refused like an unreadable one: without the keyboard's
+// settings the start goes to the connection dialog, without the application's the window opens; no
+// save writes lines around the file's bytes.
+TEST_F(StartUp, SettingsThatAreNotTextAreRefusedAndNeverWrittenAround)
 {
     const std::string kbd = drive() + "settings/kbd_settings.txt";
     const std::string app = drive() + "settings/app_settings.txt";
     for (const std::string& file : {kbd, app}) {
-        SCOPED_TRACE(file);
-        form.reset();
-        shown.clear();
-        errorDialogs.clear();
-        writeDrive("QV NYXA RGB", 1);
-        const std::string bytes = Utf16Text(readFile(file));
-        std::ofstream(file, std::ios::binary) << bytes;
-        const std::string refused = "Error loading file: " + file + ", Not a text file";
-        std::vector<std::string> expected = {refused};
-        if (file == kbd) {
-            answer("Escape");
-            start();
-            EXPECT_TRUE(noAnswersLeft());
-            EXPECT_EQ(shown, std::vector<std::string>{"Keyboard not detected: "});
-            EXPECT_TRUE(form->LoadFailed());
-        } else {
-            start();
-            ASSERT_FALSE(form->LoadFailed());
-            // Hiding the saved notice would store its flag in the file. Any other window, such as
-            // the intro of settings read as empty, is recorded and closed, and the notice awaited.
-            std::function<void(QWidget&)> hideNotice = [&](QWidget& modal) {
-                auto* notice = qobject_cast<TFormUserDialog*>(&modal);
-                if (!notice || notice->chkCheckBox->isHidden()) {
-                    shown.push_back(modal.objectName().toStdString());
-                    modal::AnswerModal(hideNotice);
-                    modal.close();
-                    return;
-                }
-                notice->chkCheckBox->setChecked(true);
-                QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
-            };
-            modal::AnswerModal(hideNotice);
-            form->SetModified(1, 1);
-            EXPECT_TRUE(form->SaveProfile(true));
-            EXPECT_TRUE(noAnswersLeft());
-            EXPECT_TRUE(shown.empty());
-            expected.push_back(refused);
+        for (const TNotText& notText : NotTextForms()) {
+            SCOPED_TRACE(file + ", " + notText.Name);
+            form.reset();
+            shown.clear();
+            errorDialogs.clear();
+            writeDrive("QV NYXA RGB", 1);
+            tmp.write("media/QV NYXA RGB/settings/app_settings.txt", "app_intro_msg=on\nsave_msg=off\n");
+            const std::string bytes = notText.Encode(readFile(file));
+            std::ofstream(file, std::ios::binary) << bytes;
+            const std::string refused = "Error loading file: " + file + ", Not a text file";
+            std::vector<std::string> expected = {refused};
+            if (file == kbd) {
+                answer("Escape");
+                start();
+                EXPECT_TRUE(noAnswersLeft());
+                EXPECT_EQ(shown, std::vector<std::string>{"Keyboard not detected: "});
+                EXPECT_TRUE(form->LoadFailed());
+            } else {
+                start();
+                ASSERT_FALSE(form->LoadFailed());
+                // Hiding the saved notice would store its flag in the file. Any other window, such as
+                // the intro of settings read as empty, is recorded and closed, and the notice awaited.
+                std::function<void(QWidget&)> hideNotice = [&](QWidget& modal) {
+                    auto* notice = qobject_cast<TFormUserDialog*>(&modal);
+                    if (!notice || notice->chkCheckBox->isHidden()) {
+                        shown.push_back(modal.objectName().toStdString());
+                        modal::AnswerModal(hideNotice);
+                        modal.close();
+                        return;
+                    }
+                    notice->chkCheckBox->setChecked(true);
+                    QTest::mouseClick(modal.findChild<QWidget*>("btn1"), Qt::LeftButton);
+                };
+                modal::AnswerModal(hideNotice);
+                form->SetModified(1, 1);
+                EXPECT_TRUE(form->SaveProfile(true));
+                EXPECT_TRUE(noAnswersLeft());
+                EXPECT_TRUE(shown.empty());
+                expected.push_back(refused);
+            }
+            EXPECT_EQ(errorDialogs, expected);
+            EXPECT_EQ(readFile(file), bytes);
         }
-        EXPECT_EQ(errorDialogs, expected);
-        EXPECT_EQ(readFile(file), bytes);
     }
 }
 
@@ -419,25 +422,75 @@ TEST_F(StartUp, AnActiveProfileTheApplicationDoesNotKnowOpensProfileOne)
 }
 
 // Notices hidden in demo mode stay hidden for the session only: a v-drive that turns up, before
-// demo mode is chosen or after, is left as it was, and no write is tried that could fail.
+// demo mode is chosen or after, is left as it was, and no write is tried that could fail. Entering
+// demo mode reads nothing either: a version file that the start could not read is not read again,
+// so its error is not shown a second time and no log is written.
 TEST_F(StartUp, NoticesHiddenInDemoModeStayHiddenAndNothingIsWritten)
 {
-    for (const bool mountedBeforeDemo : {true, false}) {
-        SCOPED_TRACE(mountedBeforeDemo ? "mounted while the choice is open" : "mounted in demo mode");
+    enum TMounted
+    {
+        AtStart,
+        WhileTheChoiceIsOpen,
+        InDemoMode
+    };
+    const std::string version = "media/QV NYXA RGB/firmware/version.txt";
+    struct Case
+    {
+        const char* name;
+        TMounted mounted;
+        std::function<void()> spoil;
+        std::string startError; // after the version file's path and ", "
+    };
+    const Case cases[] = {
+        {"mounted while the choice is open", WhileTheChoiceIsOpen, [] {}, ""},
+        {"mounted in demo mode", InDemoMode, [] {}, ""},
+        {"a version file holding a NUL", AtStart,
+         [this, version] { tmp.write(version, std::string("KBD Firmware: 1.0.1\n\0", 21)); },
+         "Not a text file"},
+        {"a folder in place of the version file", AtStart,
+         [this, version] {
+             std::filesystem::remove(tmp.path() / version);
+             std::filesystem::create_directory(tmp.path() / version);
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::filesystem::remove_all(mounts());
         std::filesystem::create_directories(mounts());
+        std::filesystem::remove_all(appDir());
+        std::filesystem::create_directories(appDir());
         shown.clear();
-        modal::AnswerModal([this, mountedBeforeDemo](QWidget& modal) {
-            if (mountedBeforeDemo)
-                writeDrive();
+        errorDialogs.clear();
+        std::map<std::string, std::string> before;
+        const auto mount = [&] {
+            writeDrive();
+            c.spoil();
+        };
+        if (c.mounted == AtStart)
+            mount();
+        modal::AnswerModal([&](QWidget& modal) {
+            if (c.mounted == WhileTheChoiceIsOpen)
+                mount();
+            if (c.mounted != InDemoMode)
+                before = FolderContents(drive());
             QTest::mouseClick(modal.findChild<QWidget*>("btnDemoMode"), Qt::LeftButton);
         });
         start();
         ASSERT_TRUE(noAnswersLeft());
         ASSERT_TRUE(Config().DemoMode);
-        if (!mountedBeforeDemo)
-            writeDrive();
-        const auto before = FolderContents(drive());
+        EXPECT_TRUE(component("lblDemoMode")->isVisible());
+        EXPECT_FALSE(component("lblVDriveOk")->isVisible());
+        EXPECT_FALSE(component("lblVDriveError")->isVisible());
+        if (c.mounted == InDemoMode) {
+            mount();
+            before = FolderContents(drive());
+        }
+        const std::vector<std::string> startErrors =
+            c.startError.empty() ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"Error loading file: " + tmp.dir() + version +
+                                                            ", " + c.startError};
+        EXPECT_EQ(errorDialogs, startErrors);
 
         click(capOfCode('Q'));
         answerTicked("No");
@@ -457,7 +510,7 @@ TEST_F(StartUp, NoticesHiddenInDemoModeStayHiddenAndNothingIsWritten)
                              "action and any stored macros will be lost.",
                              "Copy: Macro copied. Now select a new trigger key or load a new layout, then "
                              "hit Paste."}));
-        EXPECT_EQ(errorDialogs, std::vector<std::string>{});
+        EXPECT_EQ(errorDialogs, startErrors);
         EXPECT_EQ(FolderContents(drive()), before);
         EXPECT_TRUE(std::filesystem::is_empty(appDir())) << "no settings file or log beside the program";
         form.reset();

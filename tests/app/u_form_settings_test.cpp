@@ -1,5 +1,5 @@
+#include "not_text.h"
 #include "secondary_window_fixture.h"
-#include "utf16_text.h"
 
 #include "ec_slider.h"
 #include "ec_switch.h"
@@ -167,20 +167,23 @@ TEST_F(SettingsWindow, ClosingWithChangesAsks)
     }
 }
 
-// A missing file, and one in UTF-16 (refused like an unreadable file, with the load error), leave
-// the designed values shown and nothing to save: no lines are written around the file's bytes.
+// A missing file, and one that is not text (refused like an unreadable file, with the load error
+// naming it), leave the designed values shown and nothing to save: no lines are written around the
+// file's bytes.
 TEST_F(SettingsWindow, UnreadableSettingsShowDefaultsAndCannotBeSaved)
 {
-    const std::string utf16 = Utf16Text(AllKeys);
-    for (const bool missing : {true, false}) {
-        SCOPED_TRACE(missing ? "missing" : "in UTF-16");
+    std::vector<TNotText> forms = {{"missing", nullptr}};
+    forms.insert(forms.end(), NotTextForms().begin(), NotTextForms().end());
+    for (const TNotText& notText : forms) {
+        SCOPED_TRACE(notText.Name);
         form.reset();
         errorDialogs.clear();
         startWith(AllKeys);
-        if (missing)
-            std::filesystem::remove(kbdSettings());
+        const std::string bytes = notText.Encode ? notText.Encode(AllKeys) : std::string();
+        if (notText.Encode)
+            tmp.write("media/QV NYXA RGB/settings/kbd_settings.txt", bytes);
         else
-            tmp.write("media/QV NYXA RGB/settings/kbd_settings.txt", utf16);
+            std::filesystem::remove(kbdSettings());
         whileOpen<TFormSettings>([this](TFormSettings& window) {
             EXPECT_EQ(window.sliderActiveProfile->Position(), 1);
             EXPECT_EQ(window.lblMacroSpeed->text(), "1");
@@ -188,6 +191,10 @@ TEST_F(SettingsWindow, UnreadableSettingsShowDefaultsAndCannotBeSaved)
             EXPECT_FALSE(window.btnSave->isEnabled());
             clickChild(window, "swGameMode");
             EXPECT_FALSE(window.Changed());
+            // A Save taken would show its notice: answered, so that the file compared below tells.
+            if (window.btnSave->isEnabled())
+                answer("OK");
+            clickChild(window, "btnSave");
             // A window that took the change asks to save it on closing: No, and the box is seen.
             if (window.Changed())
                 answer("No");
@@ -196,13 +203,13 @@ TEST_F(SettingsWindow, UnreadableSettingsShowDefaultsAndCannotBeSaved)
         click("btnSettings");
         EXPECT_TRUE(noAnswersLeft());
         EXPECT_EQ(shown, std::vector<std::string>{});
-        if (missing) {
-            EXPECT_FALSE(std::filesystem::exists(kbdSettings()));
-            EXPECT_TRUE(errorDialogs.empty());
-        } else {
-            EXPECT_EQ(readFile(kbdSettings()), utf16);
+        if (notText.Encode) {
+            EXPECT_EQ(readFile(kbdSettings()), bytes);
             EXPECT_EQ(errorDialogs,
                       std::vector<std::string>{"Error loading file: " + kbdSettings() + ", Not a text file"});
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(kbdSettings()));
+            EXPECT_TRUE(errorDialogs.empty());
         }
     }
 }

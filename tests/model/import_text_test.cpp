@@ -37,17 +37,13 @@ TEST(ImportText, OnlyTextWithALineTheReadersTakeIsRecognised)
         {"fn layer only", "fn [hk1]>[mute]\n", TImportKind::ikLayout},
         {"colour line", "[mono]>[0][255][0]\n", TImportKind::ikLighting},
         {"UTF-8 text beside a good line", "# caf\xc3\xa9 \xf0\x9f\x8e\xb9\n[e]>[r]\n", TImportKind::ikLayout},
+        // Bytes that are not UTF-8 are read as the v-drive's files are: as bytes.
+        {"not UTF-8 beside a good line", "# \xc0\xaf \xed\xa0\x80 \x80\n[e]>[r]\n", TImportKind::ikLayout},
         {"elf", std::string("\x7f\x45LF\x01\n[\xff>\n", 10), TImportKind::ikNone},
-        {"NUL", std::string("[e]>[r]\n\0\n", 10), TImportKind::ikNone},
         {"unknown keys only", "[hello]>[world]\n{nothing}>{here}\n", TImportKind::ikNone},
         {"lighting-like with unknown key", "[zzz]>[1][2][3]\n", TImportKind::ikNone},
         {"plain text", "hello\n", TImportKind::ikNone},
         {"empty", "", TImportKind::ikNone},
-        {"overlong slash", "[e]>[r]\xc0\xaf\n", TImportKind::ikNone},
-        {"surrogate", "[e]>[r]\xed\xa0\x80\n", TImportKind::ikNone},
-        {"beyond U+10FFFF", "[e]>[r]\xf4\x90\x80\x80\n", TImportKind::ikNone},
-        {"cut short", "[e]>[r]\xe2\x82\n", TImportKind::ikNone},
-        {"stray continuation", "[e]>[r]\x80\n", TImportKind::ikNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RecognizeImportText(SplitLines(c.Bytes)), c.Kind) << c.What;

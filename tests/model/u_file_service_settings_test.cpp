@@ -1,5 +1,5 @@
+#include "not_text.h"
 #include "u_file_io.h"
-#include "utf16_text.h"
 #include "vdrive_test.h"
 
 #include <gtest/gtest.h>
@@ -414,9 +414,9 @@ TEST_F(SettingsFiles, UnchangedSettingsAreWrittenBackAsRead)
     EXPECT_TRUE(dialogs.empty());
 }
 
-// A settings file in UTF-16 fails to load like an unreadable file, and no save writes its lines
-// around the file's bytes: the file stays as it was.
-TEST_F(SettingsFiles, ASettingsFileInUtf16IsNeitherReadNorWrittenAround)
+// A settings file that is not text fails to load like an unreadable file, and no save writes its
+// lines around the file's bytes: the file stays as it was.
+TEST_F(SettingsFiles, ASettingsFileThatIsNotTextIsNeitherReadNorWrittenAround)
 {
     copyFixture();
     struct Case
@@ -438,20 +438,23 @@ TEST_F(SettingsFiles, ASettingsFileInUtf16IsNeitherReadNorWrittenAround)
          }},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
         const fs::path path = tmp.path() / "settings" / c.file;
-        const std::string bytes = Utf16Text(readBytes(path));
-        tmp.write(std::string("settings/") + c.file, bytes);
-        dialogs.clear();
-        TFileService fresh;
-        std::string error;
-        c.load(fresh, error);
-        const std::string refused = "Error loading file: " + path.string() + ", Not a text file";
-        EXPECT_EQ(error, refused);
-        c.save(fresh, error);
-        EXPECT_EQ(error, refused);
-        EXPECT_EQ(readBytes(path), bytes);
-        EXPECT_EQ(dialogs, (std::vector<std::string>{refused, refused}));
+        const std::string text = readBytes(path);
+        for (const TNotText& form : NotTextForms()) {
+            SCOPED_TRACE(std::string(c.file) + ", " + form.Name);
+            const std::string bytes = form.Encode(text);
+            tmp.write(std::string("settings/") + c.file, bytes);
+            dialogs.clear();
+            TFileService fresh;
+            std::string error;
+            c.load(fresh, error);
+            const std::string refused = "Error loading file: " + path.string() + ", Not a text file";
+            EXPECT_EQ(error, refused);
+            c.save(fresh, error);
+            EXPECT_EQ(error, refused);
+            EXPECT_EQ(readBytes(path), bytes);
+            EXPECT_EQ(dialogs, (std::vector<std::string>{refused, refused}));
+        }
     }
 }
 
@@ -463,8 +466,9 @@ using HostileSettings = VDriveTest;
 
 TEST_F(HostileSettings, LoadQuietlyWithSafeValues)
 {
+    // Every byte but NUL: a file holding one is refused as no text.
     std::string binary;
-    for (int byte = 0; byte < 256; ++byte)
+    for (int byte = 1; byte < 256; ++byte)
         binary += static_cast<char>(byte);
     // Twice in one file and still within the size a file may have.
     const std::string digits(MaxFileSize / 4, '7');
@@ -475,7 +479,6 @@ TEST_F(HostileSettings, LoadQuietlyWithSafeValues)
             "][0][0]\n",
         "cust_color_2=" + std::string(100000, '[') + "\ncust_color_3=" + std::string(100000, ']') + "\n",
         "model name" + std::string(100000, ' ') + "\nkbd firmware:" + digits + "." + digits + "\n",
-        std::string("game_mode=on\0off\n", 17),
     };
     for (const std::string& bytes : cases) {
         for (const char* file :

@@ -1,5 +1,5 @@
+#include "not_text.h"
 #include "u_file_io.h"
-#include "utf16_text.h"
 #include "vdrive_test.h"
 
 #include <fcntl.h>
@@ -29,7 +29,6 @@ TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
         {"a\n\nb\n\n", {"a", "", "b", ""}, "a\n\nb\n\n"},
         {"a\r\r\nb", {"a", "", "b"}, "a\n\nb\n"},
         {"\r\n\r\n", {"", ""}, "\n\n"},
-        {std::string("a\0b\n", 4), {std::string("a\0b", 3)}, std::string("a\0b\n", 4)},
         {"fn [a]>[b]\xc3\xa9\n", {"fn [a]>[b]\xc3\xa9"}, "fn [a]>[b]\xc3\xa9\n"},
         // A byte-order mark is no part of the first line, and none is written back.
         {"\xEF\xBB\xBF[esc]>[tilde]\r\n", {"[esc]>[tilde]"}, "[esc]>[tilde]\n"},
@@ -55,43 +54,48 @@ TEST_F(TextFiles, LineEndsAreReadAndWrittenBackWithLf)
     EXPECT_TRUE(dialogs.empty());
 }
 
-// Text in UTF-16, with its mark or without, is no text the keyboard writes: read as lines it would
-// load as empty settings or an empty profile, which the next save would write. Every file in it
-// fails like an unreadable file; a stray NUL among other characters, and a UTF-8 mark, still read,
-// and what reads is written back as a file that reads the same.
-TEST_F(TextFiles, TextInUtf16FailsToLoadAndOtherBytesRead)
+// A file holding a NUL byte is no text the keyboard writes: read as lines it would load as empty
+// settings, empty versions or an empty profile, and the next save would write lines around its
+// bytes. Whatever put the NULs there (UTF-16, UTF-32, the zeros a power cut leaves) and wherever
+// they stand, it fails like an unreadable file and keeps nothing read. Every other byte reads, and
+// what reads is written back as a file that reads the same.
+TEST_F(TextFiles, AFileHoldingANulByteIsNotText)
 {
-    std::string everyByte;
-    for (int byte = 0; byte < 256; ++byte)
-        everyByte += static_cast<char>(byte);
+    std::string everyByteButNul;
+    for (int byte = 1; byte < 256; ++byte)
+        everyByteButNul += static_cast<char>(byte);
     struct Case
     {
-        const char* name;
+        std::string name;
         std::string bytes;
         bool refused;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"little-endian with its mark", Utf16Text("[esc]>[tilde]\n"), true},
         {"big-endian with its mark", std::string("\xFE\xFF\0[\0e\0s\0c\0]\0\n", 14), true},
         {"little-endian without a mark", Utf16Text("game_mode=on\n", false), true},
         {"big-endian without a mark", std::string("\0m\0a\0c\0r\0o", 10), true},
-        {"the mark alone", "\xFF\xFE", true},
         {"two characters", Utf16Text("ab", false), true},
-        {"a stray NUL", std::string("game_mode=on\0off\n", 17), false},
-        {"a NUL after the first character", std::string("a\0b\n", 4), false},
-        {"one character and a NUL", std::string("a\0", 2), false},
-        {"NULs alone", std::string(8, '\0'), false},
-        {"every byte value in turn", everyByte, false},
-        {"a UTF-8 mark", "\xEF\xBB\xBF[esc]>[tilde]\n", false},
-        // Judged as written back, where the UTF-8 marks are gone and each line end is one LF.
         {"a UTF-8 mark before a UTF-16 mark", std::string("\xEF\xBB\xBF\xFE\xFF\0p\0_", 9), true},
         {"UTF-8 marks before UTF-16 without its mark", "\xEF\xBB\xBF\xEF\xBB\xBF" + Utf16Text("ab", false),
          true},
         {"a NUL beside each character once CR LF is LF", std::string("a\0\r\n\0b\0c\0", 10), true},
         {"a NUL beside a character and the last line end", std::string("\0a\0", 3), true},
-        {"a NUL beside a character and CR LF", std::string("a\0\r\n", 4), false},
+        {"a NUL beside a character and CR LF", std::string("a\0\r\n", 4), true},
         {"two characters and a stray NUL", std::string("a\0b\0\0", 5), true},
+        {"a stray NUL", std::string("game_mode=on\0off\n", 17), true},
+        {"a NUL after the first character", std::string("a\0b\n", 4), true},
+        {"one NUL", std::string(1, '\0'), true},
+        {"a NUL in the last byte a file may hold", std::string(MaxFileSize - 1, 'a') + '\0', true},
+        {"every byte value in turn", '\0' + everyByteButNul, true},
+        {"every byte value but NUL", everyByteButNul, false},
+        // A UTF-16 mark with no character after it holds no text that could be lost.
+        {"the UTF-16 mark alone", "\xFF\xFE", false},
+        {"a UTF-8 mark", "\xEF\xBB\xBF[esc]>[tilde]\n", false},
+        {"not UTF-8", "[e]>[r]\xc0\xaf\n\xed\xa0\x80\n", false},
     };
+    for (const TNotText& form : NotTextForms())
+        cases.push_back({form.Name, form.Encode("startup_file=layout3.txt\nmacro_speed=5\n"), true});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = tmp.write("layouts/layout3.txt", c.bytes).string();
@@ -103,6 +107,9 @@ TEST_F(TextFiles, TextInUtf16FailsToLoadAndOtherBytesRead)
             EXPECT_EQ(error, "Error loading file: " + path + ", Not a text file");
             EXPECT_EQ(dialogs, std::vector<std::string>{error});
             EXPECT_EQ(lines, TStringList{});
+            std::string data = "left over";
+            EXPECT_EQ(TFileService::ReadTextFile(path, data), feNotText);
+            EXPECT_EQ(data, "");
         } else {
             EXPECT_EQ(error, "");
             EXPECT_TRUE(dialogs.empty());
@@ -327,9 +334,10 @@ TEST_F(TextFiles, LinkChainsAreFollowedAsFarAsTheKernelFollowsThem)
 
 TEST_F(TextFiles, HostileContentLoadsWithoutHarm)
 {
+    // Every byte but NUL, which makes a file no text.
     std::string binary;
     for (int repeat = 0; repeat < 64; ++repeat)
-        for (int byte = 0; byte < 256; ++byte)
+        for (int byte = 1; byte < 256; ++byte)
             binary += static_cast<char>(byte);
     // The longest line that still fits, with and without a line end making the file full.
     const std::string longLine(MaxFileSize - 1, '[');

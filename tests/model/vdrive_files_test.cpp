@@ -1,5 +1,5 @@
+#include "not_text.h"
 #include "u_file_io.h"
-#include "utf16_text.h"
 #include "vdrive_test.h"
 
 #include <sys/stat.h>
@@ -52,7 +52,7 @@ protected:
     // The kinds of file, each made in place of a file of the v-drive.
     std::vector<TStrangeFile> strangeFiles()
     {
-        return {
+        std::vector<TStrangeFile> files = {
             {"fifo",
              [this](const std::string& file) {
                  fs::remove(at(file));
@@ -73,12 +73,6 @@ protected:
                  linkTo(file, "../hop");
              },
              LinkOut},
-            {"its text in UTF-16",
-             [this](const std::string& file) { tmp.write(file, Utf16Text(readBytes(at(file)))); },
-             "Not a text file"},
-            {"its text in UTF-16 without the byte-order mark",
-             [this](const std::string& file) { tmp.write(file, Utf16Text(readBytes(at(file)), false)); },
-             "Not a text file"},
             {"absolute link inside",
              [this](const std::string& file) {
                  const std::string bytes = readBytes(at(file));
@@ -95,6 +89,13 @@ protected:
              },
              ""},
         };
+        for (const TNotText& form : NotTextForms())
+            files.push_back({form.Name,
+                             [this, encode = form.Encode](const std::string& file) {
+                                 tmp.write(file, encode(readBytes(at(file))));
+                             },
+                             "Not a text file"});
+        return files;
     }
 };
 
