@@ -40,11 +40,11 @@ bool IsProfileNumber(int profile)
     return profile >= 1 && profile <= 9;
 }
 
-// Reads the file as every file of the v-drive is read, so that the import takes what the profile
-// load takes and refuses what it refuses.
+// Reads the file by the rule every file of the v-drive is read by, so that the import takes what the
+// profile load takes and refuses what it refuses.
 bool ReadImportFile(const std::string& path, std::string& bytes, std::string& error)
 {
-    const int failure = TFileService::ReadTextFile(path, bytes);
+    const int failure = TFileService::ReadChosenTextFile(path, bytes);
     if (failure)
         error = failure == ENOENT ? path + " not found"
                                   : "Error loading file: " + path + ", " + FileErrorCode(failure).message();

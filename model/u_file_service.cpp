@@ -104,6 +104,16 @@ int ReadFileAt(const std::string& path, std::string& data)
     return TRootFolder(Config().VDriveRoot).ReadFile(path, data);
 }
 
+// The one rule of what is text, for every file read: a file holding a NUL byte is not. Given the
+// error of the read and what it read; not even the part read before a failure is kept.
+int KeepOnlyText(int error, std::string& data)
+{
+    if (data.find('\0') == std::string::npos)
+        return error;
+    data.clear();
+    return error ? error : feNotText;
+}
+
 int WriteFileAt(const std::string& path, const std::string& data)
 {
     return TRootFolder(Config().VDriveRoot).ReplaceFile(path, data);
@@ -156,12 +166,13 @@ bool TFileService::FileExists(const std::string& Path)
 
 int TFileService::ReadTextFile(const std::string& Path, std::string& Data)
 {
-    const int error = ReadFileAt(Path, Data);
-    if (Data.find('\0') == std::string::npos)
-        return error;
-    // Not even the part read before a failure is kept.
-    Data.clear();
-    return error ? error : feNotText;
+    return KeepOnlyText(ReadFileAt(Path, Data), Data);
+}
+
+int TFileService::ReadChosenTextFile(const std::string& Path, std::string& Data)
+{
+    const TFileDescriptor file(::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return KeepOnlyText(file.get() < 0 ? errno : ReadOpenFile(file.get(), Data), Data);
 }
 
 void TFileService::LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines)

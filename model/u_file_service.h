@@ -89,6 +89,9 @@ public:
     // settings or an empty profile, around which the next save would write. 0 or the error;
     // nothing is shown or logged.
     static int ReadTextFile(const std::string& Path, std::string& Data);
+    // The bytes of a file the user chose, wherever it lies, by ReadTextFile's rule; its links are the
+    // user's to follow.
+    static int ReadChosenTextFile(const std::string& Path, std::string& Data);
     // Lines as SplitTextLines gives them of what ReadTextFile reads.
     void LoadTextFile(std::string& Error, const std::string& Path, TStringList& Lines);
     // Writes each line followed by LF. The previous file stays untouched unless the new one was
