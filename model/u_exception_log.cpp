@@ -118,8 +118,11 @@ void LogException(const std::exception& E, bool Silent, const std::string& Msg, 
             folder = TFileDescriptor(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         }
         const bool opened = folder.get() >= 0;
-        if (opened)
+        if (opened) {
+            // A log appears under its name only once whole; what a write cut short left goes first.
+            RemoveStaleTempFiles(folder.get());
             WriteExceptionLog(folder.get(), Stamp(Now()), E, Msg);
+        }
         if (!Silent)
             ShowError(Msg);
         if (opened)

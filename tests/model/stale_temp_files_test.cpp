@@ -1,9 +1,13 @@
 #include "process_ids.h"
+#include "u_exception_log.h"
 #include "vdrive_test.h"
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
 
 // A save interrupted by a crash leaves its temporary file beside the target; the next save in that
 // folder, or the next start on the v-drive, removes it and nothing else.
@@ -139,6 +143,23 @@ TEST_F(StaleTempFiles, AnExportRemovesOnlyTheStaleOnesInItsFolder)
     expected.push_back("led1.txt");
     EXPECT_EQ(folderNames(exportDir.path()), sorted(expected));
     EXPECT_TRUE(dialogs.empty());
+}
+
+TEST_F(StaleTempFiles, ALogRemovesWhatALogCutShortLeftInItsFolder)
+{
+    const std::vector<std::string> stale = writeStale("Logs/");
+    const std::vector<std::string> kept = {SaveTempName("20261215120000000.txt", running, 1),
+                                           ".notes." + std::to_string(ended) + "-1.tmp"};
+    writeAll(kept, "Logs/");
+
+    LogException(std::runtime_error("disk full"), true, "Error saving file");
+
+    std::vector<std::string> names = folderNames(tmp.path() / "Logs");
+    const auto log = std::find_if(names.begin(), names.end(),
+                                  [](const std::string& name) { return !name.starts_with('.'); });
+    ASSERT_NE(log, names.end()) << "no log written";
+    names.erase(log);
+    EXPECT_EQ(names, sorted(kept));
 }
 
 TEST_F(StaleTempFiles, AFolderLinkedOutOfTheVDriveIsNotCleared)
