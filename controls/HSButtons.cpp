@@ -382,8 +382,10 @@ void DrawButtonFace(QImage& image, const TButtonFace& face)
     PaintFrame(image, face, faceColor, down);
     if (face.DevicePixelRatio != 1) {
         // Each 1x pixel becomes a block, as the screen would show the 1x face.
-        image = image.scaled((QSizeF(image.size()) * face.DevicePixelRatio).toSize(), Qt::IgnoreAspectRatio,
-                             Qt::FastTransformation);
+        const QSize devicePixels = face.DevicePixels.isEmpty()
+                                       ? (QSizeF(image.size()) * face.DevicePixelRatio).toSize()
+                                       : face.DevicePixels;
+        image = image.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         image.setDevicePixelRatio(face.DevicePixelRatio);
     }
     PaintCaptionAndGlyph(image, face, down, offset);

@@ -62,11 +62,14 @@ struct TButtonFace
     // The pixel density of the screen the face is shown on. Ground and frame are drawn pixel by
     // pixel at 1x and enlarged; caption and glyph are painted at this density.
     qreal DevicePixelRatio = 1;
+    // The device pixels the face covers on the screen, which at a fractional density may be one more
+    // or one less than its logical size makes; empty for that size.
+    QSize DevicePixels;
 };
 
 // Paints the whole face into image, which already has the button's size and is filled with the
 // button's transparent colour: a transparent face and the rounded styles leave parts of it unpainted.
-// At a DevicePixelRatio other than 1 the image becomes one of that density, of the same logical size.
+// At a DevicePixelRatio other than 1 the image becomes one of that density, DevicePixels in size.
 void DrawButtonFace(QImage& image, const TButtonFace& face);
 
 // A running box average over 2 * radius + 1 pixels, rows first, then columns, in place.

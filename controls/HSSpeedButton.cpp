@@ -1,5 +1,7 @@
 #include "HSSpeedButton.h"
 
+#include "pixel_lines.h"
+
 #include <QEnterEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -383,6 +385,13 @@ void THSSpeedButton::resizeEvent(QResizeEvent* event)
 
 QImage THSSpeedButton::RenderFace() const
 {
+    const qreal ratio = devicePixelRatioF();
+    const QRectF inWindow(mapTo(window(), QPointF(0, 0)), size());
+    return DrawFace(platform::DevicePixels(QTransform::fromScale(ratio, ratio), inWindow).size());
+}
+
+QImage THSSpeedButton::DrawFace(QSize devicePixels) const
+{
     TButtonFace face;
     face.Width = width();
     face.Height = height();
@@ -409,6 +418,7 @@ QImage THSSpeedButton::RenderFace() const
     face.Caption = FCaption;
     face.Alignment = FAlignment;
     face.DevicePixelRatio = devicePixelRatioF();
+    face.DevicePixels = devicePixels;
 
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(ToQColor(ColorToRGB(FTransparentColor)));
@@ -420,9 +430,13 @@ void THSSpeedButton::paintEvent(QPaintEvent*)
 {
     if (!parentWidget())
         return;
-    // A face of another density is out of date too: the button has moved to another screen.
-    if (FFaceCache.isNull() || FFaceCache.devicePixelRatio() != devicePixelRatioF() || GlyphOutOfDate())
-        FFaceCache = WithTransparentColor(RenderFace(), FTransparentColor);
     QPainter painter(this);
-    painter.drawImage(0, 0, FFaceCache);
+    // At a fractional density the toolkit puts each edge of the button on the nearest edge between
+    // device pixels, so the pixels it covers change with where it lies, not only with its size. A
+    // face of another density is out of date too: the button has moved to another screen.
+    const QSize devicePixels = platform::DevicePixels(painter.deviceTransform(), rect()).size();
+    if (FFaceCache.isNull() || FFaceCache.size() != devicePixels ||
+        FFaceCache.devicePixelRatio() != devicePixelRatioF() || GlyphOutOfDate())
+        FFaceCache = WithTransparentColor(DrawFace(devicePixels), FTransparentColor);
+    painter.drawImage(platform::DevicePixelRect(painter, rect()), FFaceCache);
 }

@@ -98,7 +98,7 @@ public:
     void FadeTimerTick();
 
     // The face as painted now, before the transparent colour is applied, at the pixel density of
-    // the button's screen.
+    // the button's screen, on the device pixels the button covers in its window.
     QImage RenderFace() const;
 
     std::function<void()> OnClick;
@@ -125,6 +125,7 @@ private:
     void DrawPendingGlyph() const;
     bool GlyphOutOfDate() const;
     void StoreGlyph(const QImage& value) const;
+    QImage DrawFace(QSize devicePixels) const;
 
     TAlignment FAlignment = taCenter;
     bool FAllowAllUp = false;

@@ -24,13 +24,17 @@ int LineDevicePixels(const QPainter& painter)
 
 } // namespace
 
+QRect DevicePixels(const QTransform& toDevice, const QRectF& rect)
+{
+    const QRectF device = toDevice.mapRect(rect);
+    return QRect(QPoint(qRound(device.left()), qRound(device.top())),
+                 QPoint(qRound(device.right()) - 1, qRound(device.bottom()) - 1));
+}
+
 QRectF DevicePixelRect(const QPainter& painter, const QRectF& rect)
 {
     const QTransform& toDevice = painter.deviceTransform();
-    const QRectF device = toDevice.mapRect(rect);
-    const QRectF onPixels(QPointF(qRound(device.left()), qRound(device.top())),
-                          QPointF(qRound(device.right()), qRound(device.bottom())));
-    return toDevice.inverted().mapRect(onPixels);
+    return toDevice.inverted().mapRect(QRectF(DevicePixels(toDevice, rect)));
 }
 
 qreal PixelLineWidth(const QPainter& painter)

@@ -4,6 +4,7 @@
 
 class QColor;
 class QPainter;
+class QTransform;
 
 namespace platform {
 
@@ -12,6 +13,9 @@ namespace platform {
 // edge between device pixels, as the toolkit rounds a widget's own area and a filled rectangle,
 // so a line drawn along it lies on pixels the widget shows. A line is one logical pixel rounded
 // down to whole device pixels, and never less than one: one device pixel from 1x to 1.75x, two at 2x.
+
+// The device pixels that rect covers, rect given in the coordinates toDevice maps to the device.
+QRect DevicePixels(const QTransform& toDevice, const QRectF& rect);
 
 // The rectangle on the device pixels that rect covers, in the painter's coordinates.
 QRectF DevicePixelRect(const QPainter& painter, const QRectF& rect);

@@ -3,6 +3,7 @@
 // Lines of one pixel round windows and controls, checked on real grabs at the pixel density of the
 // executable that runs the checks: each line is whole on every side, and crisp.
 #include "ColorSwatch.h"
+#include "HSSpeedButton.h"
 #include "label_text_geometry.h"
 #include "main_window_fixture.h"
 #include "u_form_about.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -174,6 +176,80 @@ inline QRectF DeviceBox(const QWidget& control, const QWidget& window, const QRe
 {
     const QRectF logical(control.mapTo(&window, rect.topLeft()), rect.size());
     return QRectF(logical.topLeft() * ratio, logical.size() * ratio);
+}
+
+// The device pixels a box of device coordinates covers: each edge on the nearest edge between device
+// pixels, as the toolkit puts a widget's area on them.
+inline QRect OnDevicePixels(const QRectF& box)
+{
+    return QRect(QPoint(qRound(box.left()), qRound(box.top())),
+                 QPoint(qRound(box.right()) - 1, qRound(box.bottom()) - 1));
+}
+
+// Each device pixel of on (the device pixels of shown a face covers) that shows in visible shows the
+// face's pixel where the face is opaque and beneath (shown without the face) where the face leaves it
+// clear. Faults are told by where they lie: the line just inside each edge of the button, or within.
+inline void ExpectFaceShownPixelForPixel(const QImage& shown, const QImage& beneath, const QImage& face,
+                                         const QRect& on, const QRect& visible)
+{
+    const auto placeOf = [&on](QPoint at) {
+        return at.y() == on.top()      ? "the top edge"
+               : at.y() == on.bottom() ? "the bottom edge"
+               : at.x() == on.left()   ? "the left edge"
+               : at.x() == on.right()  ? "the right edge"
+                                       : "within the edges";
+    };
+    std::map<std::string, std::pair<int, std::string>> faults;
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            const QPoint at(x, y);
+            const QPoint inFace = at - on.topLeft();
+            const QRgb seen = shown.pixel(at) & 0xFFFFFF;
+            QString fault;
+            if (!face.valid(inFace)) {
+                fault = "the face ends before it";
+            } else {
+                const QRgb facePixel = face.pixel(inFace);
+                // A pixel the face covers in part (the edge of a caption's letter) shows a blend.
+                if (qAlpha(facePixel) != 0 && qAlpha(facePixel) != 255)
+                    continue;
+                const bool opaque = qAlpha(facePixel) == 255;
+                const QRgb expected = (opaque ? facePixel : beneath.pixel(at)) & 0xFFFFFF;
+                if (seen == expected)
+                    continue;
+                fault = QString("%1 %2 is expected")
+                            .arg(opaque ? "the face's" : "the window's")
+                            .arg(expected, 6, 16, QChar('0'));
+            }
+            auto& [count, first] = faults[placeOf(at)];
+            if (count++ == 0)
+                first = QString("%1 at %2,%3 where %4")
+                            .arg(seen, 6, 16, QChar('0'))
+                            .arg(x)
+                            .arg(y)
+                            .arg(fault)
+                            .toStdString();
+        }
+    }
+    for (const auto& [place, fault] : faults)
+        ADD_FAILURE() << fault.first << " device pixels on " << place
+                      << " of the button are wrong, the first " << fault.second;
+}
+
+// The face of button, shown in a grab of window, covers the device pixels the button covers there.
+inline void ExpectFaceCoversItsPixels(THSSpeedButton& button, QWidget& window, const QImage& shown)
+{
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect on = OnDevicePixels(DeviceBox(button, window, button.rect(), ratio));
+    // A button that runs past its panel or window shows as far as they reach.
+    QRect visible = on & shown.rect();
+    for (const QWidget* around = button.parentWidget(); around != &window; around = around->parentWidget())
+        visible &= OnDevicePixels(DeviceBox(*around, window, around->rect(), ratio));
+    button.hide();
+    const QImage beneath = Grab(window);
+    button.show();
+    const QImage face = WithTransparentColor(button.RenderFace(), button.TransparentColor());
+    ExpectFaceShownPixelForPixel(shown, beneath, face, on, visible);
 }
 
 // The border of a window derived from the dialog frame: a line of one pixel in the 2 px strip along
@@ -349,9 +425,7 @@ protected:
         SCOPED_TRACE(name.toStdString());
         const QImage shown = Grab(window);
         const qreal ratio = shown.devicePixelRatio();
-        const QRectF box = DeviceBox(control, window, control.rect(), ratio);
-        const QRectF onPixels(QPointF(qRound(box.left()), qRound(box.top())),
-                              QPointF(qRound(box.right()), qRound(box.bottom())));
+        const QRectF onPixels(OnDevicePixels(DeviceBox(control, window, control.rect(), ratio)));
         Keep(shown.copy(onPixels.adjusted(-4, -4, 4, 4).toAlignedRect()), name);
         ExpectWholeFrame(shown, onPixels, 0, static_cast<int>(std::ceil(3 * ratio)), 0.5,
                          {within, line, within}, sides);
@@ -436,23 +510,10 @@ protected:
                     continue;
                 ++buttons;
                 SCOPED_TRACE((window->objectName() + " " + button->objectName()).toStdString());
-                const QRectF box = DeviceBox(*button, *window, button->rect(), ratio);
-                const QRect place(QPoint(qRound(box.left()), qRound(box.top())),
-                                  QPoint(qRound(box.right()) - 1, qRound(box.bottom()) - 1));
-                Keep(shown.copy(place.adjusted(-4, -4, 4, 4)),
+                const QRect on = OnDevicePixels(DeviceBox(*button, *window, button->rect(), ratio));
+                Keep(shown.copy(on.adjusted(-4, -4, 4, 4)),
                      window->objectName() + "_" + button->objectName());
                 const QRgb face = ToQColor(ColorToRGB(button->Color())).rgb();
-                // The face is enlarged from whole logical pixels and may end a device pixel short
-                // of the pixels the button covers: its corners are where its sides are.
-                const auto side = [&](int from, int step) {
-                    for (int x = from; std::abs(x - from) <= pixel; x += step)
-                        if (shown.pixel(x, place.center().y()) == face)
-                            return x;
-                    ADD_FAILURE() << "no face near the device column " << from;
-                    return from;
-                };
-                const QRect on(QPoint(side(place.left(), 1), place.top()),
-                               QPoint(side(place.right(), -1), place.bottom()));
                 struct TCorner
                 {
                     const char* Name;
@@ -480,6 +541,48 @@ protected:
                 }
             }
             EXPECT_GT(buttons, 0) << window->objectName().toStdString();
+        }
+    }
+
+    // Every button face of the windows opened from the main window covers the device pixels its
+    // button covers, and so does the face of a button moved to where its edges round to other device
+    // pixels.
+    void expectButtonFacesCoverTheirPixels()
+    {
+        TFormIntro intro(form.get());
+        TFormAbout about(form.get());
+        TFormTroubleshoot troubleshoot(form.get());
+        TFormExport exportWindow(form.get());
+        TFormSettings settings(form.get());
+        TFormDiagnostics diagnostics(form.get());
+        TFormTimingDelays timing(form.get());
+        TFormTapAndHold tapAndHold(form.get());
+        for (QWidget* window :
+             std::initializer_list<QWidget*>{&intro, &about, &troubleshoot, &exportWindow, &settings,
+                                             &diagnostics, &timing, &tapAndHold}) {
+            const QImage shown = Grab(*window);
+            int buttons = 0;
+            for (THSSpeedButton* button : window->findChildren<THSSpeedButton*>()) {
+                if (!button->isVisibleTo(window))
+                    continue;
+                ++buttons;
+                SCOPED_TRACE((window->objectName() + " " + button->objectName()).toStdString());
+                ExpectFaceCoversItsPixels(*button, *window, shown);
+            }
+            EXPECT_GT(buttons, 0) << window->objectName().toStdString();
+        }
+
+        QWidget window;
+        window.resize(200, 60);
+        THSSpeedButton button(&window);
+        button.SetColor(0x3D382F);
+        button.SetCaption("Moved");
+        // A width and height that are no whole number of device pixels at any fractional density.
+        button.resize(101, 23);
+        for (int at = 10; at < 14; ++at) {
+            SCOPED_TRACE("moved to " + std::to_string(at));
+            button.move(at, at);
+            ExpectFaceCoversItsPixels(button, window, Grab(window));
         }
     }
 

@@ -44,6 +44,11 @@ TEST_F(FrameLines, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FrameLines, EveryButtonsFaceCoversItsDevicePixels)
+{
+    expectButtonFacesCoverTheirPixels();
+}
+
 TEST_F(FrameLines, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
 {
     expectKeyPicturesKeepTheirGap();

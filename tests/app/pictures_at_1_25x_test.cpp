@@ -47,6 +47,11 @@ TEST_F(FramesAt1_25x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt1_25x, EveryButtonsFaceCoversItsDevicePixels)
+{
+    expectButtonFacesCoverTheirPixels();
+}
+
 TEST_F(FramesAt1_25x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
 {
     expectKeyPicturesKeepTheirGap();

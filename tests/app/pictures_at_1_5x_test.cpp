@@ -63,6 +63,11 @@ TEST_F(FramesAt1_5x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt1_5x, EveryButtonsFaceCoversItsDevicePixels)
+{
+    expectButtonFacesCoverTheirPixels();
+}
+
 TEST_F(FramesAt1_5x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
 {
     expectKeyPicturesKeepTheirGap();

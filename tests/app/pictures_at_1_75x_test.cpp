@@ -47,6 +47,11 @@ TEST_F(FramesAt1_75x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt1_75x, EveryButtonsFaceCoversItsDevicePixels)
+{
+    expectButtonFacesCoverTheirPixels();
+}
+
 TEST_F(FramesAt1_75x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
 {
     expectKeyPicturesKeepTheirGap();

@@ -244,6 +244,11 @@ TEST_F(FramesAt2x, CaptionButtonsAreCutAtBothTopCorners)
     expectCaptionButtonsCornersCut();
 }
 
+TEST_F(FramesAt2x, EveryButtonsFaceCoversItsDevicePixels)
+{
+    expectButtonFacesCoverTheirPixels();
+}
+
 TEST_F(FramesAt2x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
 {
     expectKeyPicturesKeepTheirGap();

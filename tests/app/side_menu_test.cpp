@@ -7,6 +7,8 @@
 #include <QListWidget>
 #include <QSignalSpy>
 
+#include <vector>
+
 namespace {
 
 // The main window on a v-drive whose layout file is empty, with the keyboard firmware given.
@@ -193,7 +195,8 @@ TEST_F(SideMenu, ListsThatNeedAKeyOpenOnlyWithOneAndASecondClickCloses)
 
 // A list reaches the side menu's right edge, so the captions of the rows it lies over show no end
 // beside it, and a line round it sets it apart from the menu of its colour; its text keeps a margin
-// from that line. Its left, top and height stay those its row gives it.
+// from that line. Its left, top and height stay those its row gives it. The list of the lowest row
+// runs on past the window's bottom edge: there the part that shows is checked.
 TEST_F(SideMenu, AListCoversTheCaptionsOfTheRowsItLiesOverWhole)
 {
     startWith("1.0.1");
@@ -202,40 +205,58 @@ TEST_F(SideMenu, AListCoversTheCaptionsOfTheRowsItLiesOverWhole)
     const QRect menu(layout->mapTo(form.get(), QPoint(0, 0)), layout->size());
     const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/side_menu";
     ASSERT_TRUE(QDir().mkpath(folder));
-    const char* rows[] = {"lblMedia",          "lblMouseClicks",   "lblFunctionKeys", "lblFunctionAccess",
-                          "lblFullKeypad",     "lblKeypadActions", "lblAltLayouts",   "lblPreHotkeys",
-                          "lblMultimodifiers", "lblSpecialActions"};
-    for (const char* row : rows) {
-        SCOPED_TRACE(row);
-        click(row);
+    struct TRow
+    {
+        const char* Name;
+        bool BottomShows = true;
+    };
+    const TRow rows[] = {
+        {"lblMedia"},          {"lblMouseClicks"},          {"lblFunctionKeys"}, {"lblFunctionAccess"},
+        {"lblFullKeypad"},     {"lblKeypadActions"},        {"lblAltLayouts"},   {"lblPreHotkeys"},
+        {"lblMultimodifiers"}, {"lblSpecialActions", false}};
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        click(row.Name);
         ASSERT_TRUE(listOpen());
-        auto* caption = component<QLabel>(row);
+        auto* caption = component<QLabel>(row.Name);
         const QRect place = component("pnlMenu")->geometry();
         EXPECT_EQ(place.topLeft(), caption->mapTo(form.get(), QPoint(0, caption->height())));
         EXPECT_EQ(place.height(), list()->count() * 19 + 10);
         EXPECT_GE(place.right(), menu.right());
 
         const QImage shown = form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        shown.copy(menu).save(folder + "/" + row + ".png");
+        ASSERT_EQ(shown.devicePixelRatio(), 1);
+        shown.copy(menu).save(folder + "/" + row.Name + ".png");
+        const QRect shows = place & shown.rect();
+        EXPECT_EQ(shows.bottom() == place.bottom(), row.BottomShows);
+        const auto pixel = [&shown](int x, int y) {
+            if (!shown.rect().contains(x, y))
+                ADD_FAILURE() << "the pixel " << x << ", " << y << " lies outside the window";
+            return shown.pixel(x, y);
+        };
         int captionInkBeside = 0;
-        for (int y = place.top(); y <= place.bottom(); ++y)
-            for (int x = place.right() + 1; x <= menu.right(); ++x)
-                if (qGray(shown.pixel(x, y)) > 0x60)
+        for (int y = shows.top(); y <= shows.bottom(); ++y)
+            for (int x = shows.right() + 1; x <= menu.right(); ++x)
+                if (qGray(pixel(x, y)) > 0x60)
                     ++captionInkBeside;
         EXPECT_EQ(captionInkBeside, 0);
-        for (const QPoint edge :
-             {place.topLeft(), place.bottomRight(), QPoint(place.center().x(), place.bottom())})
-            EXPECT_NE(QColor(shown.pixel(edge)).name(), ToQColor(DarkColor).name())
+        // The line on every side that shows, at each corner of the part that shows.
+        std::vector<QPoint> onTheLine = {shows.topLeft(), shows.topRight(), shows.bottomLeft(),
+                                         shows.bottomRight()};
+        if (row.BottomShows)
+            onTheLine.emplace_back(shows.center().x(), shows.bottom());
+        for (const QPoint edge : onTheLine)
+            EXPECT_NE(QColor(pixel(edge.x(), edge.y())).name(), ToQColor(DarkColor).name())
                 << edge.x() << ", " << edge.y();
         // Inside the line, the first two columns and rows hold no text.
-        const QRect inside = place.adjusted(1, 1, -1, -1);
+        const QRect inside = place.adjusted(1, 1, -1, -1) & shows;
         int inkAtTheLine = 0;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
             for (int x = inside.left(); x <= inside.right(); ++x)
-                if ((x < inside.left() + 2 || y < inside.top() + 2) && qGray(shown.pixel(x, y)) > 0x60)
+                if ((x < inside.left() + 2 || y < inside.top() + 2) && qGray(pixel(x, y)) > 0x60)
                     ++inkAtTheLine;
         EXPECT_EQ(inkAtTheLine, 0);
-        click(row);
+        click(row.Name);
         EXPECT_FALSE(listOpen());
     }
 }

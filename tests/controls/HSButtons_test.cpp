@@ -325,6 +325,31 @@ TEST(ButtonFace, AtTwiceTheDensityTheGroundIsEnlargedAndTheGlyphKeepsItsPixels)
     EXPECT_EQ(At(image, 14 + 32, 14 + 32), 0x0000FFu);
 }
 
+// At 1.75x a button covers a device pixel more or less than 1.75 times its size, by where it lies: the
+// face fills the pixels it is given, its frame in the outermost line of them on every side.
+TEST(ButtonFace, AtAFractionalDensityTheFaceFillsTheDevicePixelsItIsGiven)
+{
+    TButtonFace face = CaptionFace();
+    face.Caption.clear();
+    face.Smooth = 0;
+    face.LightColor = clWhite;
+    face.ShadowColor = clBlack;
+    face.DevicePixelRatio = 1.75;
+    for (const QSize pixels : {QSize(157, 56), QSize(159, 57)}) {
+        SCOPED_TRACE(pixels.width());
+        face.DevicePixels = pixels;
+        const QImage image = Paint(face);
+        EXPECT_EQ(image.size(), pixels);
+        EXPECT_EQ(image.devicePixelRatio(), 1.75);
+        const QPoint middle(pixels.width() / 2, pixels.height() / 2);
+        EXPECT_EQ(At(image, 0, middle.y()), clWhite);
+        EXPECT_EQ(At(image, middle.x(), 0), clWhite);
+        EXPECT_EQ(At(image, pixels.width() - 1, middle.y()), clBlack);
+        EXPECT_EQ(At(image, middle.x(), pixels.height() - 1), clBlack);
+        EXPECT_EQ(At(image, middle.x(), middle.y()), Face);
+    }
+}
+
 TEST(ButtonFace, TransparentFaceLeavesTheTransparentColourAndModernFaceRoundsItsCorners)
 {
     TButtonFace transparent = PictureFace(QImage(), 0);
