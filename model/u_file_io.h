@@ -71,7 +71,6 @@ bool EntryExists(int Folder, const std::string& Name);
 // another error.
 int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 
-
 // Opens the folder Name of the folder open at Folder, never a link of that name; when Create is set
 // a missing one is made first.
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder);

@@ -268,30 +268,11 @@ TEST_F(DiagnosticsWindow, ADesktopMountedFromTheVDriveIsRefusedWhateverTheMountT
                                 "file cannot be written onto the keyboard's v-Drive.";
     const std::string unknown = "Diagnostics: It cannot be told whether the Desktop is on the keyboard's "
                                 "v-Drive, so no diagnostics file was written.";
-    struct Case
-    {
-        const char* name;
-        vdrivescenes::TTable table;
-        std::string box;
-    };
-    const Case cases[] = {
-        {"2,600 more mounts", vdrivescenes::TTable::Crowded, refused},
-        {"no mount table", vdrivescenes::TTable::Hidden, unknown},
-        {"no mount table, the v-drive a file system of its own", vdrivescenes::TTable::HiddenOwnFileSystem,
-         refused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const vdrivescenes::TScene scene(c.table, drive(), tmp.dir() + "scene/");
-        ASSERT_EQ(scene.Error(), "");
-        const std::map<std::string, std::string> keyboard = vdrivescenes::FilesBelow(drive());
-        const mounts::TBind mounted(drive() + "layouts", desktop());
-        ASSERT_EQ(mounted.Error(), 0);
+    vdrivescenes::ExpectRefusedInEveryScene(drive(), tmp.dir() + "scene/", desktop(), refused, unknown, [&] {
         shown.clear();
         createWith("SN1", {"OK"});
-        EXPECT_EQ(shown, std::vector<std::string>{c.box});
-        EXPECT_EQ(vdrivescenes::FilesBelow(drive()), keyboard);
-    }
+        return shown;
+    });
 }
 
 // The box after a write names the Desktop, so without one nothing is written anywhere else and

@@ -326,30 +326,12 @@ TEST_F(ExportWindow, AMountOfTheVDriveIsRefusedWhateverTheMountTable)
                                 "choose a folder on your computer.";
     const std::string unknown = "Export: It cannot be told whether the chosen folder is on the keyboard's "
                                 "v-Drive, so nothing was exported.";
-    struct Case
-    {
-        const char* name;
-        vdrivescenes::TTable table;
-        std::string box;
-    };
-    const Case cases[] = {
-        {"2,600 more mounts", vdrivescenes::TTable::Crowded, refused},
-        {"no mount table", vdrivescenes::TTable::Hidden, unknown},
-        {"no mount table, the v-drive a file system of its own", vdrivescenes::TTable::HiddenOwnFileSystem,
-         refused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const vdrivescenes::TScene scene(c.table, drive(), tmp.dir() + "scene/");
-        ASSERT_EQ(scene.Error(), "");
-        const std::map<std::string, std::string> keyboard = vdrivescenes::FilesBelow(drive());
-        const mounts::TBind mounted(drive() + "layouts", exportDir());
-        ASSERT_EQ(mounted.Error(), 0);
-        shown.clear();
-        exportInto("lblBoth", exportDir(), {"OK"});
-        EXPECT_EQ(shown, std::vector<std::string>{c.box});
-        EXPECT_EQ(vdrivescenes::FilesBelow(drive()), keyboard);
-    }
+    vdrivescenes::ExpectRefusedInEveryScene(drive(), tmp.dir() + "scene/", exportDir(), refused, unknown,
+                                            [&] {
+                                                shown.clear();
+                                                exportInto("lblBoth", exportDir(), {"OK"});
+                                                return shown;
+                                            });
 }
 
 // In a folder that takes no new file, an entry that is the keyboard's own file mounted there is

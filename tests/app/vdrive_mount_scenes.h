@@ -3,12 +3,16 @@
 #include "own_mount_namespace.h"
 #include "u_file_io.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Mount tables beyond a plain one, which a check of whether a folder is on the v-drive meets on
 // real machines: set up around a v-drive in a temporary folder, in the calling thread's own mount
@@ -85,6 +89,37 @@ inline std::map<std::string, std::string> FilesBelow(const std::string& Folder)
         }
     }
     return files;
+}
+
+// Writes through Write into Target, a mount of the v-drive's "layouts", in every scene: each time the
+// box Write shows must be Refused, or Unknown where the table cannot be read and the drive is no file
+// system of its own; nothing on the keyboard changes.
+inline void ExpectRefusedInEveryScene(const std::string& Drive, const std::string& Scratch,
+                                      const std::string& Target, const std::string& Refused,
+                                      const std::string& Unknown,
+                                      const std::function<std::vector<std::string>()>& Write)
+{
+    struct Case
+    {
+        const char* name;
+        TTable table;
+        const std::string& box;
+    };
+    const Case cases[] = {
+        {"2,600 more mounts", TTable::Crowded, Refused},
+        {"no mount table", TTable::Hidden, Unknown},
+        {"no mount table, the v-drive a file system of its own", TTable::HiddenOwnFileSystem, Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TScene scene(c.table, Drive, Scratch);
+        ASSERT_EQ(scene.Error(), "");
+        const std::map<std::string, std::string> keyboard = FilesBelow(Drive);
+        const mounts::TBind mounted(Drive + "layouts", Target);
+        ASSERT_EQ(mounted.Error(), 0);
+        EXPECT_EQ(Write(), std::vector<std::string>{c.box});
+        EXPECT_EQ(FilesBelow(Drive), keyboard);
+    }
 }
 
 } // namespace vdrivescenes
