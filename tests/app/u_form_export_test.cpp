@@ -415,23 +415,30 @@ TEST_F(ExportWindow, OnlyALayoutExportIsHeldToTheMacroLimits)
     }
 }
 
-// A folder that does not open is one failure of the export: one box, whatever is ticked.
-TEST_F(ExportWindow, AFolderThatDoesNotOpenGivesOneErrorBox)
+// A folder that does not open is one failure of the export, whatever is ticked: the log's error
+// dialog once, then the window's one box, and nothing written.
+TEST_F(ExportWindow, AFolderThatDoesNotOpenIsOneFailureWhateverIsTicked)
 {
-    fs::permissions(exportDir(), fs::perms::none);
-    {
-        const TWithoutDacOverride unprivileged;
-        if (const int fd = ::open(exportDir().c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
-            ::close(fd);
-            GTEST_SKIP() << "this process may open a folder without permission, so the test cannot tell";
+    SetErrorDialog([this](const std::string& message) { shown.push_back("error dialog: " + message); });
+    const std::string failure = "Error saving file: " + exportDir() + ", Permission denied";
+    for (const char* label : {"lblBoth", "lblLayout", "lblLighting"}) {
+        SCOPED_TRACE(label);
+        shown.clear();
+        fs::permissions(exportDir(), fs::perms::none);
+        {
+            const TWithoutDacOverride unprivileged;
+            if (const int fd = ::open(exportDir().c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+                ::close(fd);
+                fs::permissions(exportDir(), fs::perms::owner_all);
+                GTEST_SKIP() << "this process may open a folder without permission, so the test cannot tell";
+            }
+            exportInto(label, tmp.dir() + "export", {"OK"});
         }
-        exportInto("lblBoth", tmp.dir() + "export", {"OK"});
+        fs::permissions(exportDir(), fs::perms::owner_all);
+        EXPECT_EQ(shown, (std::vector<std::string>{"error dialog: " + failure,
+                                                   "Export: Error exporting files: " + failure}));
+        EXPECT_TRUE(fs::is_empty(exportDir()));
     }
-    fs::permissions(exportDir(), fs::perms::owner_all);
-    EXPECT_EQ(shown, std::vector<std::string>{"Export: Error exporting files: Error saving file: " +
-                                              exportDir() + ", Permission denied"});
-    EXPECT_EQ(errorDialogs.size(), 1u);
-    EXPECT_TRUE(fs::is_empty(exportDir()));
 }
 
 TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)
