@@ -152,6 +152,33 @@ TEST_F(ExportWindow, WritesTheTickedFilesAsTheyAreInMemoryUnderTheProfilesNames)
     EXPECT_EQ(form->LayoutModified(), 1);
 }
 
+// A file that cannot take the place of what its name holds fails on its own, in a box that names
+// which file it was; the other file is written.
+TEST_F(ExportWindow, AFileThatFailsIsNamedInItsOwnBox)
+{
+    struct TCase
+    {
+        const char* Blocked;
+        const char* Written;
+        const char* Box;
+    };
+    const TCase cases[] = {
+        {"layout3.txt", "led3.txt", "Export: Error exporting layout file: "},
+        {"led3.txt", "layout3.txt", "Export: Error exporting lighting file: "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Blocked);
+        fs::remove_all(exportDir());
+        tmp.write("export/" + std::string(c.Blocked) + "/mine.txt", "mine\n");
+        shown.clear();
+        exportInto("lblBoth", exportDir(), {"Yes", "OK"});
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_TRUE(shown[1].starts_with(c.Box)) << shown[1];
+        EXPECT_EQ(readFile(exportDir() + c.Blocked + "/mine.txt"), "mine\n");
+        EXPECT_TRUE(fs::is_regular_file(exportDir() + c.Written));
+    }
+}
+
 TEST_F(ExportWindow, NothingTickedSaysSoAndWritesNothing)
 {
     whileOpen<TFormExport>([this](TFormExport& window) {
