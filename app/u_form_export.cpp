@@ -132,18 +132,20 @@ void TFormExport::btnAcceptClick()
     ShowPicture(btnAccept, *imgListTiming, 2);
 }
 
-std::vector<TExportFile> TFormExport::FilesToExport(std::vector<const char*>& errorTexts) const
+std::vector<TExportFile> TFormExport::FilesToExport() const
 {
     const TFormMain* main = MainForm();
     std::vector<TExportFile> files;
-    if (chkBoth->isChecked() || chkLayout->isChecked()) {
-        files.push_back({FileNamePart(main->LayoutPath()), main->KeyService()->BuildLayoutText(), {}});
-        errorTexts.push_back("Error exporting layout file: ");
-    }
-    if (chkBoth->isChecked() || chkLighting->isChecked()) {
-        files.push_back({FileNamePart(main->LedPath()), main->KeyService()->BuildLightingText(), {}});
-        errorTexts.push_back("Error exporting lighting file: ");
-    }
+    if (chkBoth->isChecked() || chkLayout->isChecked())
+        files.push_back({FileNamePart(main->LayoutPath()),
+                         main->KeyService()->BuildLayoutText(),
+                         {},
+                         "Error exporting layout file: "});
+    if (chkBoth->isChecked() || chkLighting->isChecked())
+        files.push_back({FileNamePart(main->LedPath()),
+                         main->KeyService()->BuildLightingText(),
+                         {},
+                         "Error exporting lighting file: "});
     return files;
 }
 
@@ -162,8 +164,7 @@ void TFormExport::Export()
     const QString chosen = QFileDialog::getExistingDirectory(this, "Select export location");
     if (chosen.isEmpty())
         return;
-    std::vector<const char*> errorTexts;
-    std::vector<TExportFile> files = FilesToExport(errorTexts);
+    std::vector<TExportFile> files = FilesToExport();
     const auto askReplace = [](const std::vector<std::string>& names) {
         std::string held;
         for (const std::string& name : names)
@@ -189,9 +190,9 @@ void TFormExport::Export()
         break;
     }
     bool failed = false;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i].Error.empty()) {
-            ShowUserDialog("Export", errorTexts[i] + files[i].Error, mtError, mbOK);
+    for (const TExportFile& file : files) {
+        if (!file.Error.empty()) {
+            ShowUserDialog("Export", file.ErrorPrefix + file.Error, mtError, mbOK);
             failed = true;
         }
     }

@@ -40,9 +40,9 @@ private:
     void checkBoxClick(QCheckBox* sender);
     void btnAcceptClick();
     void btnCancelClick();
-    // The files the ticked box asks for, and the text that begins the error box of each; empty
-    // when nothing is ticked.
-    std::vector<TExportFile> FilesToExport(std::vector<const char*>& errorTexts) const;
+    // The files the ticked box asks for, each with the text that begins its error box; empty when
+    // nothing is ticked.
+    std::vector<TExportFile> FilesToExport() const;
     void Export();
 
     bool FUpdating = false;

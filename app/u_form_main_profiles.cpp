@@ -169,9 +169,13 @@ bool TFormMain::AskSaveChanges(bool checkDrive)
         return true;
     if (checkDrive && !CheckVDrive() && !ShowConnectionDialog(false))
         return false;
-    const int answer =
-        ShowUserDialog("Save", "Do you want to save changes to Profile " + std::to_string(FProfile) + "?",
-                       mtConfirmation, mbYes | mbNo);
+    int answer = mrCancel;
+    {
+        const TAnimationPause pause(FEditorMode == 1 ? FLightingEditor : nullptr);
+        answer =
+            ShowUserDialog("Save", "Do you want to save changes to Profile " + std::to_string(FProfile) + "?",
+                           mtConfirmation, mbYes | mbNo);
+    }
     if (answer == mrYes)
         return SaveProfile(false);
     if (answer == mrNo) {

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <initializer_list>
+
 TFormSettings* FormSettings = nullptr;
 
 namespace {
@@ -34,6 +36,13 @@ constexpr int DisableTop = 116;
 QRect Column(int index, int top, int left, int width, int height)
 {
     return QRect(ColumnLeft + index * ColumnWidth + left, top, width, height);
+}
+
+// A row's hint shows over every control of the row, its caption and labels as much as its slider.
+void SetRowHint(std::initializer_list<QWidget*> row, const QString& hint)
+{
+    for (QWidget* control : row)
+        control->setToolTip(hint);
 }
 
 } // namespace
@@ -61,13 +70,12 @@ void TFormSettings::CreateComponents()
     btnSave = PictureButton(this, "btnSave", SaveRect, DarkColor);
     btnSave->setToolTip("Save Global Keyboard Settings");
 
-    const auto slider = [this](const char* name, int column, int maximum, const char* hint) {
+    const auto slider = [this](const char* name, int column, int maximum) {
         auto* control = new TECSlider(this);
         control->setObjectName(name);
         control->SetRange(1, maximum);
         control->SetPosition(1);
         control->setGeometry(Column(column, SliderTop, 0, SliderWidth, SliderHeight));
-        control->setToolTip(hint);
         control->SetAccentColor(ToQColor(HighlightColor));
         return control;
     };
@@ -78,29 +86,30 @@ void TFormSettings::CreateComponents()
 
     lblSliderText =
         PlainLabel(this, "lblSliderText", "Active Profile", Column(0, CaptionTop, 0, 230, 20), textFont);
-    sliderActiveProfile = slider("sliderActiveProfile", 0, 9, "Profile currently loaded to the keyboard");
+    sliderActiveProfile = slider("sliderActiveProfile", 0, 9);
     lblActiveProfile = valueLabel("lblActiveProfile", 0);
+    SetRowHint({lblSliderText, sliderActiveProfile, lblActiveProfile},
+               "Profile currently loaded to the keyboard");
 
     lblSliderText1 = PlainLabel(this, "lblSliderText1", "Global Macro Playback Speed",
                                 Column(1, CaptionTop, 0, 230, 20), textFont);
-    sliderGlobalSpeed = slider("sliderGlobalSpeed", 1, 9,
-                               "Set the macro playback speed for all macros which have not been assigned a "
-                               "custom speed");
+    sliderGlobalSpeed = slider("sliderGlobalSpeed", 1, 9);
     chkDisableSpeed = DarkCheckBox(this, "chkDisableSpeed", Column(1, DisableTop, 0, 20, 18));
     lblDisableSpeed =
         ClickLabel(this, "lblDisableSpeed", "Disable", Column(1, DisableTop, 22, 80, 18), textFont);
     lblMacroSpeed = valueLabel("lblMacroSpeed", 1);
+    SetRowHint({lblSliderText1, sliderGlobalSpeed, chkDisableSpeed, lblDisableSpeed, lblMacroSpeed},
+               "Set the macro playback speed for all macros which have not been assigned a custom speed");
 
     lblSliderText2 = PlainLabel(this, "lblSliderText2", "Status Report Playback Speed",
                                 Column(2, CaptionTop, 0, 230, 20), textFont);
-    sliderStatusReport =
-        slider("sliderStatusReport", 2, 4,
-               "Slow down the playback speed of the Status Report if the output is garbled by "
-               "your PC");
+    sliderStatusReport = slider("sliderStatusReport", 2, 4);
     chkDisableStatus = DarkCheckBox(this, "chkDisableStatus", Column(2, DisableTop, 0, 20, 18));
     lblDisableStatus =
         ClickLabel(this, "lblDisableStatus", "Disable", Column(2, DisableTop, 22, 80, 18), textFont);
     lblStatusReport = valueLabel("lblStatusReport", 2);
+    SetRowHint({lblSliderText2, sliderStatusReport, chkDisableStatus, lblDisableStatus, lblStatusReport},
+               "Slow down the playback speed of the Status Report if the output is garbled by your PC");
 
     lblSliderText3 =
         PlainLabel(this, "lblSliderText3", "Game Mode", Column(3, CaptionTop, 0, 230, 20), textFont);
@@ -108,8 +117,8 @@ void TFormSettings::CreateComponents()
     swGameMode->setObjectName("swGameMode");
     swGameMode->SetCaptions("On", "Off");
     swGameMode->setChecked(true);
-    swGameMode->setToolTip("Activate Game Mode to disable the Windows key");
     swGameMode->setGeometry(Column(3, SliderTop, 0, 90, SliderHeight));
+    SetRowHint({lblSliderText3, swGameMode}, "Activate Game Mode to disable the Windows key");
 }
 
 void TFormSettings::FormCreate()

@@ -1077,3 +1077,18 @@ void TLightingEditor::miAddCustColorClick()
         }
     }
 }
+
+TAnimationPause::TAnimationPause(const TLightingEditor* editor)
+{
+    TGIFViewer* viewer = editor ? editor->GifViewer() : nullptr;
+    if (viewer && viewer->isVisible() && viewer->IsPlaying()) {
+        viewer->Stop();
+        FStopped = viewer;
+    }
+}
+
+TAnimationPause::~TAnimationPause()
+{
+    if (FStopped)
+        FStopped->Start();
+}

@@ -162,3 +162,18 @@ private:
     bool FShowingCustomColors = false;
     std::string FCurrentGifName;
 };
+
+// Holds the lighting editor's animation still while a question is open: when it plays in view it
+// stops for the guard's life and plays again after it. A null editor holds nothing.
+class TAnimationPause final
+{
+public:
+    explicit TAnimationPause(const TLightingEditor* editor);
+    ~TAnimationPause();
+    TAnimationPause(const TAnimationPause&) = delete;
+    TAnimationPause& operator=(const TAnimationPause&) = delete;
+
+private:
+    // The player that was stopped; null when none was.
+    TGIFViewer* FStopped = nullptr;
+};

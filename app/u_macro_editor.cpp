@@ -78,6 +78,25 @@ constexpr TMenuEntry MouseClicks[] = {
 };
 // clang-format on
 
+// What a keystroke adds to a macro's length: 1, and 2 for each modifier held with it.
+int KeystrokeCost(const std::string& modifiers)
+{
+    return 1 + 2 * TBaseKeyService::CountModifierTokens(modifiers);
+}
+
+std::string ModifierText(const TEntryKeystroke& keystroke)
+{
+    return keystroke.Modifier ? ModifierToken(keystroke.Modifier) : std::string();
+}
+
+int EntryCost(const TMenuEntry& entry)
+{
+    int cost = 0;
+    for (int i = 0; i < entry.Count; ++i)
+        cost += KeystrokeCost(ModifierText(entry.Keystrokes[i]));
+    return cost;
+}
+
 // The six co-trigger buttons and the modifier keys they stand for.
 struct TCoTriggerRow
 {
@@ -587,8 +606,7 @@ void TMacroEditor::EnterKeystroke(TKeyCode code, const std::string& modifiers)
         return;
     TBaseKeyService& service = *FForm.KeyService();
     TKeyList* macro = key->GetCurrentMacro();
-    if (MacroTooLong(TBaseKeyService::CountMacroListChars(macro) + 1 +
-                     2 * TBaseKeyService::CountModifierTokens(modifiers)))
+    if (MacroTooLong(TBaseKeyService::CountMacroListChars(macro) + KeystrokeCost(modifiers)))
         return;
     if (!service.FindKeyByCode(code))
         return;
@@ -691,11 +709,14 @@ void TMacroEditor::lbMenuMacroClick()
     for (const TMenuEntry& entry : EntriesOf(FOpenMacroMenu)) {
         if (entry.Code != code)
             continue;
+        // The keystrokes of an entry go in together or not at all, with one box for a refusal.
+        if (!CanAddToMacro() ||
+            MacroTooLong(TBaseKeyService::CountMacroListChars(SelectedKey()->GetCurrentMacro()) +
+                         EntryCost(entry)))
+            break;
         for (int i = 0; i < entry.Count; ++i) {
             const TEntryKeystroke& keystroke = entry.Keystrokes[i];
-            FForm.AssignKeyCode(keystroke.Code,
-                                keystroke.Modifier ? ModifierToken(keystroke.Modifier) : std::string(), true,
-                                false);
+            FForm.AssignKeyCode(keystroke.Code, ModifierText(keystroke), true, false);
         }
         break;
     }

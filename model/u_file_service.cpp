@@ -13,6 +13,8 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <span>
+#include <string_view>
 #include <system_error>
 
 #ifndef PLIXMODE_VERSION
@@ -70,20 +72,69 @@ const std::array<TColorKey, 12> ColorKeys = {{
 // Reading order: the two-digit keys before the one-digit keys they begin with.
 constexpr std::array<int, 12> ColorReadOrder = {9, 10, 11, 0, 1, 2, 3, 4, 5, 6, 7, 8};
 
-// A settings line belongs to a key when it begins with it; the value starts after the one
-// separator character that follows the key.
-bool KeyValue(const std::string& lowerLine, const std::string& key, std::string& value)
+// The keys of "kbd_settings.txt", in the order a line is tested against them. The keyboard reads
+// led_mode; the application only writes it.
+enum TKbdKey
 {
-    if (lowerLine.compare(0, key.size(), key) != 0)
-        return false;
-    value = TextCopy(lowerLine, static_cast<int>(key.size()) + 2, INT_MAX);
-    return true;
+    kkStartupFile,
+    kkStatusPlaySpeed,
+    kkMacroSpeed,
+    kkVDrive,
+    kkGameMode,
+    kkProgramKeyLock,
+    kkLedMode,
+};
+constexpr std::array<const char*, 7> KbdKeys = {"startup_file", "status_play_speed", "macro_speed", "v_drive",
+                                                "game_mode",    "program_key_lock",  "led_mode"};
+
+// The keys of "app_settings.txt", in the order a line is tested against them: the flags, then the
+// colours in reading order.
+const std::array<const char*, FlagKeys.size() + ColorKeys.size()> AppKeys = [] {
+    std::array<const char*, FlagKeys.size() + ColorKeys.size()> keys{};
+    size_t next = 0;
+    for (const TFlagKey& flag : FlagKeys)
+        keys[next++] = flag.Key;
+    for (const int color : ColorReadOrder)
+        keys[next++] = ColorKeys[static_cast<size_t>(color)].Key;
+    return keys;
+}();
+
+// The one rule that ties a settings line to its key, for the reader and the writer alike: a line
+// belongs to the first key of the file's order that the lower-cased line begins with, and of the
+// lines of one key the last is the one that counts. Its value starts after the one separator
+// character that follows the key. Returns the key's index in keys, -1 when the line has none.
+int KeyOfLine(const std::string& line, std::span<const char* const> keys, std::string* value)
+{
+    const std::string lower = LowerCase(line);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string_view key = keys[i];
+        if (lower.compare(0, key.size(), key) != 0)
+            continue;
+        if (value)
+            *value = TextCopy(lower, static_cast<int>(key.size()) + 2, INT_MAX);
+        return static_cast<int>(i);
+    }
+    return -1;
 }
 
-void SetLine(TStringList& lines, const std::string& key, const std::string& value, bool insertFirst)
+// The line the reader takes for the key; -1 when no line belongs to it.
+int LineOfKey(const TStringList& lines, std::span<const char* const> keys, std::string_view key)
+{
+    for (size_t i = lines.size(); i-- > 0;) {
+        const int owner = KeyOfLine(lines[i], keys, nullptr);
+        if (owner >= 0 && key == keys[static_cast<size_t>(owner)])
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Replaces the line the reader takes for the key, and no other; without one, the new line goes
+// first or last.
+void SetLine(TStringList& lines, std::span<const char* const> keys, const std::string& key,
+             const std::string& value, bool insertFirst)
 {
     const std::string line = key + "=" + value;
-    const int index = IndexOfLineContaining(key, &lines);
+    const int index = LineOfKey(lines, keys, key);
     if (index >= 0)
         lines[static_cast<size_t>(index)] = line;
     else if (insertFirst)
@@ -310,22 +361,30 @@ void TFileService::LoadKbdSettings(std::string& Error)
     TStateSettings& state = FStateSettings;
     std::string value;
     for (const std::string& line : lines) {
-        const std::string lower = LowerCase(line);
-        if (KeyValue(lower, "startup_file", value)) {
+        switch (KeyOfLine(line, KbdKeys, &value)) {
+        case kkStartupFile:
             state.StartupFile = value;
             state.ActiveProfile = ProfileFromFileName(value);
             state.LayoutFile = "layout" + std::to_string(state.ActiveProfile) + ".txt";
             state.LedFile = "led" + std::to_string(state.ActiveProfile) + ".txt";
-        } else if (KeyValue(lower, "status_play_speed", value)) {
+            break;
+        case kkStatusPlaySpeed:
             state.StatusPlaySpeed = StrToIntDefault(value, -1);
-        } else if (KeyValue(lower, "macro_speed", value)) {
+            break;
+        case kkMacroSpeed:
             state.MacroSpeed = StrToIntDefault(value, -1);
-        } else if (KeyValue(lower, "v_drive", value)) {
+            break;
+        case kkVDrive:
             state.VDriveAuto = value == "auto";
-        } else if (KeyValue(lower, "game_mode", value)) {
+            break;
+        case kkGameMode:
             state.GameMode = value == "on";
-        } else if (KeyValue(lower, "program_key_lock", value)) {
+            break;
+        case kkProgramKeyLock:
             state.ProgramKeyLock = value == "on";
+            break;
+        default:
+            break;
         }
     }
 }
@@ -344,12 +403,12 @@ void TFileService::SaveKbdSettings(std::string& Error)
         return;
     const TStateSettings& state = FStateSettings;
     const std::string profile = std::to_string(state.ActiveProfile);
-    SetLine(lines, "startup_file", "layout" + profile + ".txt", true);
-    SetLine(lines, "led_mode", "led" + profile + ".txt", true);
-    SetLine(lines, "status_play_speed", std::to_string(state.StatusPlaySpeed), true);
-    SetLine(lines, "macro_speed", std::to_string(state.MacroSpeed), true);
-    SetLine(lines, "v_drive", state.VDriveAuto ? "auto" : "manual", false);
-    SetLine(lines, "game_mode", state.GameMode ? "ON" : "OFF", false);
+    SetLine(lines, KbdKeys, "startup_file", "layout" + profile + ".txt", true);
+    SetLine(lines, KbdKeys, "led_mode", "led" + profile + ".txt", true);
+    SetLine(lines, KbdKeys, "status_play_speed", std::to_string(state.StatusPlaySpeed), true);
+    SetLine(lines, KbdKeys, "macro_speed", std::to_string(state.MacroSpeed), true);
+    SetLine(lines, KbdKeys, "v_drive", state.VDriveAuto ? "auto" : "manual", false);
+    SetLine(lines, KbdKeys, "game_mode", state.GameMode ? "ON" : "OFF", false);
     SaveTextFile(path, &lines, false, Error);
 }
 
@@ -367,22 +426,15 @@ void TFileService::LoadAppSettings(std::string& Error)
         return;
     std::string value;
     for (const std::string& line : lines) {
-        const std::string lower = LowerCase(line);
-        bool taken = false;
-        for (const TFlagKey& flag : FlagKeys) {
-            if (KeyValue(lower, flag.Key, value)) {
-                FAppSettings.*flag.Flag = value == "on";
-                taken = true;
-                break;
-            }
-        }
-        for (size_t i = 0; !taken && i < ColorReadOrder.size(); ++i) {
-            const TColorKey& color = ColorKeys[static_cast<size_t>(ColorReadOrder[i])];
-            if (KeyValue(lower, color.Key, value)) {
-                FAppSettings.*color.Color = TokenToColor(value, clNone);
-                taken = true;
-            }
-        }
+        const int key = KeyOfLine(line, AppKeys, &value);
+        if (key < 0)
+            continue;
+        const size_t index = static_cast<size_t>(key);
+        if (index < FlagKeys.size())
+            FAppSettings.*FlagKeys[index].Flag = value == "on";
+        else
+            FAppSettings.*ColorKeys[static_cast<size_t>(ColorReadOrder[index - FlagKeys.size()])].Color =
+                TokenToColor(value, clNone);
     }
 }
 
@@ -401,11 +453,11 @@ void TFileService::SaveAppSettings(std::string& Error)
             return;
     }
     for (const TFlagKey& flag : FlagKeys)
-        SetLine(lines, flag.Key, FAppSettings.*flag.Flag ? "on" : "off", false);
+        SetLine(lines, AppKeys, flag.Key, FAppSettings.*flag.Flag ? "on" : "off", false);
     for (const TColorKey& color : ColorKeys) {
         const TColor value = FAppSettings.*color.Color;
         if (value != clNone)
-            SetLine(lines, color.Key, ColorToToken(value), false);
+            SetLine(lines, AppKeys, color.Key, ColorToToken(value), false);
     }
     SaveTextFile(path, &lines, true, Error);
 }

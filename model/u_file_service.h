@@ -57,6 +57,8 @@ struct TExportFile
     std::string Name;
     TStringList Lines;
     std::string Error;
+    // How the caller's message about a failed write of this file begins; the service leaves it be.
+    std::string ErrorPrefix = {};
 };
 
 enum class TExportResult

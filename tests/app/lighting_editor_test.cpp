@@ -12,11 +12,13 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -726,6 +728,57 @@ TEST_F(LightingEditorTest, TheAnimationStopsWhenAnotherEffectHidesIt)
         EXPECT_FALSE(editor().GifViewer()->IsPlaying());
         QCoreApplication::processEvents();
         EXPECT_FALSE(editor().GifViewer()->IsPlaying());
+        form.reset();
+    }
+}
+
+// The animation over the keyboard holds still while the save question is open and plays again
+// after it; one the lighting editor does not show is not started by the question.
+TEST_F(LightingEditorTest, TheAnimationStopsWhileTheSaveQuestionIsOpen)
+{
+    struct Case
+    {
+        const char* Name;
+        bool LightingShown;
+        std::function<void()> Ask;
+    };
+    const auto closeWindow = [this] { form->close(); };
+    const auto switchProfile = [this] {
+        click("imgProfile");
+        auto* list = component<QListWidget>("lbProfile");
+        ASSERT_TRUE(list->isVisible());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(3)).center());
+    };
+    const Case cases[] = {
+        {"closing", true, closeWindow},
+        {"switching the profile", true, switchProfile},
+        {"closing from the layout editor", false, closeWindow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        startLighting("[wave]>[spd3][dirup]\n");
+        click("lblRGBSpectrum");
+        ASSERT_EQ(form->LedModified(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }));
+        if (!c.LightingShown)
+            click("pnlLayoutBtn");
+        std::string asked;
+        bool playingWhileAsked = true;
+        modal::AnswerModal([&](QWidget& box) {
+            if (auto* dialog = qobject_cast<TFormUserDialog*>(&box))
+                asked = dialog->lblTitle->text().toStdString();
+            playingWhileAsked = editor().GifViewer()->IsPlaying();
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        c.Ask();
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(asked, "Save");
+        EXPECT_FALSE(playingWhileAsked);
+        EXPECT_EQ(editor().GifViewer()->IsPlaying(), c.LightingShown);
+        EXPECT_EQ(editor().GifViewer()->isVisible(), c.LightingShown);
+        EXPECT_EQ(form->Profile(), 3);
+        EXPECT_FALSE(form->Closing());
         form.reset();
     }
 }

@@ -380,15 +380,14 @@ TEST_F(MacroEditor, AKeystrokeOverThreeHundredIsRefusedWithItsMessage)
         line += "{a}";
     startWithLayout(line + "\n");
     openOn('Q');
-    answer("OK");
-    pickEntry("btnMouseClicksMacro", "Double-Click"); // 299 and 300 enter, the third click does not
-    EXPECT_TRUE(memoText().endsWith("a{lmous}{d125}"));
+    pressKey(Qt::Key_B, XK_b, "b");
+    pressKey(Qt::Key_B, XK_b, "b"); // 300
     answer("OK");
     pressKey(Qt::Key_B, XK_b, "b");
     EXPECT_TRUE(noAnswersLeft());
-    ASSERT_EQ(shown.size(), 2u); // the Double-Click's third keystroke, then "b"
-    EXPECT_EQ(shown[1], "Maximum Length Reached: Macros are limited to approximately 300 characters.");
-    EXPECT_TRUE(memoText().endsWith("a{lmous}{d125}"));
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         "Maximum Length Reached: Macros are limited to approximately 300 characters."});
+    EXPECT_TRUE(memoText().endsWith("abb"));
     EXPECT_EQ(TBaseKeyService::CountMacroListChars(form->SelectedKey()->GetCurrentMacro()), 300);
 
     click("btnBackspaceMacro");
@@ -401,6 +400,51 @@ TEST_F(MacroEditor, AKeystrokeOverThreeHundredIsRefusedWithItsMessage)
     pressKey(Qt::Key_B, XK_b, "b");
     pressKey(Qt::Key_B, XK_b, "b");
     EXPECT_TRUE(memoText().endsWith("abb"));
+}
+
+// A list entry of several keystrokes, as "Double-Click" is, goes in whole or not at all, and a
+// refusal shows one box.
+TEST_F(MacroEditor, ADoubleClickGoesInWholeOrNotAtAll)
+{
+    const std::string tooLong = "Maximum Length Reached: Macros are limited to approximately 300 characters.";
+    struct Case
+    {
+        const char* Name;
+        int Before; // keystrokes of the key's macro
+        TKeyCode Key;
+        std::vector<std::string> Shown;
+    };
+    const Case cases[] = {
+        {"297 + 3", 297, 'Q', {}},
+        {"298 + 3", 298, 'Q', {tooLong}},
+        {"299 + 3", 299, 'Q', {tooLong}},
+        {"a key that may not carry a macro", 0, 160, {"Macro: You cannot assign a macro to this key."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string layout;
+        if (c.Before > 0) {
+            layout = "{q}>{s5}{x1}";
+            for (int i = 0; i < c.Before; ++i)
+                layout += "{a}";
+            layout += "\n";
+        }
+        startWithLayout(layout);
+        openOn(c.Key);
+        // Enough answers for a box per keystroke, so that too many boxes show rather than block.
+        for (int i = 0; i < 3; ++i)
+            answer("OK");
+        pickEntry("btnMouseClicksMacro", "Double-Click");
+        EXPECT_EQ(shown, c.Shown);
+        modal::DiscardModalAnswers();
+        const bool entered = c.Shown.empty();
+        EXPECT_EQ(TBaseKeyService::CountMacroListChars(form->SelectedKey()->GetCurrentMacro()),
+                  entered ? c.Before + 3 : c.Before);
+        EXPECT_EQ(memoText().endsWith("{lmous}{d125}{lmous}"), entered) << memoText().right(20).toStdString();
+        EXPECT_EQ(form->MacroModified(), entered);
+        shown.clear();
+        form.reset();
+    }
 }
 
 TEST_F(MacroEditor, KeysThatMayNotCarryAMacroRefuseKeystrokes)

@@ -152,6 +152,33 @@ TEST_F(ExportWindow, WritesTheTickedFilesAsTheyAreInMemoryUnderTheProfilesNames)
     EXPECT_EQ(form->LayoutModified(), 1);
 }
 
+// A file that cannot take the place of what its name holds fails on its own, in a box that names
+// which file it was; the other file is written.
+TEST_F(ExportWindow, AFileThatFailsIsNamedInItsOwnBox)
+{
+    struct TCase
+    {
+        const char* Blocked;
+        const char* Written;
+        const char* Box;
+    };
+    const TCase cases[] = {
+        {"layout3.txt", "led3.txt", "Export: Error exporting layout file: "},
+        {"led3.txt", "layout3.txt", "Export: Error exporting lighting file: "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Blocked);
+        fs::remove_all(exportDir());
+        tmp.write("export/" + std::string(c.Blocked) + "/mine.txt", "mine\n");
+        shown.clear();
+        exportInto("lblBoth", exportDir(), {"Yes", "OK"});
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_TRUE(shown[1].starts_with(c.Box)) << shown[1];
+        EXPECT_EQ(readFile(exportDir() + c.Blocked + "/mine.txt"), "mine\n");
+        EXPECT_TRUE(fs::is_regular_file(exportDir() + c.Written));
+    }
+}
+
 TEST_F(ExportWindow, NothingTickedSaysSoAndWritesNothing)
 {
     whileOpen<TFormExport>([this](TFormExport& window) {
@@ -415,23 +442,30 @@ TEST_F(ExportWindow, OnlyALayoutExportIsHeldToTheMacroLimits)
     }
 }
 
-// A folder that does not open is one failure of the export: one box, whatever is ticked.
-TEST_F(ExportWindow, AFolderThatDoesNotOpenGivesOneErrorBox)
+// A folder that does not open is one failure of the export, whatever is ticked: the log's error
+// dialog once, then the window's one box, and nothing written.
+TEST_F(ExportWindow, AFolderThatDoesNotOpenIsOneFailureWhateverIsTicked)
 {
-    fs::permissions(exportDir(), fs::perms::none);
-    {
-        const TWithoutDacOverride unprivileged;
-        if (const int fd = ::open(exportDir().c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
-            ::close(fd);
-            GTEST_SKIP() << "this process may open a folder without permission, so the test cannot tell";
+    SetErrorDialog([this](const std::string& message) { shown.push_back("error dialog: " + message); });
+    const std::string failure = "Error saving file: " + exportDir() + ", Permission denied";
+    for (const char* label : {"lblBoth", "lblLayout", "lblLighting"}) {
+        SCOPED_TRACE(label);
+        shown.clear();
+        fs::permissions(exportDir(), fs::perms::none);
+        {
+            const TWithoutDacOverride unprivileged;
+            if (const int fd = ::open(exportDir().c_str(), O_RDONLY | O_DIRECTORY); fd >= 0) {
+                ::close(fd);
+                fs::permissions(exportDir(), fs::perms::owner_all);
+                GTEST_SKIP() << "this process may open a folder without permission, so the test cannot tell";
+            }
+            exportInto(label, tmp.dir() + "export", {"OK"});
         }
-        exportInto("lblBoth", tmp.dir() + "export", {"OK"});
+        fs::permissions(exportDir(), fs::perms::owner_all);
+        EXPECT_EQ(shown, (std::vector<std::string>{"error dialog: " + failure,
+                                                   "Export: Error exporting files: " + failure}));
+        EXPECT_TRUE(fs::is_empty(exportDir()));
     }
-    fs::permissions(exportDir(), fs::perms::owner_all);
-    EXPECT_EQ(shown, std::vector<std::string>{"Export: Error exporting files: Error saving file: " +
-                                              exportDir() + ", Permission denied"});
-    EXPECT_EQ(errorDialogs.size(), 1u);
-    EXPECT_TRUE(fs::is_empty(exportDir()));
 }
 
 TEST_F(ExportWindow, RefusesTheVDrivesOwnFolders)

@@ -6,7 +6,9 @@
 #include "u_form_settings.h"
 
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QToolTip>
 
 namespace {
 
@@ -73,6 +75,49 @@ TEST_F(SettingsWindow, ShowsTheFileAndClosesWithoutWritingWhenNothingChanged)
     EXPECT_EQ(shown, std::vector<std::string>{});
     EXPECT_EQ(readFile(kbdSettings()),
               "startup_file=layout3.txt\nmacro_speed=0\nstatus_play_speed=7\ngame_mode=on\n");
+}
+
+// A row's hint shows wherever the mouse rests on the row: its caption, slider or switch, value
+// label and Disable box with its label.
+TEST_F(SettingsWindow, EachRowsHintShowsOverEveryControlOfTheRow)
+{
+    struct Row
+    {
+        const char* Hint;
+        std::vector<const char*> Controls;
+    };
+    const Row rows[] = {
+        {"Profile currently loaded to the keyboard",
+         {"lblSliderText", "sliderActiveProfile", "lblActiveProfile"}},
+        {"Set the macro playback speed for all macros which have not been assigned a custom speed",
+         {"lblSliderText1", "sliderGlobalSpeed", "chkDisableSpeed", "lblDisableSpeed", "lblMacroSpeed"}},
+        {"Slow down the playback speed of the Status Report if the output is garbled by your PC",
+         {"lblSliderText2", "sliderStatusReport", "chkDisableStatus", "lblDisableStatus", "lblStatusReport"}},
+        {"Activate Game Mode to disable the Windows key", {"lblSliderText3", "swGameMode"}},
+    };
+    startWith(AllKeys);
+    whileOpen<TFormSettings>([&rows](TFormSettings& window) {
+        for (const Row& row : rows) {
+            for (const char* name : row.Controls) {
+                auto* control = window.findChild<QWidget*>(name);
+                EXPECT_NE(control, nullptr) << name;
+                if (!control)
+                    continue;
+                // A tip already on show, so that a control without a hint of its own cannot pass
+                // by showing nothing, nor by leaving the tip of the control before.
+                const QPoint at = control->rect().center();
+                QToolTip::showText(control->mapToGlobal(at), "no hint");
+                EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+                QHelpEvent rest(QEvent::ToolTip, at, control->mapToGlobal(at));
+                QApplication::sendEvent(control, &rest);
+                EXPECT_EQ(QToolTip::text().toStdString(), row.Hint) << name;
+            }
+        }
+        QToolTip::hideText();
+        clickChild(window, "btnClose");
+    });
+    click("btnSettings");
+    EXPECT_TRUE(noAnswersLeft());
 }
 
 TEST_F(SettingsWindow, TheSaveButtonShowsItsHoverPictureUnderThePointer)

@@ -263,15 +263,15 @@ TEST_F(AppSettings, SaveReplacesFlagsAndNonEmptyColoursInPlace)
               "windowscombo_msg=off\n");
 }
 
-TEST_F(AppSettings, ColourOneTakesTheFirstLineContainingItsKey)
+TEST_F(AppSettings, ColourOneWithoutItsOwnLineIsAppendedAfterColourTen)
 {
     tmp.write("settings/app_settings.txt", "cust_color_10=[1][2][3]\n");
     ASSERT_EQ(load(), "");
     service.SetCustColor(0x0000FF, 1);
     EXPECT_EQ(save(), "");
     const std::string bytes = readBytes(file());
-    EXPECT_TRUE(bytes.starts_with("cust_color_1=[255][0][0]\n")) << bytes;
-    EXPECT_TRUE(bytes.ends_with("windowscombo_msg=off\ncust_color_10=[1][2][3]\n")) << bytes;
+    EXPECT_TRUE(bytes.starts_with("cust_color_10=[1][2][3]\n")) << bytes;
+    EXPECT_TRUE(bytes.ends_with("windowscombo_msg=off\ncust_color_1=[255][0][0]\n")) << bytes;
 }
 
 class VersionInfo : public VDriveTest
@@ -393,6 +393,13 @@ TEST_F(SettingsFiles, UnchangedSettingsAreWrittenBackAsRead)
          "savelighting_msg=off\nsavesettings_msg=off\nmultiplay_msg=off\nspeed_msg=off\n"
          "copy_macro_msg=off\nreset_key_msg=off\nwindowscombo_msg=off\n"},
         {"app_settings.txt", app + "cust_color_5=[010][0][256]", app + "cust_color_5=[10][0][0]\n"},
+        // Lines that mention a key before the line the load reads for it.
+        {"kbd_settings.txt", "# macro_speed: 0 turns playback off\n" + kbd,
+         "# macro_speed: 0 turns playback off\n" + kbd},
+        {"kbd_settings.txt", "my_game_mode=on\n" + kbd, "my_game_mode=on\n" + kbd},
+        {"app_settings.txt", "# save_msg=on hides the saved notice\n" + app,
+         "# save_msg=on hides the saved notice\n" + app},
+        {"app_settings.txt", "cust_color_10=[1][2][3]\n" + app, "cust_color_10=[1][2][3]\n" + app},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
@@ -410,6 +417,81 @@ TEST_F(SettingsFiles, UnchangedSettingsAreWrittenBackAsRead)
         }
         EXPECT_EQ(error, "");
         EXPECT_EQ(readBytes(path), c.after);
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
+// A save replaces the line a load reads for the key, the last one that begins with it, and leaves
+// every line that merely mentions the key, so the new value is what the next load reads.
+TEST_F(SettingsFiles, AnEditLandsInTheLineTheLoadReads)
+{
+    const std::string kbd = "startup_file=layout3.txt\nled_mode=led3.txt\nstatus_play_speed=0\n"
+                            "macro_speed=5\nv_drive=manual\ngame_mode=OFF\n";
+    const std::string app = "app_intro_msg=on\nsaveas_msg=off\nsave_msg=off\nsavelighting_msg=off\n"
+                            "savesettings_msg=off\nmultiplay_msg=off\nspeed_msg=off\ncopy_macro_msg=on\n"
+                            "reset_key_msg=off\nwindowscombo_msg=off\n";
+    struct Case
+    {
+        std::string file;
+        std::string before;
+        std::function<void(TFileService&)> edit;
+        std::string after;
+        std::function<bool(const TFileService&)> reloaded;
+    };
+    const Case cases[] = {
+        {"kbd_settings.txt", "# macro_speed: 0 turns playback off\n" + kbd,
+         [](TFileService& s) { s.SetMacroSpeed(0); },
+         "# macro_speed: 0 turns playback off\nstartup_file=layout3.txt\nled_mode=led3.txt\n"
+         "status_play_speed=0\nmacro_speed=0\nv_drive=manual\ngame_mode=OFF\n",
+         [](const TFileService& s) { return s.StateSettings().MacroSpeed == 0; }},
+        {"kbd_settings.txt", "my_game_mode=on\n" + kbd, [](TFileService& s) { s.SetGameMode(true); },
+         "my_game_mode=on\nstartup_file=layout3.txt\nled_mode=led3.txt\nstatus_play_speed=0\n"
+         "macro_speed=5\nv_drive=manual\ngame_mode=ON\n",
+         [](const TFileService& s) { return s.StateSettings().GameMode; }},
+        {"kbd_settings.txt", kbd + "MACRO_SPEED=7\n# end\n", [](TFileService& s) { s.SetMacroSpeed(2); },
+         kbd + "macro_speed=2\n# end\n",
+         [](const TFileService& s) { return s.StateSettings().MacroSpeed == 2; }},
+        {"app_settings.txt", "# save_msg=on hides the saved notice\n" + app,
+         [](TFileService& s) { s.SetSaveMsg(true); },
+         "# save_msg=on hides the saved notice\napp_intro_msg=on\nsaveas_msg=off\nsave_msg=on\n"
+         "savelighting_msg=off\nsavesettings_msg=off\nmultiplay_msg=off\nspeed_msg=off\n"
+         "copy_macro_msg=on\nreset_key_msg=off\nwindowscombo_msg=off\n",
+         [](const TFileService& s) { return s.AppSettings().SaveMsg; }},
+        {"app_settings.txt", app + "cust_color_10=[1][2][3]\ncust_color_1=[4][5][6]\n",
+         [](TFileService& s) { s.SetCustColor(0x0000FF, 1); },
+         app + "cust_color_10=[1][2][3]\ncust_color_1=[255][0][0]\n",
+         [](const TFileService& s) {
+             return s.AppSettings().CustColor1 == 0x0000FFu && s.AppSettings().CustColor10 == 0x030201u;
+         }},
+        {"app_settings.txt", app + "cust_color_1=[4][5][6]\ncust_color_1=[7][8][9]\n",
+         [](TFileService& s) { s.SetCustColor(0x0000FF, 1); },
+         app + "cust_color_1=[4][5][6]\ncust_color_1=[255][0][0]\n",
+         [](const TFileService& s) { return s.AppSettings().CustColor1 == 0x0000FFu; }},
+    };
+    const auto load = [](TFileService& service, const std::string& file, std::string& error) {
+        if (file == "kbd_settings.txt")
+            service.LoadKbdSettings(error);
+        else
+            service.LoadAppSettings(error);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        const fs::path path = tmp.write("settings/" + c.file, c.before);
+        TFileService edited;
+        std::string error;
+        load(edited, c.file, error);
+        ASSERT_EQ(error, "");
+        c.edit(edited);
+        if (c.file == "kbd_settings.txt")
+            edited.SaveKbdSettings(error);
+        else
+            edited.SaveAppSettings(error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(readBytes(path), c.after);
+        TFileService reopened;
+        load(reopened, c.file, error);
+        ASSERT_EQ(error, "");
+        EXPECT_TRUE(c.reloaded(reopened));
     }
     EXPECT_TRUE(dialogs.empty());
 }
