@@ -213,12 +213,12 @@ int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::str
             Name = name;
             return Folder.get() < 0 ? errno : 0;
         }
-        TFileDescriptor next(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (next.get() >= 0) {
+        TFileDescriptor next;
+        const int openError = OpenSubfolder(at, name, false, next);
+        if (openError == 0) {
             below.push_back(std::move(next));
             continue;
         }
-        const int openError = errno;
         if (openError != ELOOP && openError != ENOTDIR)
             return openError;
         if (const int linkError = ReadLinkAt(at, name, target))
@@ -243,6 +243,8 @@ int TRootFolder::ReadFile(const std::string& Path, std::string& Data) const
         ::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (file.get() < 0)
         return errno;
+    if (const int error = OnFolderMount(folder.get(), file.get()))
+        return error;
     return ReadOpenFile(file.get(), Data);
 }
 

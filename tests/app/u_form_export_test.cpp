@@ -358,7 +358,7 @@ TEST_F(ExportWindow, AKeyboardFileMountedInAReadOnlyFolderIsNotWritten)
     EXPECT_EQ(shown, (std::vector<std::string>{
                          "Export: The chosen folder already holds layout3.txt. Do you want to replace it?",
                          "Export: Error exporting layout file: Error saving file: " + exportDir() +
-                             "layout3.txt, The file is mounted from elsewhere and is not written in place"}));
+                             "layout3.txt, The file or a folder on its way is mounted from elsewhere"}));
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_EQ(entries(exportDir()), std::vector<std::string>{"layout3.txt"});
 }

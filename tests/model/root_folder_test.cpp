@@ -16,7 +16,9 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -277,6 +279,84 @@ TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
                          LandsOnVDrive(folder + "/new.txt") != onVDrive)
                     failures += folder + (onVDrive ? " not" : "") + " taken for the v-drive\n";
             }
+            return failures;
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        EXPECT_EQ(report.failures, "");
+    }
+}
+
+// Every name of the folder and below it, a file with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string& bytes = files[entry.path().lexically_relative(folder).string()];
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
+}
+
+// A folder or file of the user's mounted over one of the v-drive is not the v-drive's: a save, a
+// read, the log and its pruning all stop at it, and none of the user's files is read, written or
+// removed.
+TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
+{
+    // More files named as logs than the log keeps: a log written there would prune the oldest.
+    for (int i = 0; i < 120; ++i)
+        home.write("logs/20200101000000" + std::to_string(100 + i) + ".txt", Private);
+    home.write("layouts/layout3.txt", Private);
+    home.write("file.txt", Private);
+    fs::create_directories(at("Logs"));
+    const TStringList lines = {"[a]>[b]"};
+    struct Case
+    {
+        const char* name;
+        std::string source; // of the user's
+        std::string target; // of the v-drive
+        std::function<std::string()> act; // gives what went wrong
+    };
+    const Case cases[] = {
+        {"a save into a folder mounted over layouts", home.dir() + "layouts", at("layouts"),
+         [&]() -> std::string {
+             std::string error;
+             if (service.SaveTextFile(at("layouts/layout3.txt"), &lines, true, error))
+                 return "saved\n";
+             return error.ends_with("The file or a folder on its way is mounted from elsewhere") ? ""
+                                                                                                 : error + "\n";
+         }},
+        {"a read from a folder mounted over layouts", home.dir() + "layouts", at("layouts"),
+         [&]() -> std::string {
+             std::string data;
+             const int error = TFileService::ReadTextFile(at("layouts/layout3.txt"), data);
+             return error == feOtherMount && data.empty() ? "" : "read: " + data + "\n";
+         }},
+        {"a read of a file mounted over layout3.txt", home.dir() + "file.txt", at("layouts/layout3.txt"),
+         [&]() -> std::string {
+             std::string data;
+             const int error = TFileService::ReadTextFile(at("layouts/layout3.txt"), data);
+             return error == feOtherMount && data.empty() ? "" : "read: " + data + "\n";
+         }},
+        {"a log into a folder mounted over Logs", home.dir() + "logs", at("Logs"),
+         [&]() -> std::string {
+             LogException(std::runtime_error("x"), true, "logged");
+             return "";
+         }},
+    };
+    const std::map<std::string, std::string> users = FilesBelow(home.dir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+            const mounts::TBind bound(c.source, c.target);
+            if (bound.Error())
+                return "cannot bind " + c.source + "\n";
+            std::string failures = c.act();
+            if (FilesBelow(home.dir()) != users)
+                failures += "the user's files changed\n";
             return failures;
         });
         if (!report.permitted)
