@@ -299,3 +299,43 @@ TPlace TRootFolder::Holds(int Folder) const
         return TPlace::Off;
     return MountedFromBelow(FFolder.get(), rootId, folderId);
 }
+
+TFolderIdentity TRootFolder::Identity() const
+{
+    struct stat self
+    {};
+    bool top = false;
+    if (FError || ::fstat(FFolder.get(), &self) != 0 || AtMountTop(FFolder.get(), self, top) != 0)
+        return {};
+    return {true, self.st_dev, self.st_ino, top};
+}
+
+TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder)
+{
+    const TRootFolder root(Path);
+    if (!Root.Known)
+        return root.Holds(Folder);
+    struct stat folder
+    {};
+    if (::fstat(Folder, &folder) != 0)
+        return TPlace::CannotTell;
+    // The drive itself, wherever it is mounted now.
+    if (Root.MountTop)
+        return folder.st_dev == Root.Device ? TPlace::On : TPlace::Off;
+    const TFolderIdentity now = root.Identity();
+    if (now.Known && now.Device == Root.Device && now.Inode == Root.Inode)
+        return root.Holds(Folder);
+    struct stat identified
+    {};
+    identified.st_dev = static_cast<dev_t>(Root.Device);
+    identified.st_ino = static_cast<ino_t>(Root.Inode);
+    switch (ClimbTo(Folder, identified)) {
+    case TClimb::Met:
+        return TPlace::On;
+    case TClimb::Missed:
+        return folder.st_dev == Root.Device ? TPlace::CannotTell : TPlace::Off;
+    case TClimb::Failed:
+        break;
+    }
+    return TPlace::CannotTell;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "u_const.h"
 #include "u_file_io.h"
 
 #include <string>
@@ -47,6 +48,8 @@ public:
     // device alone: every folder of its file system counts. Elsewhere the mount table tells, and
     // where it cannot be read the answer is CannotTell. Nothing at this folder's path holds nothing.
     TPlace Holds(int Folder) const;
+    // The folder's identity; not Known when it did not open.
+    TFolderIdentity Identity() const;
 
 private:
     // The folder that holds the entry Path names, and the entry's name in it ("." for a path that
@@ -60,3 +63,10 @@ private:
     TFileDescriptor FFolder;
     int FError = 0;
 };
+
+// Whether the folder open at Folder is on the folder known by Root, which was at Path when Root
+// was taken, wherever that folder is now. Where Root was the top of a mount, by the device alone.
+// Otherwise as Holds tells while Path names that folder still; once it was moved or removed, by a
+// climb, and where that misses on Root's device, the answer is CannotTell: a mount of one of its
+// subfolders cannot be told then. Without a Root, as Holds tells of Path.
+TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder);
