@@ -5,10 +5,13 @@
 #include "u_file_io.h"
 #include "u_root_folder.h"
 #include "vdrive_test.h"
+#include "without_dac_override.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +23,35 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+
+namespace {
+
+// How statx answers in this process: as the kernel does, refused as a syscall filter refuses it, or
+// without a mount id, as a kernel before 5.8 answers.
+enum class TStatx
+{
+    Real,
+    Refused,
+    NoMountId,
+};
+std::atomic<TStatx> StatxNow = TStatx::Real;
+
+} // namespace
+
+// The C library's statx as this test program sees it, answering as StatxNow says.
+extern "C" int statx(int folder, const char* path, int flags, unsigned mask, struct statx* status) noexcept
+{
+    using TStatxCall = int (*)(int, const char*, int, unsigned, struct statx*);
+    static const auto next = reinterpret_cast<TStatxCall>(::dlsym(RTLD_NEXT, "statx"));
+    if (StatxNow == TStatx::Refused) {
+        errno = EPERM;
+        return -1;
+    }
+    const int result = next(folder, path, flags, mask, status);
+    if (result == 0 && StatxNow == TStatx::NoMountId)
+        status->stx_mask &= ~static_cast<unsigned>(STATX_MNT_ID);
+    return result;
+}
 
 namespace {
 
@@ -316,8 +348,8 @@ TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
     struct Case
     {
         const char* name;
-        std::string source; // of the user's
-        std::string target; // of the v-drive
+        std::string source;               // of the user's
+        std::string target;               // of the v-drive
         std::function<std::string()> act; // gives what went wrong
     };
     const Case cases[] = {
@@ -326,8 +358,9 @@ TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
              std::string error;
              if (service.SaveTextFile(at("layouts/layout3.txt"), &lines, true, error))
                  return "saved\n";
-             return error.ends_with("The file or a folder on its way is mounted from elsewhere") ? ""
-                                                                                                 : error + "\n";
+             return error.ends_with("The file or a folder on its way is mounted from elsewhere")
+                        ? ""
+                        : error + "\n";
          }},
         {"a read from a folder mounted over layouts", home.dir() + "layouts", at("layouts"),
          [&]() -> std::string {
@@ -520,6 +553,143 @@ TEST_F(RootFolder, HoldsTellsOnOffOrCannotTellWhateverTheMountTable)
         if (!report.permitted)
             GTEST_SKIP() << "a mount namespace of its own is not permitted here";
         EXPECT_EQ(report.failures, "");
+    }
+}
+
+// statx answering as Now says, for the life of the object.
+class TStatxAs
+{
+public:
+    explicit TStatxAs(TStatx Now) { StatxNow = Now; }
+    ~TStatxAs() { StatxNow = TStatx::Real; }
+    TStatxAs(const TStatxAs&) = delete;
+    TStatxAs& operator=(const TStatxAs&) = delete;
+};
+
+std::string PlaceOf(const TFolderIdentity& root, const std::string& path, const std::string& folder)
+{
+    const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (open.get() < 0)
+        return "cannot open " + folder;
+    return PlaceName(HoldsByIdentity(root, path, open.get()));
+}
+
+std::string PlaceOf(const TRootFolder& root, const std::string& folder)
+{
+    const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return open.get() < 0 ? "cannot open " + folder : PlaceName(root.Holds(open.get()));
+}
+
+std::string ErrorText(int error)
+{
+    return error ? FileErrorCode(error).message() : "done";
+}
+
+// Every step of the check of whether a folder is on the root, and of whether an entry is on its
+// folder's mount, that cannot read what it needs says so: never "off", never "the same mount". In
+// each case the folder asked about lies beside the root, on its device, so that an answer that
+// passes over what could not be read comes out as "off" or as a file read or written.
+TEST_F(RootFolder, EveryCheckThatCannotReadWhatItNeedsCannotTell)
+{
+    const TWithoutDacOverride unprivileged;
+    {
+        const std::string probe = home.dir() + "probe/";
+        fs::create_directories(probe);
+        fs::permissions(probe, fs::perms::owner_read | fs::perms::owner_exec);
+        const int fd = ::open((probe + "x").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+        }
+    }
+    const auto lock = [](const std::string& folder) { fs::permissions(folder, fs::perms::none); };
+    const std::string tellNot = "cannot tell";
+    const std::string unknownMount = FileErrorCode(feMountUnknown).message();
+    struct Case
+    {
+        const char* name;
+        // Given a folder holding "root/layouts/layout1.txt" and "beside"; gives the answer.
+        std::function<std::string(const std::string& base)> ask;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"a root that does not open",
+         [&](const std::string& base) {
+             lock(base + "root");
+             return PlaceOf(TRootFolder(base + "root"), base + "beside");
+         },
+         tellNot},
+        {"a climb from the folder that fails",
+         [&](const std::string& base) {
+             const TRootFolder root(base + "root");
+             const TFileDescriptor beside(
+                 ::open((base + "beside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+             lock(base + "beside");
+             return PlaceName(root.Holds(beside.get()));
+         },
+         tellNot},
+        {"a check of the root's parent that fails",
+         [&](const std::string& base) {
+             const TRootFolder root(base + "root");
+             lock(base + "root");
+             return PlaceOf(root, base + "beside");
+         },
+         tellNot},
+        {"no mount id: statx refused",
+         [&](const std::string& base) {
+             const TStatxAs refused(TStatx::Refused);
+             return PlaceOf(TRootFolder(base + "root"), base + "beside");
+         },
+         tellNot},
+        {"no mount id: none in statx's answer",
+         [&](const std::string& base) {
+             const TStatxAs without(TStatx::NoMountId);
+             return PlaceOf(TRootFolder(base + "root"), base + "beside");
+         },
+         tellNot},
+        {"the root moved since its identity was taken",
+         [&](const std::string& base) {
+             const TFolderIdentity identity = TRootFolder(base + "root").Identity();
+             fs::rename(base + "root", base + "moved");
+             return PlaceOf(identity, base + "root", base + "beside");
+         },
+         tellNot},
+        {"the root moved, and a climb from the folder that fails",
+         [&](const std::string& base) {
+             const TFolderIdentity identity = TRootFolder(base + "root").Identity();
+             fs::rename(base + "root", base + "moved");
+             const TFileDescriptor beside(
+                 ::open((base + "beside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+             lock(base + "beside");
+             return PlaceName(HoldsByIdentity(identity, base + "root", beside.get()));
+         },
+         tellNot},
+        {"a walk whose mount ids cannot be read",
+         [&](const std::string& base) {
+             const TStatxAs refused(TStatx::Refused);
+             std::string data;
+             const int error = TRootFolder(base + "root").ReadFile("layouts/layout1.txt", data);
+             return ErrorText(error) + data;
+         },
+         unknownMount},
+        {"a write in place whose mount ids cannot be read",
+         [&](const std::string& base) {
+             const std::string layouts = base + "root/layouts";
+             fs::permissions(layouts, fs::perms::owner_read | fs::perms::owner_exec);
+             const TFileDescriptor folder(::open(layouts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             const TStatxAs refused(TStatx::Refused);
+             const std::string error = ErrorText(ReplaceInFolder(folder.get(), "layout1.txt", "[c]>[d]\n"));
+             return error + VDriveTest::readBytes(layouts + "/layout1.txt");
+         },
+         unknownMount + "[a]>[b]\n"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = home.dir() + std::to_string(++number) + "/";
+        fs::create_directories(base + "beside");
+        home.write(std::to_string(number) + "/root/layouts/layout1.txt", "[a]>[b]\n");
+        EXPECT_EQ(c.ask(base), c.answer);
     }
 }
 

@@ -384,8 +384,8 @@ TEST_F(ReadOnlyFolder, AFileMountedOverTheEntryIsNotWrittenInPlace)
         std::string failures;
         if (service.SaveTextFile(target, &lines, true, error))
             failures += "saved\n";
-        if (error != "Error saving file: " + target +
-                         ", The file or a folder on its way is mounted from elsewhere")
+        if (error !=
+            "Error saving file: " + target + ", The file or a folder on its way is mounted from elsewhere")
             failures += "error: " + error + "\n";
         if (readBytes(user) != mine)
             failures += "the user's file changed\n";
