@@ -312,9 +312,8 @@ TFolderIdentity TRootFolder::Identity() const
 
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder)
 {
-    const TRootFolder root(Path);
     if (!Root.Known)
-        return root.Holds(Folder);
+        return TRootFolder(Path).Holds(Folder);
     struct stat folder
     {};
     if (::fstat(Folder, &folder) != 0)
@@ -322,6 +321,7 @@ TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int
     // The drive itself, wherever it is mounted now.
     if (Root.MountTop)
         return folder.st_dev == Root.Device ? TPlace::On : TPlace::Off;
+    const TRootFolder root(Path);
     const TFolderIdentity now = root.Identity();
     if (now.Known && now.Device == Root.Device && now.Inode == Root.Inode)
         return root.Holds(Folder);
