@@ -1,6 +1,7 @@
 // The v-drive's folder as the one way to its files: links are followed only beneath it, a folder
-// swapped for a link while the files are read or saved leads nowhere outside, and a folder reached
-// through another mount of the v-drive is known as the v-drive.
+// swapped for a link while the files are read or saved leads nowhere outside, nothing is reached
+// through a mount below it, and a folder reached through another mount of the v-drive is known as the
+// v-drive.
 #include "own_mount_namespace.h"
 #include "u_file_io.h"
 #include "u_root_folder.h"
