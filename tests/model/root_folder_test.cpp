@@ -557,6 +557,46 @@ TEST_F(RootFolder, HoldsTellsOnOffOrCannotTellWhateverTheMountTable)
     }
 }
 
+// Every drive a scan finds counts, each with its own answer: with the detected drive a file system of
+// its own that knows nothing of the folder, a second keyboard's drive found at the next name decides,
+// and where it cannot tell (no mount table to tell a bind of one of its folders), neither can the
+// check.
+TEST_F(RootFolder, EveryDriveAScanFindsAnswersForItself)
+{
+    const std::string space = home.dir() + "scan/";
+    const std::string media = space + "media/";
+    const std::string detected = media + "QV NYXA RGB/";
+    const std::string second = media + "QV NYXA RGB1/";
+    const std::string bound = space + "bound";
+    for (const std::string& folder : {detected, second + "layouts/", bound, space + "user", space + "app"})
+        fs::create_directories(folder);
+    home.write("scan/media/QV NYXA RGB1/firmware/version.txt", "KBD Firmware: 1.0.1\n");
+    const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+        THeld held;
+        std::string failures = Tmpfs(detected, {"firmware"})(held);
+        std::ofstream(detected + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        InitializeModule(space + "app/", {media});
+        if (Config().VDriveRoot != detected)
+            return "the drive is not detected\n";
+        failures += Bind(second + "layouts", bound)(held) + Tmpfs("/proc")(held);
+        const std::pair<std::string, TPlace> folders[] = {
+            {second + "layouts", TPlace::On},
+            {bound, TPlace::CannotTell},
+            {space + "user", TPlace::Off},
+        };
+        for (const auto& [folder, place] : folders) {
+            const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const TPlace told = TFileService::FolderOnVDrive(open.get());
+            if (told != place)
+                failures += folder + ": " + PlaceName(told) + ", not " + PlaceName(place) + "\n";
+        }
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(report.failures, "");
+}
+
 // statx answering as Now says, for the life of the object.
 class TStatxAs
 {
