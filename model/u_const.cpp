@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "u_curl_library.h"
+#include "u_root_folder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -567,22 +568,28 @@ void InitializeModule(const std::string& appDir, const std::vector<std::string>&
         SetVDrivePaths();
 }
 
+std::vector<std::string> FoundVDrives()
+{
+    std::vector<std::string> found;
+    for (const std::string& parent : Config().VolumeParents)
+        for (const std::string& candidate : VolumeCandidates(parent))
+            if (IsFolder(candidate + "firmware/") && EntryExists(candidate + "firmware/version.txt"))
+                found.push_back(candidate);
+    return found;
+}
+
 bool DetectVDrive()
 {
     TConfig& config = Config();
     if (IsFolder(config.AppDir + "firmware/"))
         return false;
     config.NotOnVDrive = true;
-    for (const std::string& parent : config.VolumeParents) {
-        for (const std::string& candidate : VolumeCandidates(parent)) {
-            if (IsFolder(candidate + "firmware/") && EntryExists(candidate + "firmware/version.txt")) {
-                config.VDriveRoot = candidate;
-                SetVDrivePaths();
-                return true;
-            }
-        }
-    }
-    return false;
+    const std::vector<std::string> found = FoundVDrives();
+    if (found.empty())
+        return false;
+    config.VDriveRoot = found.front();
+    SetVDrivePaths();
+    return true;
 }
 
 void SetVDrivePaths()
@@ -595,6 +602,7 @@ void SetVDrivePaths()
     config.DebugOn = EntryExists(config.VDriveRoot + "debug.on");
     config.DebugFirmOn = EntryExists(config.VDriveRoot + "debug_firm.on");
     config.DevModeOn = EntryExists(config.VDriveRoot + "devmode.on");
+    config.VDriveIdentity = TRootFolder(config.VDriveRoot).Identity();
 }
 
 void AddCustomButton(TCustomButtons& buttons, const std::string& caption, std::int32_t width,

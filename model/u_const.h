@@ -213,11 +213,23 @@ std::string GetUrlText(const TCurlLibrary& library, const std::string& url, std:
                        const TUrlLimits& limits = {}, const std::atomic<bool>* cancel = nullptr);
 std::string GetDesktopDir();
 
+// What tells a folder apart whatever path it has later: its device and inode, and whether it is
+// the top of a mount, as the keyboard's drive is, which every folder of its device belongs to.
+struct TFolderIdentity
+{
+    bool Known = false; // false when the folder did not open
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool MountTop = false;
+};
+
 // The configuration root, its folders and marker files, and the values the windows share.
 struct TConfig
 {
     std::string AppDir;
     std::string VDriveRoot;
+    // VDriveRoot's, taken when it was set.
+    TFolderIdentity VDriveIdentity;
     std::string LayoutsDir;
     std::string LightingDir;
     std::string SettingsDir;
@@ -252,5 +264,8 @@ void InitializeModule(const std::string& appDir, const std::vector<std::string>&
 // set from it in one step; otherwise all of them stay as they were, so that the paths always lie in
 // the root, and a file of the v-drive is reached through the v-drive's folder whatever a scan found.
 bool DetectVDrive();
-// The folder paths and marker flags from VDriveRoot.
+// The folder paths, marker flags and the root's identity from VDriveRoot.
 void SetVDrivePaths();
+// Every folder that a scan for the keyboard's volume finds now, in the order the scan looks at them:
+// a keyboard plugged in again, or a second one, is found under another name until a rescan.
+std::vector<std::string> FoundVDrives();

@@ -44,7 +44,9 @@ public:
         case feOtherNames:
             return "The file has more than one name and is not written in place";
         case feOtherMount:
-            return "The file is mounted from elsewhere and is not written in place";
+            return "The file or a folder on its way is mounted from elsewhere";
+        case feMountUnknown:
+            return "It cannot be told whether the file is the folder's own";
         default:
             return std::generic_category().message(code);
         }
@@ -152,15 +154,6 @@ int SyncFolder(int folder)
     return 0;
 }
 
-// Whether the file open at fd was reached through the mount of the folder open at folder; false
-// when that cannot be told.
-bool OnFolderMount(int folder, int fd)
-{
-    std::uint64_t folderMount = 0;
-    std::uint64_t fileMount = 0;
-    return MountIdOf(folder, folderMount) == 0 && MountIdOf(fd, fileMount) == 0 && folderMount == fileMount;
-}
-
 // Moves the file tempName of the folder to name, unless an entry of that name is there: EEXIST, and
 // that entry stays as it is.
 int NameWithoutReplacing(int folder, const std::string& tempName, const std::string& name)
@@ -195,8 +188,8 @@ int WriteInPlace(int folder, const std::string& name, const std::string& data)
         return errno;
     if (!S_ISREG(entry.st_mode))
         return feNotRegularFile;
-    if (!OnFolderMount(folder, file.get()))
-        return feOtherMount;
+    if (const int error = OnFolderMount(folder, file.get()))
+        return error;
     if (entry.st_nlink != 1)
         return feOtherNames;
     if (::ftruncate(file.get(), 0) != 0)
@@ -333,13 +326,26 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target)
     return 0;
 }
 
+int OnFolderMount(int Folder, int Entry)
+{
+    std::uint64_t folderMount = 0;
+    std::uint64_t entryMount = 0;
+    if (MountIdOf(Folder, folderMount) != 0 || MountIdOf(Entry, entryMount) != 0)
+        return feMountUnknown;
+    return folderMount == entryMount ? 0 : feOtherMount;
+}
+
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)
 {
     if (Create && ::mkdirat(Folder, Name.c_str(), 0777) != 0 && errno != EEXIST)
         return errno;
-    Subfolder =
-        TFileDescriptor(::openat(Folder, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    return Subfolder.get() < 0 ? errno : 0;
+    TFileDescriptor opened(::openat(Folder, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (opened.get() < 0)
+        return errno;
+    if (const int error = OnFolderMount(Folder, opened.get()))
+        return error;
+    Subfolder = std::move(opened);
+    return 0;
 }
 
 int ListFolder(int Folder, std::vector<std::string>& Names)

@@ -23,6 +23,7 @@ enum TFileError : int
     feNotText,
     feOtherNames,
     feOtherMount,
+    feMountUnknown,
 };
 
 std::error_code FileErrorCode(int Error);
@@ -55,8 +56,8 @@ int ReadOpenFile(int Fd, std::string& Data);
 // Writes Data as the entry Name of the folder open at Folder so that the entry is always either the
 // old or the new one: into a temporary file beside it, renamed over it once complete. An entry that
 // is a link is replaced by the file, never followed. Where the folder takes no new file but the
-// entry is a writable regular file with no other name and no mount of its own, the file is written
-// in place instead.
+// entry is a writable regular file with no other name, on the folder's mount (OnFolderMount), the
+// file is written in place instead.
 int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data);
 
 // Creates the entry Name of the folder open at Folder holding Data, which appears under that name
@@ -71,8 +72,13 @@ bool EntryExists(int Folder, const std::string& Name);
 // another error.
 int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 
-// Opens the folder Name of the folder open at Folder, never a link of that name; when Create is set
-// a missing one is made first.
+// Whether the entry open at Entry was reached through the mount of the folder open at Folder, as
+// every entry reached from a folder must be: 0, feOtherMount when it lies on another mount, or
+// feMountUnknown when a mount cannot be told.
+int OnFolderMount(int Folder, int Entry);
+
+// Opens the folder Name of the folder open at Folder, never a link of that name nor a folder on
+// another mount (OnFolderMount); when Create is set a missing one is made first.
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder);
 
 // The names in the folder open at Folder, "." and ".." left out.

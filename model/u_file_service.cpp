@@ -294,8 +294,20 @@ TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<T
 
 TPlace TFileService::FolderOnVDrive(int Folder)
 {
-    const std::string& root = Config().VDriveRoot;
-    return root.empty() ? TPlace::Off : TRootFolder(root).Holds(Folder);
+    const TConfig& config = Config();
+    // The drive detected, wherever it is mounted now, and every drive a scan would find now: the
+    // same keyboard plugged in again, or a second one, before a rescan. Any of them that cannot tell
+    // makes the answer CannotTell, unless another one knows the folder for its own.
+    TPlace place = config.VDriveRoot.empty()
+                       ? TPlace::Off
+                       : HoldsByIdentity(config.VDriveIdentity, config.VDriveRoot, Folder);
+    for (const std::string& drive : FoundVDrives()) {
+        if (place == TPlace::On)
+            break;
+        if (const TPlace found = TRootFolder(drive).Holds(Folder); found != TPlace::Off)
+            place = found;
+    }
+    return place;
 }
 
 void TFileService::RemoveStaleTempFiles()

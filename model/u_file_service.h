@@ -109,8 +109,9 @@ public:
     // does not open sets Error.
     TExportResult ExportFiles(const std::string& Folder, std::vector<TExportFile>& Files,
                               const TReplaceQuestion& AskReplace, std::string& Error);
-    // Whether the folder open at Folder is the v-drive's folder or lies below it, by whatever mount
-    // or link it was reached, as TRootFolder::Holds tells.
+    // Whether the folder open at Folder is on a keyboard's drive, by whatever mount or link it was
+    // reached: on the drive detected, known by its identity whatever path it has now, or on any
+    // drive a scan would find now (FoundVDrives).
     static TPlace FolderOnVDrive(int Folder);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.

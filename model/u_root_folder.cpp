@@ -213,12 +213,12 @@ int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::str
             Name = name;
             return Folder.get() < 0 ? errno : 0;
         }
-        TFileDescriptor next(::openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (next.get() >= 0) {
+        TFileDescriptor next;
+        const int openError = OpenSubfolder(at, name, false, next);
+        if (openError == 0) {
             below.push_back(std::move(next));
             continue;
         }
-        const int openError = errno;
         if (openError != ELOOP && openError != ENOTDIR)
             return openError;
         if (const int linkError = ReadLinkAt(at, name, target))
@@ -243,6 +243,8 @@ int TRootFolder::ReadFile(const std::string& Path, std::string& Data) const
         ::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
     if (file.get() < 0)
         return errno;
+    if (const int error = OnFolderMount(folder.get(), file.get()))
+        return error;
     return ReadOpenFile(file.get(), Data);
 }
 
@@ -296,4 +298,44 @@ TPlace TRootFolder::Holds(int Folder) const
     if (rootId == folderId)
         return TPlace::Off;
     return MountedFromBelow(FFolder.get(), rootId, folderId);
+}
+
+TFolderIdentity TRootFolder::Identity() const
+{
+    struct stat self
+    {};
+    bool top = false;
+    if (FError || ::fstat(FFolder.get(), &self) != 0 || AtMountTop(FFolder.get(), self, top) != 0)
+        return {};
+    return {true, self.st_dev, self.st_ino, top};
+}
+
+TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder)
+{
+    if (!Root.Known)
+        return TRootFolder(Path).Holds(Folder);
+    struct stat folder
+    {};
+    if (::fstat(Folder, &folder) != 0)
+        return TPlace::CannotTell;
+    // The drive itself, wherever it is mounted now.
+    if (Root.MountTop)
+        return folder.st_dev == Root.Device ? TPlace::On : TPlace::Off;
+    const TRootFolder root(Path);
+    const TFolderIdentity now = root.Identity();
+    if (now.Known && now.Device == Root.Device && now.Inode == Root.Inode)
+        return root.Holds(Folder);
+    struct stat identified
+    {};
+    identified.st_dev = static_cast<dev_t>(Root.Device);
+    identified.st_ino = static_cast<ino_t>(Root.Inode);
+    switch (ClimbTo(Folder, identified)) {
+    case TClimb::Met:
+        return TPlace::On;
+    case TClimb::Missed:
+        return folder.st_dev == Root.Device ? TPlace::CannotTell : TPlace::Off;
+    case TClimb::Failed:
+        break;
+    }
+    return TPlace::CannotTell;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "u_const.h"
 #include "u_file_io.h"
 
 #include <string>
@@ -16,7 +17,9 @@ enum class TPlace
 
 // A folder held open for one task, with every entry below it reached through that handle: a path
 // is walked one name at a time without letting the system follow a link; a link is read and
-// followed here, and only while it stays beneath the folder. Whatever the folders below turn into
+// followed here, and only while it stays beneath the folder. Every folder and file reached lies on
+// the folder's own mount, as each step checks (OnFolderMount): what another mount shows there fails
+// the operation before anything is read, written or removed. Whatever the folders below turn into
 // meanwhile, nothing outside is read, written, created or removed.
 // A path given to it is relative to the folder, or absolute and beginning with the folder's own
 // path (as given or with its links resolved); an absolute link is taken the same way, so a link
@@ -45,6 +48,8 @@ public:
     // device alone: every folder of its file system counts. Elsewhere the mount table tells, and
     // where it cannot be read the answer is CannotTell. Nothing at this folder's path holds nothing.
     TPlace Holds(int Folder) const;
+    // The folder's identity; not Known when it did not open.
+    TFolderIdentity Identity() const;
 
 private:
     // The folder that holds the entry Path names, and the entry's name in it ("." for a path that
@@ -58,3 +63,10 @@ private:
     TFileDescriptor FFolder;
     int FError = 0;
 };
+
+// Whether the folder open at Folder is on the folder known by Root, which was at Path when Root
+// was taken, wherever that folder is now. Where Root was the top of a mount, by the device alone.
+// Otherwise as Holds tells while Path names that folder still; once it was moved or removed, by a
+// climb, and where that misses on Root's device, the answer is CannotTell: a mount of one of its
+// subfolders cannot be told then. Without a Root, as Holds tells of Path.
+TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder);

@@ -25,40 +25,41 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Makes a folder read-only for the life of the object: a read-only bind mount for root, whom file
-// permissions do not stop, and the permissions for everyone else.
-class ReadOnlyFolder
+// Makes a v-drive read-only for the life of the object: a read-only bind mount of the whole drive for
+// root, whom file permissions do not stop (a mount of one of its folders would be no folder of the
+// drive's), and the permissions of its layouts folder for everyone else.
+class ReadOnlyDrive
 {
 public:
-    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder)
+    explicit ReadOnlyDrive(const std::string& drive) : m_drive(drive)
     {
         if (geteuid() != 0) {
-            chmod(folder.c_str(), 0555);
+            chmod((drive + "layouts").c_str(), 0555);
             return;
         }
-        if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        if (mount(drive.c_str(), drive.c_str(), nullptr, MS_BIND, nullptr) != 0) {
             m_error =
-                std::string("a read-only folder needs a bind mount, not permitted here: ") + strerror(errno);
+                std::string("a read-only drive needs a bind mount, not permitted here: ") + strerror(errno);
             return;
         }
         m_mounted = true;
-        if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        if (mount(nullptr, drive.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
             m_error = std::string("a read-only remount is not permitted here: ") + strerror(errno);
     }
-    ~ReadOnlyFolder()
+    ~ReadOnlyDrive()
     {
         if (m_mounted)
-            umount2(m_folder.c_str(), MNT_DETACH);
+            umount2(m_drive.c_str(), MNT_DETACH);
         else
-            chmod(m_folder.c_str(), 0755);
+            chmod((m_drive + "layouts").c_str(), 0755);
     }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    ReadOnlyDrive(const ReadOnlyDrive&) = delete;
+    ReadOnlyDrive& operator=(const ReadOnlyDrive&) = delete;
 
     const std::string& error() const { return m_error; }
 
 private:
-    std::string m_folder;
+    std::string m_drive;
     std::string m_error;
     bool m_mounted = false;
 };
@@ -276,7 +277,7 @@ TEST_F(Profiles, AScanThatFindsTheVDriveElsewhereTakesTheProfileAlong)
 TEST_F(Profiles, AFailedWriteShowsBothErrorsAndKeepsTheOldFile)
 {
     remapQToW();
-    ReadOnlyFolder readOnly(drive() + "layouts");
+    ReadOnlyDrive readOnly(drive());
     if (!readOnly.error().empty())
         GTEST_SKIP() << readOnly.error();
     answer("OK");

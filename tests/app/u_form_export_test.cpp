@@ -361,6 +361,47 @@ TEST_F(ExportWindow, AMountOfTheVDriveIsRefusedWhateverTheMountTable)
                                             });
 }
 
+// "On the keyboard's drive" holds wherever the keyboard's drive is now: a keyboard plugged in again
+// under the next name before a rescan, and the drive detected mounted at a second place after its
+// first path is gone, are refused and keep their files byte for byte; a folder of the user's beside a
+// v-drive that is a plain folder takes the export.
+TEST_F(ExportWindow, AKeyboardsDriveIsRefusedWhereverItIsMountedNow)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    const std::string refused = "Export: An export cannot be written onto the keyboard's v-Drive. Please "
+                                "choose a folder on your computer.";
+    struct Case
+    {
+        const char* name;
+        vdrivescenes::TDriveNow now;
+        bool intoKeyboard; // into the drive's layouts, else into a folder of the user's
+        std::string box;
+    };
+    const Case cases[] = {
+        {"a folder of the user's, the drive where it was", vdrivescenes::TDriveNow::InPlace, false,
+         "Export: Files exported successfully!"},
+        {"the keyboard plugged in again at the next name", vdrivescenes::TDriveNow::Replugged, true, refused},
+        {"the drive mounted elsewhere, its first path gone", vdrivescenes::TDriveNow::MountedElsewhere, true,
+         refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(exportDir());
+        fs::create_directories(exportDir());
+        const vdrivescenes::TMovedDrive drive(c.now, mounts(), tmp.dir() + "scene/",
+                                              [this](const std::string& name) { writeDrive(name); });
+        ASSERT_EQ(drive.Error(), "");
+        const std::map<std::string, std::string> keyboard = vdrivescenes::FilesBelow(drive.Keyboard());
+        shown.clear();
+        exportInto("lblBoth", c.intoKeyboard ? drive.Keyboard() + "layouts/" : exportDir(), {"OK"});
+        EXPECT_EQ(shown, std::vector<std::string>{c.box});
+        EXPECT_EQ(vdrivescenes::FilesBelow(drive.Keyboard()), keyboard);
+        const std::vector<std::string> written = {"layout3.txt", "led3.txt"};
+        EXPECT_EQ(entries(exportDir()), c.intoKeyboard ? std::vector<std::string>() : written);
+    }
+}
+
 // In a folder that takes no new file, an entry that is the keyboard's own file mounted there is
 // neither written in place nor replaced: the export fails and the keyboard's file stays as it was.
 TEST_F(ExportWindow, AKeyboardFileMountedInAReadOnlyFolderIsNotWritten)
@@ -385,7 +426,7 @@ TEST_F(ExportWindow, AKeyboardFileMountedInAReadOnlyFolderIsNotWritten)
     EXPECT_EQ(shown, (std::vector<std::string>{
                          "Export: The chosen folder already holds layout3.txt. Do you want to replace it?",
                          "Export: Error exporting layout file: Error saving file: " + exportDir() +
-                             "layout3.txt, The file is mounted from elsewhere and is not written in place"}));
+                             "layout3.txt, The file or a folder on its way is mounted from elsewhere"}));
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_EQ(entries(exportDir()), std::vector<std::string>{"layout3.txt"});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "own_mount_namespace.h"
+#include "u_const.h"
 #include "u_file_io.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,93 @@ private:
     std::unique_ptr<mounts::TTmpfs> m_drive;
     std::unique_ptr<mounts::TCrowd> m_crowd;
     std::unique_ptr<mounts::TTmpfs> m_proc;
+    std::string m_error;
+};
+
+// Where the keyboard's drive is by the time a file is written, after the application detected it.
+enum class TDriveNow
+{
+    // Detected as a plain folder, and still there.
+    InPlace,
+    // Detected as a plain folder, then gone, and a keyboard's drive, a file system of its own,
+    // plugged in at the next name ("QV NYXA RGB1") before a rescan.
+    Replugged,
+    // Detected as a file system of its own, then mounted at a second place as well and gone from
+    // its first.
+    MountedElsewhere,
+};
+
+// A keyboard's drive detected at Mounts (the folder the search looks in) and then moved as Now
+// says, in the calling thread's own mount namespace; undone when the object ends. WriteDrive(Name)
+// writes a keyboard's files into the folder Name of Mounts; Scratch is an empty folder for the
+// scene's own mounts.
+class TMovedDrive
+{
+public:
+    TMovedDrive(TDriveNow Now, const std::string& Mounts, const std::string& Scratch,
+                const std::function<void(const std::string& Name)>& WriteDrive)
+    {
+        namespace fs = std::filesystem;
+        const std::string label = VDriveLabel;
+        const std::string first = Mounts + label + "/";
+        fs::create_directories(Scratch);
+        WriteDrive(label);
+        if (Now == TDriveNow::MountedElsewhere) {
+            const std::string aside = Scratch + "aside";
+            fs::copy(first, aside, fs::copy_options::recursive);
+            m_first = std::make_unique<mounts::TTmpfs>(first);
+            if (m_first->Error()) {
+                m_error = "cannot mount a tmpfs at the drive";
+                return;
+            }
+            fs::copy(aside, first, fs::copy_options::recursive);
+        }
+        if (!DetectVDrive() || Config().VDriveRoot != first) {
+            m_error = "the drive is not detected";
+            return;
+        }
+        switch (Now) {
+        case TDriveNow::InPlace:
+            m_keyboard = first;
+            break;
+        case TDriveNow::Replugged: {
+            m_keyboard = Mounts + label + "1/";
+            fs::remove_all(first);
+            fs::create_directories(m_keyboard);
+            m_next = std::make_unique<mounts::TTmpfs>(m_keyboard);
+            if (m_next->Error()) {
+                m_error = "cannot mount a tmpfs at the next name";
+                return;
+            }
+            WriteDrive(label + "1");
+            break;
+        }
+        case TDriveNow::MountedElsewhere:
+            m_keyboard = Scratch + "elsewhere/";
+            fs::create_directories(m_keyboard);
+            m_elsewhere = std::make_unique<mounts::TBind>(first, m_keyboard);
+            // What lies under the first mount goes too: nothing is left at that path.
+            std::error_code removed;
+            if (m_elsewhere->Error() || ::umount2(first.c_str(), MNT_DETACH) != 0 ||
+                fs::remove_all(first, removed) == 0 || removed) {
+                m_error = "cannot move the drive";
+                return;
+            }
+            break;
+        }
+    }
+
+    // Empty when the drive is where the scene puts it, else what failed.
+    const std::string& Error() const { return m_error; }
+    // The folder that shows the keyboard's files now.
+    const std::string& Keyboard() const { return m_keyboard; }
+
+private:
+    // Undone in the reverse order.
+    std::unique_ptr<mounts::TTmpfs> m_first;
+    std::unique_ptr<mounts::TTmpfs> m_next;
+    std::unique_ptr<mounts::TBind> m_elsewhere;
+    std::string m_keyboard;
     std::string m_error;
 };
 

@@ -30,11 +30,11 @@ TFields FieldsOf(const std::vector<TMountEntry>& mounts)
 }
 
 // Lines cut between two reads, lines that are no mount, a line longer than any mount's and paths
-// with escaped blanks, tabs, line ends and backslashes, in a table past the size of any v-drive
-// file, its last line without a line end.
+// with escaped blanks, tabs, line ends and backslashes, at the end of a field too, in a table past
+// the size of any v-drive file, its last line without a line end.
 TEST(MountTable, FindsTheMountsAskedForAnywhereInATableOfAnySize)
 {
-    const std::vector<std::uint64_t> asked = {7, 8, 9, 10, 11};
+    const std::vector<std::uint64_t> asked = {7, 8, 9, 10, 11, 12, 13};
     std::string table;
     // Fills with mounts not asked for up to a few bytes before offset.
     const auto fillTo = [&table](std::size_t offset) {
@@ -54,6 +54,9 @@ TEST(MountTable, FindsTheMountsAskedForAnywhereInATableOfAnySize)
     table += Line("8", "/", "/mnt/with\\040blank");
     table += Line("9", "/", "/mnt/" + std::string(300 * 1024, 'l'));
     table += Line("10", "/sub", "/mnt/after\\134a\\040long\\040line");
+    // An escape that ends a field, and one cut short there.
+    table += Line("12", "/ends\\040", "/mnt/ends\\134");
+    table += Line("13", "/cut\\04", "/mnt/cut\\0");
     fillTo(MaxFileSize + 65536);
     table += Line("11", "/", "/last");
     table.pop_back();
@@ -66,6 +69,8 @@ TEST(MountTable, FindsTheMountsAskedForAnywhereInATableOfAnySize)
     EXPECT_EQ(FieldsOf(found), (TFields{{7, "/a b\tc\nd\\e\\040f", "/mnt/x"},
                                         {8, "/", "/mnt/with blank"},
                                         {10, "/sub", "/mnt/after\\a long line"},
+                                        {12, "/ends ", "/mnt/ends\\"},
+                                        {13, "/cut\\04", "/mnt/cut\\0"},
                                         {11, "/", "/last"}}));
 
     // Only a regular file is read: a FIFO would hold the window.

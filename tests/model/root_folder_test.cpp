@@ -1,14 +1,18 @@
 // The v-drive's folder as the one way to its files: links are followed only beneath it, a folder
-// swapped for a link while the files are read or saved leads nowhere outside, and a folder reached
-// through another mount of the v-drive is known as the v-drive.
+// swapped for a link while the files are read or saved leads nowhere outside, nothing is reached
+// through a mount below it, and a folder reached through another mount of the v-drive is known as the
+// v-drive.
 #include "own_mount_namespace.h"
 #include "u_file_io.h"
 #include "u_root_folder.h"
 #include "vdrive_test.h"
+#include "without_dac_override.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +20,39 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
+#include <stdexcept>
 #include <thread>
+
+namespace {
+
+// How statx answers in this process: as the kernel does, refused as a syscall filter refuses it, or
+// without a mount id, as a kernel before 5.8 answers.
+enum class TStatx
+{
+    Real,
+    Refused,
+    NoMountId,
+};
+std::atomic<TStatx> StatxNow = TStatx::Real;
+
+} // namespace
+
+// The C library's statx as this test program sees it, answering as StatxNow says.
+extern "C" int statx(int folder, const char* path, int flags, unsigned mask, struct statx* status) noexcept
+{
+    using TStatxCall = int (*)(int, const char*, int, unsigned, struct statx*);
+    static const auto next = reinterpret_cast<TStatxCall>(::dlsym(RTLD_NEXT, "statx"));
+    if (StatxNow == TStatx::Refused) {
+        errno = EPERM;
+        return -1;
+    }
+    const int result = next(folder, path, flags, mask, status);
+    if (result == 0 && StatxNow == TStatx::NoMountId)
+        status->stx_mask &= ~static_cast<unsigned>(STATX_MNT_ID);
+    return result;
+}
 
 namespace {
 
@@ -285,6 +320,85 @@ TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
     }
 }
 
+// Every name of the folder and below it, a file with its bytes.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string& bytes = files[entry.path().lexically_relative(folder).string()];
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    return files;
+}
+
+// A folder or file of the user's mounted over one of the v-drive is not the v-drive's: a save, a
+// read, the log and its pruning all stop at it, and none of the user's files is read, written or
+// removed.
+TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
+{
+    // More files named as logs than the log keeps: a log written there would prune the oldest.
+    for (int i = 0; i < 120; ++i)
+        home.write("logs/20200101000000" + std::to_string(100 + i) + ".txt", Private);
+    home.write("layouts/layout3.txt", Private);
+    home.write("file.txt", Private);
+    fs::create_directories(at("Logs"));
+    const TStringList lines = {"[a]>[b]"};
+    struct Case
+    {
+        const char* name;
+        std::string source;               // of the user's
+        std::string target;               // of the v-drive
+        std::function<std::string()> act; // gives what went wrong
+    };
+    const Case cases[] = {
+        {"a save into a folder mounted over layouts", home.dir() + "layouts", at("layouts"),
+         [&]() -> std::string {
+             std::string error;
+             if (service.SaveTextFile(at("layouts/layout3.txt"), &lines, true, error))
+                 return "saved\n";
+             return error.ends_with("The file or a folder on its way is mounted from elsewhere")
+                        ? ""
+                        : error + "\n";
+         }},
+        {"a read from a folder mounted over layouts", home.dir() + "layouts", at("layouts"),
+         [&]() -> std::string {
+             std::string data;
+             const int error = TFileService::ReadTextFile(at("layouts/layout3.txt"), data);
+             return error == feOtherMount && data.empty() ? "" : "read: " + data + "\n";
+         }},
+        {"a read of a file mounted over layout3.txt", home.dir() + "file.txt", at("layouts/layout3.txt"),
+         [&]() -> std::string {
+             std::string data;
+             const int error = TFileService::ReadTextFile(at("layouts/layout3.txt"), data);
+             return error == feOtherMount && data.empty() ? "" : "read: " + data + "\n";
+         }},
+        {"a log into a folder mounted over Logs", home.dir() + "logs", at("Logs"),
+         [&]() -> std::string {
+             LogException(std::runtime_error("x"), true, "logged");
+             return "";
+         }},
+    };
+    const std::map<std::string, std::string> users = FilesBelow(home.dir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+            const mounts::TBind bound(c.source, c.target);
+            if (bound.Error())
+                return "cannot bind " + c.source + "\n";
+            std::string failures = c.act();
+            if (FilesBelow(home.dir()) != users)
+                failures += "the user's files changed\n";
+            return failures;
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        EXPECT_EQ(report.failures, "");
+    }
+}
+
 // What a case mounts or changes in its own mount namespace, holding whatever undoes it until the
 // case ends; gives what failed.
 using THeld = std::vector<std::shared_ptr<void>>;
@@ -440,6 +554,183 @@ TEST_F(RootFolder, HoldsTellsOnOffOrCannotTellWhateverTheMountTable)
         if (!report.permitted)
             GTEST_SKIP() << "a mount namespace of its own is not permitted here";
         EXPECT_EQ(report.failures, "");
+    }
+}
+
+// Every drive a scan finds counts, each with its own answer: with the detected drive a file system of
+// its own that knows nothing of the folder, a second keyboard's drive found at the next name decides,
+// and where it cannot tell (no mount table to tell a bind of one of its folders), neither can the
+// check.
+TEST_F(RootFolder, EveryDriveAScanFindsAnswersForItself)
+{
+    const std::string space = home.dir() + "scan/";
+    const std::string media = space + "media/";
+    const std::string detected = media + "QV NYXA RGB/";
+    const std::string second = media + "QV NYXA RGB1/";
+    const std::string bound = space + "bound";
+    for (const std::string& folder : {detected, second + "layouts/", bound, space + "user", space + "app"})
+        fs::create_directories(folder);
+    home.write("scan/media/QV NYXA RGB1/firmware/version.txt", "KBD Firmware: 1.0.1\n");
+    const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+        THeld held;
+        std::string failures = Tmpfs(detected, {"firmware"})(held);
+        std::ofstream(detected + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        InitializeModule(space + "app/", {media});
+        if (Config().VDriveRoot != detected)
+            return "the drive is not detected\n";
+        failures += Bind(second + "layouts", bound)(held) + Tmpfs("/proc")(held);
+        const std::pair<std::string, TPlace> folders[] = {
+            {second + "layouts", TPlace::On},
+            {bound, TPlace::CannotTell},
+            {space + "user", TPlace::Off},
+        };
+        for (const auto& [folder, place] : folders) {
+            const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const TPlace told = TFileService::FolderOnVDrive(open.get());
+            if (told != place)
+                failures += folder + ": " + PlaceName(told) + ", not " + PlaceName(place) + "\n";
+        }
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(report.failures, "");
+}
+
+// statx answering as Now says, for the life of the object.
+class TStatxAs
+{
+public:
+    explicit TStatxAs(TStatx Now) { StatxNow = Now; }
+    ~TStatxAs() { StatxNow = TStatx::Real; }
+    TStatxAs(const TStatxAs&) = delete;
+    TStatxAs& operator=(const TStatxAs&) = delete;
+};
+
+std::string PlaceOf(const TFolderIdentity& root, const std::string& path, const std::string& folder)
+{
+    const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (open.get() < 0)
+        return "cannot open " + folder;
+    return PlaceName(HoldsByIdentity(root, path, open.get()));
+}
+
+std::string PlaceOf(const TRootFolder& root, const std::string& folder)
+{
+    const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return open.get() < 0 ? "cannot open " + folder : PlaceName(root.Holds(open.get()));
+}
+
+std::string ErrorText(int error)
+{
+    return error ? FileErrorCode(error).message() : "done";
+}
+
+// Every step of the check of whether a folder is on the root, and of whether an entry is on its
+// folder's mount, that cannot read what it needs says so: never "off", never "the same mount". In
+// each case the folder asked about lies beside the root, on its device, so that an answer that
+// passes over what could not be read comes out as "off" or as a file read or written.
+TEST_F(RootFolder, EveryCheckThatCannotReadWhatItNeedsCannotTell)
+{
+    const TWithoutDacOverride unprivileged;
+    {
+        const std::string probe = home.dir() + "probe/";
+        fs::create_directories(probe);
+        fs::permissions(probe, fs::perms::owner_read | fs::perms::owner_exec);
+        const int fd = ::open((probe + "x").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
+        }
+    }
+    const auto lock = [](const std::string& folder) { fs::permissions(folder, fs::perms::none); };
+    const std::string tellNot = "cannot tell";
+    const std::string unknownMount = FileErrorCode(feMountUnknown).message();
+    struct Case
+    {
+        const char* name;
+        // Given a folder holding "root/layouts/layout1.txt" and "beside"; gives the answer.
+        std::function<std::string(const std::string& base)> ask;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"a root that does not open",
+         [&](const std::string& base) {
+             lock(base + "root");
+             return PlaceOf(TRootFolder(base + "root"), base + "beside");
+         },
+         tellNot},
+        {"a climb from the folder that fails",
+         [&](const std::string& base) {
+             const TRootFolder root(base + "root");
+             const TFileDescriptor beside(
+                 ::open((base + "beside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+             lock(base + "beside");
+             return PlaceName(root.Holds(beside.get()));
+         },
+         tellNot},
+        {"a check of the root's parent that fails",
+         [&](const std::string& base) {
+             const TRootFolder root(base + "root");
+             lock(base + "root");
+             return PlaceOf(root, base + "beside");
+         },
+         tellNot},
+        {"no mount id: statx refused",
+         [&](const std::string& base) {
+             const TStatxAs refused(TStatx::Refused);
+             return PlaceOf(TRootFolder(base + "root"), base + "beside");
+         },
+         tellNot},
+        {"no mount id: none in statx's answer",
+         [&](const std::string& base) {
+             const TStatxAs without(TStatx::NoMountId);
+             return PlaceOf(TRootFolder(base + "root"), base + "beside");
+         },
+         tellNot},
+        {"the root moved since its identity was taken",
+         [&](const std::string& base) {
+             const TFolderIdentity identity = TRootFolder(base + "root").Identity();
+             fs::rename(base + "root", base + "moved");
+             return PlaceOf(identity, base + "root", base + "beside");
+         },
+         tellNot},
+        {"the root moved, and a climb from the folder that fails",
+         [&](const std::string& base) {
+             const TFolderIdentity identity = TRootFolder(base + "root").Identity();
+             fs::rename(base + "root", base + "moved");
+             const TFileDescriptor beside(
+                 ::open((base + "beside").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+             lock(base + "beside");
+             return PlaceName(HoldsByIdentity(identity, base + "root", beside.get()));
+         },
+         tellNot},
+        {"a walk whose mount ids cannot be read",
+         [&](const std::string& base) {
+             const TStatxAs refused(TStatx::Refused);
+             std::string data;
+             const int error = TRootFolder(base + "root").ReadFile("layouts/layout1.txt", data);
+             return ErrorText(error) + data;
+         },
+         unknownMount},
+        {"a write in place whose mount ids cannot be read",
+         [&](const std::string& base) {
+             const std::string layouts = base + "root/layouts";
+             fs::permissions(layouts, fs::perms::owner_read | fs::perms::owner_exec);
+             const TFileDescriptor folder(::open(layouts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+             const TStatxAs refused(TStatx::Refused);
+             const std::string error = ErrorText(ReplaceInFolder(folder.get(), "layout1.txt", "[c]>[d]\n"));
+             return error + VDriveTest::readBytes(layouts + "/layout1.txt");
+         },
+         unknownMount + "[a]>[b]\n"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = home.dir() + std::to_string(++number) + "/";
+        fs::create_directories(base + "beside");
+        home.write(std::to_string(number) + "/root/layouts/layout1.txt", "[a]>[b]\n");
+        EXPECT_EQ(c.ask(base), c.answer);
     }
 }
 

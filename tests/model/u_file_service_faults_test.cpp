@@ -143,8 +143,19 @@ protected:
         fs::create_directories(layouts);
     }
 
-    // Writes a file "filler" into the layouts folder until its volume is full.
-    void fillVolume() const
+    // The v-drive a small volume of its own holding only an empty layouts folder: every folder of a
+    // v-drive lies on the v-drive's own mount. 0 or the error number.
+    int smallVolume()
+    {
+        if (const int error = mount.tmpfs(tmp.dir(), "size=64k,mode=0755"))
+            return error;
+        fs::create_directories(layouts);
+        return 0;
+    }
+
+    // Writes a file "filler" into the layouts folder until its volume is full, then gives back
+    // Room bytes.
+    void fillVolume(off_t Room = 0) const
     {
         const int fd = ::open((layouts + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
@@ -152,13 +163,23 @@ protected:
         while (::write(fd, block.data(), block.size()) > 0) {
         }
         EXPECT_EQ(errno, ENOSPC);
+        struct stat filled
+        {};
+        EXPECT_EQ(::fstat(fd, &filled), 0);
+        EXPECT_EQ(::ftruncate(fd, filled.st_size - Room), 0);
         ::close(fd);
+    }
+
+    // The failure named in the error text and shown, where the volume took no log.
+    void expectFailureShown(const std::string& error, const std::string& description)
+    {
+        EXPECT_EQ(error, "Error saving file: " + target + ", " + description);
+        EXPECT_EQ(dialogs, std::vector<std::string>{error});
     }
 
     void expectFailureReported(const std::string& error, const std::string& description)
     {
-        EXPECT_EQ(error, "Error saving file: " + target + ", " + description);
-        EXPECT_EQ(dialogs, std::vector<std::string>{error});
+        expectFailureShown(error, description);
         const std::vector<std::string> log = onlyLogLines();
         ASSERT_EQ(log.size(), 7u);
         EXPECT_EQ(log[0], error);
@@ -169,10 +190,11 @@ protected:
 
 TEST_F(SaveFaults, FullVolumeKeepsThePreviousFile)
 {
-    if (const int error = mount.tmpfs(layouts, "size=64k,mode=0755"))
+    if (const int error = smallVolume())
         GTEST_SKIP() << MountRefused(error);
     tmp.write("layouts/layout1.txt", previous);
-    fillVolume();
+    // Room for the log, not for the new file.
+    fillVolume(8192);
 
     const TStringList lines = ManyLines("[caps]>[esc][t&h250][lctrl]", 1000);
     std::string error;
@@ -192,10 +214,8 @@ TEST_F(SaveFaults, ReadOnlyVolumeKeepsEveryFile)
     tmp.write("layouts/layout1.txt", previous);
     const std::string settings = tmp.dir() + "settings";
     const std::string kbdBefore = readBytes(settings + "/kbd_settings.txt");
-    TMount settingsMount;
-    if (const int error = mount.bindReadOnly(layouts))
+    if (const int error = mount.bindReadOnly(tmp.dir()))
         GTEST_SKIP() << MountRefused(error);
-    ASSERT_EQ(settingsMount.bindReadOnly(settings), 0);
 
     TStringList lines;
     std::string error;
@@ -203,7 +223,8 @@ TEST_F(SaveFaults, ReadOnlyVolumeKeepsEveryFile)
     ASSERT_EQ(error, "");
     lines.push_back("[e]>[f]");
     EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
-    expectFailureReported(error, "Read-only file system");
+    expectFailureShown(error, "Read-only file system");
+    EXPECT_EQ(logNames(), std::vector<std::string>{});
     EXPECT_EQ(readBytes(target), previous);
     EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
 
@@ -363,8 +384,8 @@ TEST_F(ReadOnlyFolder, AFileMountedOverTheEntryIsNotWrittenInPlace)
         std::string failures;
         if (service.SaveTextFile(target, &lines, true, error))
             failures += "saved\n";
-        if (error != "Error saving file: " + target +
-                         ", The file is mounted from elsewhere and is not written in place")
+        if (error !=
+            "Error saving file: " + target + ", The file or a folder on its way is mounted from elsewhere")
             failures += "error: " + error + "\n";
         if (readBytes(user) != mine)
             failures += "the user's file changed\n";
@@ -380,7 +401,7 @@ TEST_F(ReadOnlyFolder, AFileMountedOverTheEntryIsNotWrittenInPlace)
 
 TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
 {
-    if (const int error = mount.tmpfs(layouts, "size=64k,mode=0755"))
+    if (const int error = smallVolume())
         GTEST_SKIP() << MountRefused(error);
     tmp.write("layouts/layout1.txt", previous);
     fillVolume();
@@ -390,7 +411,7 @@ TEST_F(ReadOnlyFolder, AFailedWriteInPlaceIsReportedAndKeepsWhatWasWritten)
     const TStringList lines = ManyLines("[caps]>[esc][t&h250][lctrl]", 1000);
     std::string error;
     EXPECT_FALSE(service.SaveTextFile(target, &lines, true, error));
-    expectFailureReported(error, "No space left on device");
+    expectFailureShown(error, "No space left on device");
     // The file was truncated and holds the beginning of the new text, as far as the volume took it.
     std::string whole;
     for (const std::string& line : lines)
