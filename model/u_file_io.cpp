@@ -136,8 +136,25 @@ int LockWholeFile(int fd, short type)
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
 }
 
-// Creates a new file in the folder, beside the entry name, that no one else uses; 0 or the error.
-// Where the file system has no locks the file is written all the same: cleaners go by its age.
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the entry name of the folder is the file open at fd.
+bool StillNamed(int folder, const std::string& name, int fd)
+{
+    struct stat entry
+    {};
+    struct stat file
+    {};
+    return ::fstat(fd, &file) == 0 && ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(entry, file);
+}
+
+// Creates a new file in the folder, beside the entry name, that no one else uses, and locks it; 0
+// or the error. Where the file system has no locks the file is written all the same: cleaners go
+// by its age.
 int CreateTempFile(int folder, const std::string& name, TTempFile& temp)
 {
     static unsigned counter = 0;
@@ -145,13 +162,25 @@ int CreateTempFile(int folder, const std::string& name, TTempFile& temp)
         temp.Name = TempName(name, ++counter);
         temp.File = TFileDescriptor(
             ::openat(folder, temp.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-        if (temp.File.get() >= 0) {
-            if (LockWholeFile(temp.File.get(), F_WRLCK) == 0)
-                temp.Lock = TFileDescriptor(::fcntl(temp.File.get(), F_DUPFD_CLOEXEC, 0));
+        if (temp.File.get() < 0) {
+            if (errno != EEXIST)
+                return errno;
+            continue;
+        }
+        // Until it is locked, a cleaner takes the new file for one whose writer is gone. One that
+        // holds its lock now is about to remove it; one that held it before has removed it.
+        switch (LockWholeFile(temp.File.get(), F_WRLCK)) {
+        case 0:
+            if (!StillNamed(folder, temp.Name, temp.File.get()))
+                continue;
+            temp.Lock = TFileDescriptor(::fcntl(temp.File.get(), F_DUPFD_CLOEXEC, 0));
+            return 0;
+        case EAGAIN:
+        case EACCES:
+            continue;
+        default:
             return 0;
         }
-        if (errno != EEXIST)
-            return errno;
     }
     return EEXIST;
 }
@@ -182,11 +211,6 @@ TWriter WriterOf(int fd)
     default:
         return TWriter::Unknown;
     }
-}
-
-bool SameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Removes the entry name of the folder while it is still the file described by file.

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 // A save interrupted by a crash leaves its temporary file beside the target; the next save in that
 // folder, or the next start on the v-drive, removes it and nothing else. A writer holds a lock on
@@ -25,6 +27,10 @@ namespace {
 // While not 0, the error every lock of an open file answers, as on a file system without locks.
 std::atomic<int> OpenFileLocksError = 0;
 
+// While set, what happens before a write lock is taken on the open file fd: another instance
+// cleaning the folder.
+std::function<void(int fd)> BeforeWriteLock;
+
 } // namespace
 
 // The C library's fcntl as this test program sees it, with the fault above.
@@ -35,6 +41,8 @@ extern "C" int fcntl(int fd, int command, ...)
     va_start(arguments, command);
     void* const argument = va_arg(arguments, void*);
     va_end(arguments);
+    if (BeforeWriteLock && command == F_OFD_SETLK && static_cast<struct flock*>(argument)->l_type == F_WRLCK)
+        std::exchange(BeforeWriteLock, nullptr)(fd);
     if (const int error = OpenFileLocksError.load();
         error != 0 && (command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK)) {
         errno = error;
@@ -61,7 +69,11 @@ protected:
         tmp.write("layouts/layout1.txt", "[a]>[b]\n");
     }
 
-    ~StaleTempFiles() override { OpenFileLocksError = 0; }
+    ~StaleTempFiles() override
+    {
+        OpenFileLocksError = 0;
+        BeforeWriteLock = nullptr;
+    }
 
     void writeAll(const std::vector<std::string>& names, const std::string& folder = "layouts/")
     {
@@ -302,6 +314,51 @@ TEST_F(StaleTempFiles, WithoutLocksOnlyTheOldOnesAreRemoved)
             kept.insert(kept.end(), old.begin(), old.end());
         kept.push_back("layout1.txt");
         EXPECT_EQ(folderNames(layouts), sorted(kept));
+    }
+    EXPECT_TRUE(dialogs.empty());
+}
+
+// Another instance may clean the folder between the creation of a temporary file and its lock, and
+// take it for one whose writer is gone: the writer starts again with a new one, and the save goes
+// through.
+TEST_F(StaleTempFiles, ACleanerThatComesBeforeTheWritersLockDoesNotFailTheSave)
+{
+    const auto cleaner = [this](int) {
+        const TFileDescriptor folder(::open(layouts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        RemoveStaleTempFiles(folder.get());
+    };
+    // A cleaner at the point of removing the file: it holds the file's lock, and the name is gone.
+    TFileDescriptor removing;
+    const auto cleanerAtWork = [&](int fd) {
+        removing =
+            TFileDescriptor(::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC));
+        struct flock lock
+        {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(removing.get(), F_OFD_SETLK, &lock), 0) << std::strerror(errno);
+        for (const std::string& name : folderNames(layouts))
+            if (name.starts_with(".layout1.txt.plixmode-save."))
+                fs::remove(layouts + name);
+    };
+    const std::pair<const char*, std::function<void(int)>> cases[] = {
+        {"a cleaner that has removed the file", cleaner},
+        {"a cleaner that is removing the file", cleanerAtWork},
+    };
+    for (const auto& [name, clean] : cases) {
+        SCOPED_TRACE(name);
+        bool cleaned = false;
+        BeforeWriteLock = [&](int fd) {
+            cleaned = true;
+            clean(fd);
+        };
+        const TStringList lines = {"[c]>[d]"};
+        std::string error;
+        EXPECT_TRUE(service.SaveTextFile(layouts + "layout1.txt", &lines, true, error)) << error;
+        EXPECT_TRUE(cleaned);
+        removing = TFileDescriptor();
+        EXPECT_EQ(readBytes(layouts + "layout1.txt"), "[c]>[d]\n");
+        EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
     }
     EXPECT_TRUE(dialogs.empty());
 }
