@@ -411,6 +411,7 @@ int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
     }
     if (int error = NameWithoutReplacing(Folder, temp.Name, Name)) {
         ::unlinkat(Folder, temp.Name.c_str(), 0);
+        // A file system that can name it neither way may still create it.
         if (error != EEXIST)
             error = WriteNewFile(Folder, Name, Data);
         if (error)
