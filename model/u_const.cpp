@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -281,21 +282,14 @@ std::int32_t StrToIntDefault(const std::string& text, std::int32_t defaultValue)
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    if (i == text.size())
+    // Unsigned: a second sign is refused.
+    std::uint32_t magnitude = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + i, end, magnitude);
+    const std::uint32_t limit = negative ? std::uint32_t{INT32_MAX} + 1 : std::uint32_t{INT32_MAX};
+    if (error != std::errc() || stop != end || magnitude > limit)
         return defaultValue;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (!IsAsciiDigit(text[i]))
-            return defaultValue;
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<std::int64_t>(INT32_MAX) + 1)
-            return defaultValue;
-    }
-    if (negative)
-        value = -value;
-    if (value < INT32_MIN || value > INT32_MAX)
-        return defaultValue;
-    return static_cast<std::int32_t>(value);
+    return static_cast<std::int32_t>(negative ? -std::int64_t{magnitude} : std::int64_t{magnitude});
 }
 
 void ParseVersion(const std::string& text, int& major, int& minor, int& patch)

@@ -4,13 +4,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <ctime>
 #include <memory>
@@ -19,8 +19,8 @@
 
 namespace {
 
-// A write takes milliseconds; an hour leaves room for the slowest volume. Past it a temporary file
-// is stale even when its process id runs again, since ids are reused.
+// A write takes milliseconds; an hour leaves room for the slowest volume. Where a file system has no
+// locks, a temporary file older than that is taken for one whose writer is gone.
 constexpr std::time_t StaleTempAge = 60 * 60;
 
 // Every temporary file of a save or a new file carries this mark, so that no file of anyone else is
@@ -85,22 +85,20 @@ std::string TempName(const std::string& name, unsigned counter)
            std::string(TempSuffix);
 }
 
-// A decimal number as std::to_string writes it: digits only, no leading zero but for 0 itself.
-bool ParseDecimal(std::string_view text, long& value)
+// A decimal number as std::to_string writes it: digits only, no leading zero but for 0 itself, and
+// within the range of Number.
+template <typename Number>
+bool ParseDecimal(std::string_view text, Number& value)
 {
-    if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0'))
+    if (text.empty() || text[0] < '0' || text[0] > '9' || (text.size() > 1 && text[0] == '0'))
         return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end;
 }
 
-// Whether name is exactly what TempPath makes: "." name mark pid "-" counter ".tmp"; gives the pid.
-bool IsTempName(std::string_view name, pid_t& pid)
+// Whether name is exactly what TempName makes: "." name mark pid "-" counter ".tmp".
+bool IsTempName(std::string_view name)
 {
     if (name.size() < 2 || name[0] != '.' || !name.ends_with(TempSuffix))
         return false;
@@ -111,33 +109,119 @@ bool IsTempName(std::string_view name, pid_t& pid)
         dash < mark + TempMark.size())
         return false;
     const size_t digits = mark + TempMark.size();
-    long process = 0;
-    long counter = 0;
-    if (!ParseDecimal(name.substr(digits, dash - digits), process) || process <= 0 || process > INT_MAX ||
-        !ParseDecimal(name.substr(dash + 1), counter) || counter > UINT_MAX)
-        return false;
-    pid = static_cast<pid_t>(process);
-    return true;
+    pid_t process = 0;
+    unsigned counter = 0;
+    return ParseDecimal(name.substr(digits, dash - digits), process) && process > 0 &&
+           ParseDecimal(name.substr(dash + 1), counter);
 }
 
-bool ProcessRunning(pid_t pid)
+// A temporary file beside an entry, open for writing. Its writer holds a lock on it from creation
+// until it is named or removed, which tells a cleaner in any process, in any PID namespace, that
+// it is still being written.
+struct TTempFile
 {
-    // A process that belongs to another user still runs: kill then refuses with EPERM.
-    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+    std::string Name;
+    TFileDescriptor File;
+    // Another descriptor of the same open file: it keeps the lock once File is closed, which is
+    // closed before the file is named, to learn of a failed write.
+    TFileDescriptor Lock;
+};
+
+// A lock of the whole file, owned by the open file rather than the process: it holds against every
+// other opening of the file, in this process too, and ends with the last descriptor of it.
+int LockWholeFile(int fd, short type)
+{
+    struct flock lock
+    {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
 }
 
-// Creates a new file in the folder, beside the entry name, that no one else uses.
-int CreateTempFile(int folder, const std::string& name, std::string& tempName)
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the entry name of the folder is the file open at fd.
+bool StillNamed(int folder, const std::string& name, int fd)
+{
+    struct stat entry
+    {};
+    struct stat file
+    {};
+    return ::fstat(fd, &file) == 0 && ::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+           SameFile(entry, file);
+}
+
+// Creates a new file in the folder, beside the entry name, that no one else uses, and locks it; 0
+// or the error. Where the file system has no locks the file is written all the same: cleaners go
+// by its age.
+int CreateTempFile(int folder, const std::string& name, TTempFile& temp)
 {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = TempName(name, ++counter);
-        const int fd =
-            ::openat(folder, tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        temp.Name = TempName(name, ++counter);
+        temp.File = TFileDescriptor(
+            ::openat(folder, temp.Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (temp.File.get() < 0) {
+            if (errno != EEXIST)
+                return errno;
+            continue;
+        }
+        // Until it is locked, a cleaner takes the new file for one whose writer is gone. One that
+        // holds its lock now is about to remove it; one that held it before has removed it.
+        switch (LockWholeFile(temp.File.get(), F_WRLCK)) {
+        case 0:
+            if (!StillNamed(folder, temp.Name, temp.File.get()))
+                continue;
+            temp.Lock = TFileDescriptor(::fcntl(temp.File.get(), F_DUPFD_CLOEXEC, 0));
+            return 0;
+        case EAGAIN:
+        case EACCES:
+            continue;
+        default:
+            return 0;
+        }
     }
-    return -1;
+    return EEXIST;
+}
+
+// What the lock of a temporary file tells of its writer.
+enum class TWriter
+{
+    Gone,
+    Writing,
+    NoLocks, // the file system has none
+    Unknown,
+};
+
+// A read lock is enough to tell: it conflicts with the writer's write lock, and needs no more than
+// a read-only opening.
+TWriter WriterOf(int fd)
+{
+    switch (LockWholeFile(fd, F_RDLCK)) {
+    case 0:
+        return TWriter::Gone;
+    case EAGAIN:
+    case EACCES:
+        return TWriter::Writing;
+    case EINVAL:
+    case ENOLCK:
+    case EOPNOTSUPP:
+        return TWriter::NoLocks;
+    default:
+        return TWriter::Unknown;
+    }
+}
+
+// Removes the entry name of the folder while it is still the file described by file.
+void RemoveIfStill(int folder, const std::string& name, const struct stat& file)
+{
+    struct stat entry
+    {};
+    if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(entry, file))
+        ::unlinkat(folder, name.c_str(), 0);
 }
 
 // Puts the folder's entries on the device: until then a rename may be lost with the power or the
@@ -155,18 +239,37 @@ int SyncFolder(int folder)
 }
 
 // Moves the file tempName of the folder to name, unless an entry of that name is there: EEXIST, and
-// that entry stays as it is.
+// that entry stays as it is. A file system that can neither rename without replacing nor link, as
+// many FUSE and network file systems cannot, answers with another error.
 int NameWithoutReplacing(int folder, const std::string& tempName, const std::string& name)
 {
     if (::renameat2(folder, tempName.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
-    // A file system that cannot rename without replacing may still link.
-    if (errno != EINVAL)
-        return errno;
+    if (errno == EEXIST)
+        return EEXIST;
     if (::linkat(folder, tempName.c_str(), folder, name.c_str(), 0) != 0)
         return errno;
     ::unlinkat(folder, tempName.c_str(), 0);
     return 0;
+}
+
+// Creates the entry name of the folder and writes data into it there, as a file system that can
+// neither rename without replacing nor link allows: a write cut short by a kill leaves part of a
+// file under the name. An entry already there is never opened: EEXIST. A failed write removes the
+// file again.
+int WriteNewFile(int folder, const std::string& name, const std::string& data)
+{
+    TFileDescriptor file(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (file.get() < 0)
+        return errno;
+    struct stat created
+    {};
+    const bool known = ::fstat(file.get(), &created) == 0;
+    const int error = WriteAndClose(file, data);
+    if (error && known)
+        RemoveIfStill(folder, name, created);
+    return error;
 }
 
 // Truncates the file and writes it anew: what was written before a failure stays in it. Only a
@@ -267,23 +370,22 @@ int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data
     // Writing in place would fail on a write-protected file; a rename would quietly replace it.
     if (::faccessat(Folder, Name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOENT)
         return errno;
-    std::string tempName;
-    TFileDescriptor file(CreateTempFile(Folder, Name, tempName));
-    if (file.get() < 0) {
+    TTempFile temp;
+    if (const int error = CreateTempFile(Folder, Name, temp)) {
         // The folder takes no new file, yet the file itself may be writable.
-        if (errno == EACCES || errno == EPERM)
+        if (error == EACCES || error == EPERM)
             return WriteInPlace(Folder, Name, Data);
-        return errno;
+        return error;
     }
     struct stat target
     {};
     if (::fstatat(Folder, Name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(target.st_mode))
-        ::fchmod(file.get(), target.st_mode & 07777);
-    int error = WriteAndClose(file, Data);
-    if (!error && ::renameat(Folder, tempName.c_str(), Folder, Name.c_str()) != 0)
+        ::fchmod(temp.File.get(), target.st_mode & 07777);
+    int error = WriteAndClose(temp.File, Data);
+    if (!error && ::renameat(Folder, temp.Name.c_str(), Folder, Name.c_str()) != 0)
         error = errno;
     if (error) {
-        ::unlinkat(Folder, tempName.c_str(), 0);
+        ::unlinkat(Folder, temp.Name.c_str(), 0);
         return error;
     }
     return SyncFolder(Folder);
@@ -293,16 +395,20 @@ int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
 {
     // Written whole under a name of its own first: a write cut short leaves no part of a file under
     // Name, which the next run would take for one to replace.
-    std::string tempName;
-    TFileDescriptor file(CreateTempFile(Folder, Name, tempName));
-    if (file.get() < 0)
-        return errno;
-    int error = WriteAndClose(file, Data);
-    if (!error)
-        error = NameWithoutReplacing(Folder, tempName, Name);
-    if (error) {
-        ::unlinkat(Folder, tempName.c_str(), 0);
+    TTempFile temp;
+    if (const int error = CreateTempFile(Folder, Name, temp))
         return error;
+    if (const int error = WriteAndClose(temp.File, Data)) {
+        ::unlinkat(Folder, temp.Name.c_str(), 0);
+        return error;
+    }
+    if (int error = NameWithoutReplacing(Folder, temp.Name, Name)) {
+        ::unlinkat(Folder, temp.Name.c_str(), 0);
+        // A file system that can name it neither way may still create it.
+        if (error != EEXIST)
+            error = WriteNewFile(Folder, Name, Data);
+        if (error)
+            return error;
     }
     return SyncFolder(Folder);
 }
@@ -374,14 +480,21 @@ void RemoveStaleTempFiles(int Folder)
     ListFolder(Folder, names);
     const std::time_t now = std::time(nullptr);
     for (const std::string& name : names) {
-        pid_t pid = 0;
-        if (!IsTempName(name, pid))
+        if (!IsTempName(name))
             continue;
         struct stat file
         {};
+        // Anything but a file is not even opened: opening a device may act on it.
         if (::fstatat(Folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode))
             continue;
-        if (!ProcessRunning(pid) || now - file.st_mtime > StaleTempAge)
-            ::unlinkat(Folder, name.c_str(), 0);
+        const TFileDescriptor opened(
+            ::openat(Folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held
+        {};
+        if (opened.get() < 0 || ::fstat(opened.get(), &held) != 0 || !SameFile(held, file))
+            continue;
+        const TWriter writer = WriterOf(opened.get());
+        if (writer == TWriter::Gone || (writer == TWriter::NoLocks && now - held.st_mtime > StaleTempAge))
+            RemoveIfStill(Folder, name, held);
     }
 }

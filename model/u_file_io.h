@@ -61,8 +61,10 @@ int ReadOpenFile(int Fd, std::string& Data);
 int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data);
 
 // Creates the entry Name of the folder open at Folder holding Data, which appears under that name
-// only once complete: it is written into a temporary file beside it first. An entry already there,
-// of any kind, is never opened, followed or replaced: EEXIST.
+// only once complete: it is written into a temporary file beside it first. Where the file system
+// can neither rename without replacing nor link, the file is written under its name instead and
+// removed again when the write fails. An entry already there, of any kind, is never opened,
+// followed or replaced: EEXIST.
 int CreateInFolder(int Folder, const std::string& Name, const std::string& Data);
 
 // Whether the folder open at Folder holds an entry Name, of any kind; a link is not followed.
@@ -84,8 +86,9 @@ int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescrip
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);
 
-// Removes from the folder open at Folder the temporary files that writes of a process no longer
-// running left behind, and those older than any write takes. Only files whose names carry the mark
-// of this application's writes are touched; failures are ignored, the next write or start tries
-// again.
+// Removes from the folder open at Folder the temporary files that writes no longer running left
+// behind: a writer holds a lock on its temporary file until it is done, so a file whose lock can
+// be taken is stale, whichever process or PID namespace wrote it. On a file system without locks,
+// a file older than any write takes is. Only files whose names carry the mark of this
+// application's writes are touched; failures are ignored, the next write or start tries again.
 void RemoveStaleTempFiles(int Folder);

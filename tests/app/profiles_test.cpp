@@ -8,18 +8,48 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <tuple>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// While set, the file that grows past the import's limit the next time it is opened, after its size
+// was asked: a file another program is writing.
+std::atomic<const std::string*> GrowsWhenOpened = nullptr;
+
+} // namespace
+
+// The C library's open as this test program sees it, with the growth above.
+extern "C" int open(const char* path, int flags, ...)
+{
+    static const auto next = reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (const std::string* growing = GrowsWhenOpened.load(); growing && *growing == path) {
+        GrowsWhenOpened = nullptr;
+        std::ofstream(*growing, std::ios::binary | std::ios::app) << std::string(51 * 1024, '\n');
+    }
+    return next(path, flags, mode);
+}
 
 namespace {
 
@@ -761,6 +791,65 @@ TEST_F(Profiles, ImportTakesTheGoodLinesAndItsOwnTextsComeBackWhole)
     EXPECT_EQ(form->KeyService()->BuildLightingText(), lighting);
     EXPECT_EQ(form->LayoutModified(), 1);
     EXPECT_EQ(form->LedModified(), 1);
+}
+
+// The limit holds for what is read, not only for the size asked before: a file that grows past it
+// meanwhile is refused as one that was too large from the start.
+TEST_F(Profiles, ImportRefusesAFileThatGrewPastTheLimitAfterItsSizeWasAsked)
+{
+    const std::string file = tmp.write("import/growing.txt", "[e]>[r]\n").string();
+    GrowsWhenOpened = &file;
+    answer("OK");
+    form->ImportFile(file);
+    const bool grew = GrowsWhenOpened.exchange(nullptr) == nullptr;
+    ASSERT_TRUE(grew) << "the file was not opened";
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, std::vector<std::string>{"Import File: File size must not exceed 50 KB"});
+    EXPECT_EQ(capOfCode('E')->text(), "E");
+    EXPECT_EQ(form->LayoutModified(), 0);
+}
+
+// A link the user chose leads to the file to import, wherever it lies, by the rules of a file
+// chosen directly: its size is the size of the file it leads to.
+TEST_F(Profiles, TheImportFollowsALinkTheUserChose)
+{
+    const std::string target = tmp.write("elsewhere/layout.txt", "[e]>[r]\n").string();
+    const std::string large =
+        tmp.write("elsewhere/large.txt", "[e]>[r]\n" + std::string(51 * 1024, '\n')).string();
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it points to
+        bool imported;
+    };
+    const Case cases[] = {
+        {"absolute", {{"chosen.txt", target}}, true},
+        {"relative", {{"chosen.txt", "../elsewhere/layout.txt"}}, true},
+        {"chain", {{"chosen.txt", "middle.txt"}, {"middle.txt", "../elsewhere/layout.txt"}}, true},
+        {"to a file past the limit", {{"chosen.txt", large}}, false},
+    };
+    const std::string chosen = tmp.dir() + "import/chosen.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(tmp.path() / "import");
+        fs::create_directories(tmp.path() / "import");
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, tmp.path() / "import" / link);
+        tmp.write("media/QV NYXA RGB/layouts/layout3.txt", "[a]>[b]\n");
+        ASSERT_TRUE(form->LoadLayoutFile(layoutFile(3), nullptr));
+        form->SetModified(0, 0);
+        shown.clear();
+        if (!c.imported)
+            answer("OK");
+        form->ImportFile(chosen);
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(shown, c.imported
+                             ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Import File: File size must not exceed 50 KB"});
+        EXPECT_EQ(capOfCode('E')->text(), c.imported ? "R" : "E");
+        EXPECT_EQ(form->LayoutModified(), c.imported ? 1 : 0);
+        EXPECT_TRUE(fs::is_symlink(chosen));
+    }
 }
 
 TEST_F(Profiles, ImportOfAPipeDoesNotBlock)

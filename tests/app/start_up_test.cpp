@@ -4,8 +4,10 @@
 
 #include "app_pictures.h"
 #include "ec_switch.h"
+#include "u_file_io.h"
 #include "u_startup.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QAbstractItemView>
@@ -13,6 +15,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -181,7 +185,8 @@ TEST_F(StartUp, OpeningTheVDriveRemovesTheTemporaryFilesOfInterruptedSaves)
     const std::vector<std::string> stale = {"layouts/" + SaveTempName("layout3.txt", ended, 1),
                                             "lighting/" + SaveTempName("led3.txt", ended, 2),
                                             "settings/" + SaveTempName("kbd_settings.txt", ended, 3)};
-    // The user's own file may look like a temporary file of a save, but lacks its mark.
+    // A save at work in another process holds the lock of its file. The user's own file may look
+    // like a temporary file of a save, but lacks its mark.
     const std::vector<std::string> kept = {"layouts/" + SaveTempName("layout3.txt", ::getppid(), 1),
                                            "layouts/layout3.txt." + std::to_string(ended) + "-1.tmp",
                                            "layouts/.notes." + std::to_string(ended) + "-1.tmp"};
@@ -189,6 +194,12 @@ TEST_F(StartUp, OpeningTheVDriveRemovesTheTemporaryFilesOfInterruptedSaves)
         tmp.write("media/QV NYXA RGB/" + file, "[a]>");
     for (const std::string& file : kept)
         tmp.write("media/QV NYXA RGB/" + file, "[a]>");
+    const TFileDescriptor writer(::open((drive() + kept[0]).c_str(), O_WRONLY | O_CLOEXEC));
+    struct flock lock
+    {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(writer.get(), F_OFD_SETLK, &lock), 0) << std::strerror(errno);
     start();
     ASSERT_FALSE(form->LoadFailed());
     for (const std::string& file : stale)

@@ -99,6 +99,15 @@ TEST(Numbers, StrToIntDefault)
         {"\n1", 99},
         {std::string(255, '0'), 0},
         {std::string(256, '0'), 99},
+        {"007", 7},
+        {"-0", 0},
+        {"--5", 99},
+        {"+-5", 99},
+        {"-+5", 99},
+        {"- 5", 99},
+        {std::string(245, '0') + "2147483647", INT32_MAX},
+        {"-" + std::string(244, '0') + "2147483648", INT32_MIN},
+        {std::string(245, '0') + "2147483648", 99},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StrToIntDefault(c.text, 99), c.expected) << '"' << c.text << '"';

@@ -1,10 +1,12 @@
 #include "own_mount_namespace.h"
+#include "process_ids.h"
 #include "u_file_io.h"
 #include "vdrive_test.h"
 #include "without_dac_override.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/mount.h>
@@ -19,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 // Saves that fail for real: a full volume, a read-only volume, a write-protected file, a folder
 // that disappeared and a folder whose entries do not reach the device.
@@ -34,8 +37,13 @@ std::atomic<int> FolderSyncError = 0;
 // killed, or another program at work in the folder.
 std::function<void()> AtFileSync;
 
-// While set, a rename that must not replace is refused, as a file system that cannot do it refuses it.
-std::atomic<bool> NoReplaceRefused = false;
+// While not 0, the error every sync of a regular file answers, after AtFileSync.
+std::atomic<int> FileSyncError = 0;
+
+// While not 0, the error a rename that must not replace answers, and the error a hard link
+// answers, as a file system that cannot do it refuses it.
+std::atomic<int> NoReplaceError = 0;
+std::atomic<int> LinkError = 0;
 
 } // namespace
 
@@ -50,8 +58,14 @@ extern "C" int fsync(int fd)
         errno = error;
         return -1;
     }
-    if (AtFileSync && ::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode))
-        AtFileSync();
+    if (::fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode)) {
+        if (AtFileSync)
+            AtFileSync();
+        if (const int error = FileSyncError.load(); error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
     return next(fd);
 }
 
@@ -61,8 +75,20 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 {
     using TRename = int (*)(int, const char*, int, const char*, unsigned);
     static const auto next = reinterpret_cast<TRename>(::dlsym(RTLD_NEXT, "renameat2"));
-    if (NoReplaceRefused && (flags & RENAME_NOREPLACE) != 0) {
-        errno = EINVAL;
+    if (const int error = NoReplaceError.load(); error != 0 && (flags & RENAME_NOREPLACE) != 0) {
+        errno = error;
+        return -1;
+    }
+    return next(fromFolder, from, toFolder, to, flags);
+}
+
+// The C library's linkat as this test program sees it, with the fault above.
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept
+{
+    using TLink = int (*)(int, const char*, int, const char*, int);
+    static const auto next = reinterpret_cast<TLink>(::dlsym(RTLD_NEXT, "linkat"));
+    if (const int error = LinkError.load(); error != 0) {
+        errno = error;
         return -1;
     }
     return next(fromFolder, from, toFolder, to, flags);
@@ -489,7 +515,8 @@ TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)
 // A new file of an export or of the diagnostics appears under its name only once whole: a process
 // killed while writing it leaves no part of a file that the next export would ask to replace, only
 // a temporary file, which the next export into that folder removes. An entry planted under the name
-// meanwhile stays as it is. All of it holds where the file system cannot rename without replacing.
+// meanwhile stays as it is. All of it holds where the file system cannot rename without replacing,
+// and where it cannot link either: there the file is written under its name.
 class NewFiles : public VDriveTest
 {
 protected:
@@ -498,15 +525,47 @@ protected:
     const std::string text = "[a]>[b]\n";
     std::vector<std::string> asked;
 
+    // The ways a file system may name a new file.
+    struct TNaming
+    {
+        const char* name;
+        int noReplaceError; // of a rename that must not replace; 0 where it renames
+        int linkError;      // of a hard link; 0 where it links
+    };
+    static constexpr TNaming Namings[] = {
+        {"rename without replacing", 0, 0},
+        {"no rename without replacing", EINVAL, 0},
+        {"neither a rename without replacing nor a link", EPERM, EPERM},
+    };
+
     ~NewFiles() override
     {
         AtFileSync = nullptr;
-        NoReplaceRefused = false;
+        FileSyncError = 0;
+        NoReplaceError = 0;
+        LinkError = 0;
+    }
+
+    // Starts over with an empty folder whose file system names new files so.
+    void startOver(const TNaming& naming)
+    {
+        NoReplaceError = naming.noReplaceError;
+        LinkError = naming.linkError;
+        fs::remove_all(folder.path());
+        fs::create_directories(folder.path());
+        fs::remove_all(tmp.path() / "Logs");
+        asked.clear();
+        dialogs.clear();
     }
 
     TExportResult exportFile(std::vector<TExportFile>& files)
     {
         files = {{name, {"[a]>[b]"}, {}}};
+        return exportFiles(files);
+    }
+
+    TExportResult exportFiles(std::vector<TExportFile>& files)
+    {
         std::string error;
         const TExportResult result = service.ExportFiles(
             folder.dir(), files,
@@ -522,12 +581,9 @@ protected:
 
 TEST_F(NewFiles, AppearOnlyWholeAndWhatAKilledExportLeftIsRemovedByTheNext)
 {
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "no rename without replacing" : "rename without replacing");
-        NoReplaceRefused = refused;
-        fs::remove_all(folder.path());
-        fs::create_directories(folder.path());
-        asked.clear();
+    for (const TNaming& naming : Namings) {
+        SCOPED_TRACE(naming.name);
+        startOver(naming);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -550,8 +606,8 @@ TEST_F(NewFiles, AppearOnlyWholeAndWhatAKilledExportLeftIsRemovedByTheNext)
         EXPECT_TRUE(asked.empty()) << "nothing to replace";
         EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
         EXPECT_EQ(readBytes(folder.path() / name), text);
+        EXPECT_TRUE(dialogs.empty());
     }
-    EXPECT_TRUE(dialogs.empty());
 }
 
 TEST_F(NewFiles, AnEntryPlantedMeanwhileIsKept)
@@ -559,12 +615,9 @@ TEST_F(NewFiles, AnEntryPlantedMeanwhileIsKept)
     TempDir home;
     const std::string mine = "alias ls='ls -l'\n";
     const std::string user = home.write(".bashrc", mine).string();
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "no rename without replacing" : "rename without replacing");
-        NoReplaceRefused = refused;
-        fs::remove_all(folder.path());
-        fs::create_directories(folder.path());
-        dialogs.clear();
+    for (const TNaming& naming : Namings) {
+        SCOPED_TRACE(naming.name);
+        startOver(naming);
         AtFileSync = [&] {
             AtFileSync = nullptr;
             fs::create_symlink(user, folder.path() / name);
@@ -577,6 +630,180 @@ TEST_F(NewFiles, AnEntryPlantedMeanwhileIsKept)
         EXPECT_EQ(fs::read_symlink(folder.path() / name), user);
         EXPECT_EQ(readBytes(user), mine);
     }
+}
+
+// The question names the files that are there when it is asked; one that turns up while it is open
+// is no file the user agreed to replace.
+TEST_F(NewFiles, AnEntryPlantedWhileTheReplaceQuestionIsOpenIsKept)
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+    for (const TNaming& naming : Namings) {
+        SCOPED_TRACE(naming.name);
+        startOver(naming);
+        std::ofstream(folder.path() / name) << "[old]>[line]\n";
+        std::vector<TExportFile> files = {{name, {"[a]>[b]"}, {}}, {"led1.txt", {"[spd5]"}, {}}};
+        std::string error;
+        const TExportResult result = service.ExportFiles(
+            folder.dir(), files,
+            [&](const std::vector<std::string>& names) {
+                asked = names;
+                fs::create_symlink(user, folder.path() / "led1.txt");
+                return true;
+            },
+            error);
+        EXPECT_EQ(result, TExportResult::erWritten);
+        EXPECT_EQ(asked, std::vector<std::string>{name});
+        EXPECT_EQ(files[0].Error, "");
+        EXPECT_EQ(readBytes(folder.path() / name), text);
+        EXPECT_EQ(files[1].Error, "Error saving file: " + folder.dir() + "led1.txt, File exists");
+        EXPECT_EQ(fs::read_symlink(folder.path() / "led1.txt"), user);
+        EXPECT_EQ(readBytes(user), mine);
+        EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"layout1.txt", "led1.txt"}));
+    }
+}
+
+// FUSE mounts of FAT or exFAT, rclone mounts and some network shares refuse both ways of naming a
+// file without replacing, each with an error of its own: new files and logs are written there all
+// the same, whole, and nothing else is left.
+TEST_F(NewFiles, AreWrittenWhereTheFileSystemCanNeitherRenameWithoutReplacingNorLink)
+{
+    const std::pair<int, int> refusals[] = {
+        {EINVAL, EPERM}, {ENOSYS, EOPNOTSUPP}, {EPERM, EPERM}, {EOPNOTSUPP, EIO}, {EIO, ENOSYS},
+    };
+    for (const auto& [renameError, linkError] : refusals) {
+        SCOPED_TRACE(std::string(std::strerror(renameError)) + " / " + std::strerror(linkError));
+        startOver({"", renameError, linkError});
+        std::vector<TExportFile> files = {{name, {"[a]>[b]", "fn [c]>[d]"}, {}},
+                                          {"led1.txt", {"[spd5]"}, {}}};
+        EXPECT_EQ(exportFiles(files), TExportResult::erWritten);
+        EXPECT_EQ(files[0].Error, "");
+        EXPECT_EQ(files[1].Error, "");
+        EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"layout1.txt", "led1.txt"}));
+        EXPECT_EQ(readBytes(folder.path() / name), "[a]>[b]\nfn [c]>[d]\n");
+        EXPECT_EQ(readBytes(folder.path() / "led1.txt"), "[spd5]\n");
+
+        LogException(std::runtime_error("disk full"), true, "Error saving file");
+        const std::vector<std::string> log = onlyLogLines();
+        ASSERT_EQ(log.size(), 7u);
+        EXPECT_EQ(log[0], "Error saving file");
+        EXPECT_EQ(log[4], "Exception message: disk full");
+        EXPECT_TRUE(dialogs.empty());
+    }
+}
+
+TEST_F(NewFiles, AFailedWriteUnderTheNameLeavesNothing)
+{
+    startOver(Namings[2]);
+    int syncs = 0;
+    // The temporary file syncs; the file written under the name does not (the log after it does).
+    AtFileSync = [&] { FileSyncError = ++syncs == 2 ? EIO : 0; };
+    std::vector<TExportFile> files;
+    EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+    EXPECT_EQ(files[0].Error, "Error saving file: " + folder.dir() + name + ", Input/output error");
+    EXPECT_EQ(dialogs, std::vector<std::string>{files[0].Error});
+    EXPECT_TRUE(folderNames(folder.path()).empty());
+}
+
+// A new file counts as written only once the folder's entries are on the device, however it was
+// named.
+TEST_F(NewFiles, ANewFileWhoseFolderDoesNotReachTheDeviceFails)
+{
+    for (const TNaming& naming : Namings) {
+        SCOPED_TRACE(naming.name);
+        startOver(naming);
+        std::vector<TExportFile> files;
+        {
+            const TFolderSyncFault fault(EIO);
+            EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+        }
+        EXPECT_EQ(files[0].Error, "Error saving file: " + folder.dir() + name + ", Input/output error");
+        EXPECT_EQ(dialogs, std::vector<std::string>{files[0].Error});
+        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name}) << "no temporary file stays";
+    }
+}
+
+// A sandboxed instance beside a native one writes in a PID namespace of its own: its process id
+// means nothing, or another process, here. Its temporary file is kept while it writes, and removed
+// once it is gone.
+TEST_F(NewFiles, ATemporaryIsKeptWhileItsWriterInAnotherPidNamespaceWrites)
+{
+    // Exit codes of a writer that could not be set up.
+    constexpr int NoNamespace = 77;
+    constexpr int NoIdOfChoice = 78;
+    // The writer's id in its namespace is one that no process has here.
+    const pid_t idThere = EndedProcessId();
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(release, O_CLOEXEC), 0);
+    const pid_t outer = ::fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        // The children of this process are in the new namespace; the first one is its init.
+        if (::unshare(CLONE_NEWPID) != 0)
+            ::_exit(NoNamespace);
+        const pid_t init = ::fork();
+        if (init == 0) {
+            const std::string last = std::to_string(idThere - 1);
+            const int lastId = ::open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+            if (lastId < 0 || ::write(lastId, last.data(), last.size()) != static_cast<ssize_t>(last.size()))
+                ::_exit(NoIdOfChoice);
+            ::close(lastId);
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                if (::getpid() != idThere)
+                    ::_exit(NoIdOfChoice);
+                // It stops at the sync of its file, then ends as if killed there.
+                AtFileSync = [&] {
+                    char byte = 0;
+                    if (::write(ready[1], "w", 1) == 1 && ::read(release[0], &byte, 1) >= 0)
+                        ::raise(SIGKILL);
+                };
+                std::vector<TExportFile> files;
+                exportFile(files);
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(writer, &status, 0);
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 0);
+        }
+        int status = 0;
+        ::waitpid(init, &status, 0);
+        ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 1);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char byte = 0;
+    const bool writing = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    std::vector<std::string> whileWriting;
+    if (writing) {
+        std::vector<TExportFile> files = {{"led1.txt", {"[spd5]"}, {}}};
+        EXPECT_EQ(exportFiles(files), TExportResult::erWritten);
+        whileWriting = folderNames(folder.path());
+        EXPECT_EQ(::write(release[1], "r", 1), 1);
+    }
+    ::close(release[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(outer, &status, 0), outer);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == NoNamespace)
+        GTEST_SKIP() << "a PID namespace of its own is not permitted here";
+    if (WEXITSTATUS(status) == NoIdOfChoice)
+        GTEST_SKIP() << "the process id in a new PID namespace cannot be chosen here";
+    ASSERT_TRUE(writing) << "the writer did not reach its sync: " << WEXITSTATUS(status);
+
+    ASSERT_EQ(whileWriting.size(), 2u);
+    EXPECT_TRUE(whileWriting[0].starts_with("." + name + ".plixmode-save." + std::to_string(idThere) + "-"))
+        << whileWriting[0];
+    EXPECT_EQ(whileWriting[1], "led1.txt");
+
+    std::vector<TExportFile> files = {{"led2.txt", {"[spd5]"}, {}}};
+    EXPECT_EQ(exportFiles(files), TExportResult::erWritten);
+    EXPECT_EQ(folderNames(folder.path()), (std::vector<std::string>{"led1.txt", "led2.txt"}));
+    EXPECT_TRUE(dialogs.empty());
 }
 
 } // namespace

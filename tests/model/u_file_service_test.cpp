@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -301,6 +304,24 @@ TEST_F(TextFiles, SaveThroughALinkReplacesItsTargetAndKeepsTheLink)
     EXPECT_EQ(dialogs.size(), 1u);
 }
 
+// 0 when the kernel opens the file at Path, links followed, else the error of its last refusal. The
+// kernel walks a path without locks first, and walks it again with them when something changed
+// meanwhile (a mount anywhere on the system, as other tests make all the time), counting the links
+// of both walks against its limit: near the limit one open may fail where the next one succeeds.
+int KernelOpenError(const std::string& Path)
+{
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const TFileDescriptor opened(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (opened.get() >= 0)
+            return 0;
+        error = errno;
+        if (error != ELOOP)
+            break;
+    }
+    return error;
+}
+
 // A chain of links is followed as far as the kernel follows one.
 TEST_F(TextFiles, LinkChainsAreFollowedAsFarAsTheKernelFollowsThem)
 {
@@ -315,9 +336,10 @@ TEST_F(TextFiles, LinkChainsAreFollowedAsFarAsTheKernelFollowsThem)
             fs::create_symlink(i + 1 < links ? "link" + std::to_string(i + 1) : "target.txt",
                                folder + "link" + std::to_string(i));
         const std::string path = folder + "link0";
-        const TFileDescriptor opened(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        const bool follows = opened.get() >= 0;
-        EXPECT_EQ(follows, links <= MaxLinkHops) << "the kernel's own limit";
+        const int openError = KernelOpenError(path);
+        const bool follows = openError == 0;
+        EXPECT_EQ(openError, links <= MaxLinkHops ? 0 : ELOOP)
+            << "the kernel's own limit: " << std::strerror(openError);
         const std::string tooMany = ", Too many levels of symbolic links";
 
         TStringList lines;
