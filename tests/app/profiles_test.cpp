@@ -839,10 +839,11 @@ TEST_F(Profiles, TheImportFollowsALinkTheUserChose)
         ASSERT_TRUE(form->LoadLayoutFile(layoutFile(3), nullptr));
         form->SetModified(0, 0);
         shown.clear();
-        if (!c.imported)
-            answer("OK");
+        // Answered either way, so that a box refusing a followed link fails the row, not the run.
+        answer("OK");
         form->ImportFile(chosen);
-        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(noAnswersLeft(), !c.imported);
+        modal::DiscardModalAnswers();
         EXPECT_EQ(shown, c.imported
                              ? std::vector<std::string>{}
                              : std::vector<std::string>{"Import File: File size must not exceed 50 KB"});
