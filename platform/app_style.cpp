@@ -2,6 +2,7 @@
 
 #include "label_text_geometry.h"
 #include "pixel_lines.h"
+#include "u_const.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,8 +30,6 @@ constexpr QRgb TipColor = 0x262626;
 constexpr QRgb MenuColor = 0x191919;
 constexpr QRgb MenuItemColor = 0x323232;
 constexpr QRgb EditColor = 0x0D0D0D;
-// The mark round a control the keyboard has reached: the accent of the windows' highlighted captions.
-constexpr QRgb FocusMarkColor = 0x1E9AD6;
 // The font of the windows' small text, for tooltips and menus.
 constexpr const char* FontFamily = "Tahoma";
 constexpr int FontPixelSize = 13;
@@ -50,6 +49,12 @@ constexpr qreal DotShare = 0.5;
 QColor Color(QRgb rgb)
 {
     return QColor::fromRgb(rgb);
+}
+
+// The mark round a control the keyboard has reached: the accent of the windows' highlighted captions.
+QColor FocusMarkColor()
+{
+    return QColor(HighlightColor & 0xFF, (HighlightColor >> 8) & 0xFF, (HighlightColor >> 16) & 0xFF);
 }
 
 class TAppStyle final : public QProxyStyle
@@ -78,7 +83,7 @@ public:
         case PE_FrameFocusRect:
             // A click shows where it went; only a move by the keyboard needs the mark.
             if (option->state & State_KeyboardFocusChange)
-                DrawPixelFrame(*painter, FocusMarkRect(*option, widget), Color(FocusMarkColor));
+                DrawPixelFrame(*painter, FocusMarkRect(*option, widget), FocusMarkColor());
             return;
         case PE_PanelLineEdit:
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
