@@ -276,9 +276,9 @@ TEST_F(Frames, TheTooltipsFrameIsWhole)
 class StyleMarks : public marks::StyleMarksTest
 {};
 
-TEST_F(StyleMarks, EverySlidersTicksAreOneLineWideAndEven)
+TEST_F(StyleMarks, EverySlidersTicksAreOneLineWideInTheAccent)
 {
-    expectEveryTickEven();
+    expectEveryTickCrisp();
 }
 
 TEST_F(StyleMarks, TheHighlightedMenuItemKeepsTheMenusLine)

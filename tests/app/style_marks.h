@@ -39,7 +39,7 @@ inline std::vector<std::pair<int, int>> RunsOnRow(const QImage& image, int row, 
 
 // Every tick of the slider lies on whole device pixels: across each row that shows all the ticks
 // apart, every tick is one line wide and wholly in the accent colour.
-inline void ExpectEvenTicks(const TECSlider& slider, QWidget& window, const QString& name)
+inline void ExpectCrispTicks(const TECSlider& slider, QWidget& window, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
     const QImage shown = frames::Grab(window);
@@ -172,18 +172,18 @@ class StyleMarksTest : public frames::FrameLinesTest
 {
 protected:
     // The three sliders of the settings window and the two of the macro editor.
-    void expectEveryTickEven()
+    void expectEveryTickCrisp()
     {
         TFormSettings settings(form.get());
         for (TECSlider* slider :
              {settings.sliderActiveProfile, settings.sliderGlobalSpeed, settings.sliderStatusReport})
-            ExpectEvenTicks(*slider, settings, slider->objectName());
+            ExpectCrispTicks(*slider, settings, slider->objectName());
 
         click(capOfCode('Q'));
         click("lblMacro");
         ASSERT_TRUE(form->IsMacroEditorOpen());
         for (const char* name : {"sliderMacroSpeed", "sliderMultiplay"})
-            ExpectEvenTicks(*component<TECSlider>(name), *component("pnlMacro"), name);
+            ExpectCrispTicks(*component<TECSlider>(name), *component("pnlMacro"), name);
     }
 
     // The colour previews' menu with its item under the mouse keeps the line round it.
