@@ -35,7 +35,8 @@ constexpr const char* FontFamily = "Tahoma";
 constexpr int FontPixelSize = 13;
 constexpr qreal DisabledOpacity = 0.4;
 constexpr qreal BoxRadius = 2;
-// The style's indicator rectangle has a pixel to spare on each side of what it draws.
+// The style's indicator rectangle has a pixel to spare on each side of what it draws (a line on the
+// device's pixels).
 constexpr int IndicatorInset = 1;
 // The box of the dialogs' larger check boxes.
 constexpr int DialogBoxSide = 16;
@@ -83,7 +84,7 @@ public:
         case PE_FrameFocusRect:
             // A click shows where it went; only a move by the keyboard needs the mark.
             if (option->state & State_KeyboardFocusChange)
-                DrawPixelFrame(*painter, FocusMarkRect(*option, widget), FocusMarkColor());
+                DrawPixelFrame(*painter, FocusMarkRect(*painter, *option, widget), FocusMarkColor());
             return;
         case PE_PanelLineEdit:
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
@@ -107,7 +108,13 @@ public:
             const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
             if (item && (item->state & State_Selected) && (item->state & State_Enabled)) {
                 // The chosen item is filled without the base style's outline round it.
-                painter->fillRect(item->rect, item->palette.highlight());
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing, false);
+                // The menu clips each item to its logical rectangle, which can stop a device pixel
+                // short of the menu's line; the fill reaches the line and no further.
+                painter->setClipping(false);
+                painter->fillRect(HighlightRect(*painter, *item, widget), item->palette.highlight());
+                painter->restore();
                 QStyleOptionMenuItem plain = *item;
                 plain.state &= ~State_Selected;
                 for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
@@ -147,14 +154,37 @@ public:
 
 private:
     // The toolkit puts the focus of a box without a caption on the box's own line, a pixel inside
-    // its indicator; the mark goes round the box instead, in the pixel the indicator keeps spare.
-    static QRect FocusMarkRect(const QStyleOption& option, const QWidget* widget)
+    // its indicator; the mark goes round the box instead, in the line the indicator keeps spare,
+    // placed as the box is from the indicator's device pixels.
+    static QRectF FocusMarkRect(const QPainter& painter, const QStyleOption& option, const QWidget* widget)
     {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
         const bool box = qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget);
         if (box && button->text().isEmpty() && button->icon().isNull())
-            return option.rect.adjusted(-IndicatorInset, -IndicatorInset, IndicatorInset, IndicatorInset);
+            return DevicePixelSquare(painter, option.rect.adjusted(-IndicatorInset, -IndicatorInset,
+                                                                   IndicatorInset, IndicatorInset));
         return option.rect;
+    }
+
+    // The device pixels of a menu item, reaching the menu's line wherever the item meets it.
+    QRectF HighlightRect(const QPainter& painter, const QStyleOptionMenuItem& item, const QWidget* menu) const
+    {
+        QRectF fill = DevicePixelRect(painter, item.rect);
+        if (!menu)
+            return fill;
+        const qreal line = PixelLineWidth(painter);
+        const QRectF inside = DevicePixelRect(painter, menu->rect()).adjusted(line, line, -line, -line);
+        const int panel = pixelMetric(PM_MenuPanelWidth, &item, menu);
+        const QRect within = menu->rect().adjusted(panel, panel, -panel, -panel);
+        if (item.rect.left() <= within.left())
+            fill.setLeft(inside.left());
+        if (item.rect.right() >= within.right())
+            fill.setRight(inside.right());
+        if (item.rect.top() <= within.top())
+            fill.setTop(inside.top());
+        if (item.rect.bottom() >= within.bottom())
+            fill.setBottom(inside.bottom());
+        return fill;
     }
 
     static void DrawIndicator(const QStyleOption& option, QPainter& painter, bool round)
@@ -162,9 +192,9 @@ private:
         const bool chosen = option.state & State_On;
         // The line is filled between two outlines on whole device pixels rather than stroked: a
         // stroke of a small curve is flattened coarsely and covers the pixels of its line unevenly.
-        const QRectF outer = DevicePixelRect(
-            painter, option.rect.adjusted(IndicatorInset, IndicatorInset, -IndicatorInset, -IndicatorInset));
+        // The box keeps a line spare inside the indicator's device pixels for the focus mark.
         const qreal line = PixelLineWidth(painter);
+        const QRectF outer = DevicePixelSquare(painter, option.rect).adjusted(line, line, -line, -line);
         const QRectF inner = outer.adjusted(line, line, -line, -line);
         QPainterPath outline;
         QPainterPath inside;

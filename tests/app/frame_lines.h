@@ -27,6 +27,8 @@
 #include <QStyleOption>
 #include <QToolTip>
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -302,8 +304,9 @@ inline void ExpectWholeBorder(QWidget& window, const QString& name)
     }
 }
 
-// The frame of an indicator the style draws, a pixel inside the indicator's rectangle. The ring of
-// a radio button is checked where it runs straight, across its middle.
+// The frame of an indicator the style draws, a line inside the square at the top left of the device
+// pixels the indicator's rectangle covers. The ring of a radio button is checked where it runs
+// straight, across its middle.
 inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
@@ -314,7 +317,11 @@ inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, cons
         radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, &control);
     const QImage shown = Grab(window);
     const qreal ratio = shown.devicePixelRatio();
-    const QRectF box = DeviceBox(control, window, indicator.adjusted(1, 1, -1, -1), ratio);
+    QRect square = OnDevicePixels(DeviceBox(control, window, indicator, ratio));
+    square.setWidth(std::min(square.width(), square.height()));
+    square.setHeight(square.width());
+    const int line = LineWidthAt(shown);
+    const QRectF box(square.adjusted(line, line, -line, -line));
     Keep(shown.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name);
     // Antialiased curves cover the pixels at the middle of their run a little less than whole.
     constexpr int Tolerance = 12;
@@ -576,6 +583,18 @@ protected:
                     EXPECT_EQ(colourAt(pixel, 0), name(face));
                     EXPECT_EQ(colourAt(0, pixel), name(face));
                 }
+                // Both top corners are cut alike, across and down, in every button: as many device
+                // pixels as a line of one pixel takes.
+                const auto groundRun = [&](QPoint from, QPoint step) {
+                    int run = 0;
+                    for (QPoint at = from; on.contains(at) && shown.pixel(at) == ground; at += step)
+                        ++run;
+                    return run;
+                };
+                const int cuts[] = {groundRun(on.topLeft(), {1, 0}), groundRun(on.topLeft(), {0, 1}),
+                                    groundRun(on.topRight(), {-1, 0}), groundRun(on.topRight(), {0, 1})};
+                EXPECT_THAT(cuts, ::testing::Each(LineWidthAt(shown)))
+                    << "device pixels cut across the top left, down it, across the top right, down it";
             }
             EXPECT_GT(buttons, 0) << window->objectName().toStdString();
         }

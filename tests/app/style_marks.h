@@ -165,6 +165,22 @@ inline void ExpectFocusMark(QWidget& window, QWidget& control, const QString& na
     EXPECT_EQ(lineAt({middle.x(), bounds.bottom()}, {0, -1}), LineWidth(ratio)) << "bottom";
     EXPECT_EQ(lineAt({bounds.left(), middle.y()}, {1, 0}), LineWidth(ratio)) << "left";
     EXPECT_EQ(lineAt({bounds.right(), middle.y()}, {-1, 0}), LineWidth(ratio)) << "right";
+
+    // Round a box without a caption the mark is square and flush with the box on every side: just
+    // inside its line, at the middle of each side, the box's own line begins.
+    const auto* button = qobject_cast<QAbstractButton*>(&control);
+    if ((qobject_cast<QCheckBox*>(&control) || qobject_cast<QRadioButton*>(&control)) &&
+        button->text().isEmpty()) {
+        EXPECT_EQ(bounds.width(), bounds.height()) << "the mark round the box is not square";
+        const int line = LineWidth(ratio);
+        const std::pair<const char*, QPoint> inside[] = {{"top", {middle.x(), bounds.top() + line}},
+                                                         {"bottom", {middle.x(), bounds.bottom() - line}},
+                                                         {"left", {bounds.left() + line, middle.y()}},
+                                                         {"right", {bounds.right() - line, middle.y()}}};
+        for (const auto& [side, at] : inside)
+            EXPECT_NE(plain.pixel(at), ground)
+                << side << ": the window's ground between the mark and the box";
+    }
 }
 
 // The main window started on a drive, with the checks of the marks the style draws.
@@ -200,7 +216,34 @@ protected:
         menu->hide();
         frames::Keep(chosen, "colour_preview_menu_chosen");
         ASSERT_NE(plain, chosen) << "the item under the mouse does not stand out";
-        ExpectLineOnEverySide(chosen, plain.pixel(0, 0), LineWidth(chosen.devicePixelRatio()));
+        const int line = LineWidth(chosen.devicePixelRatio());
+        ExpectLineOnEverySide(chosen, plain.pixel(0, 0), line);
+
+        // The menu's one item: its highlight covers its device pixels and reaches the menu's line on
+        // every side, with no line of menu ground left between.
+        const QRect item = frames::OnDevicePixels(
+            frames::DeviceBox(*menu, *menu, menu->actionGeometry(menu->findChild<QAction*>("miAddCustColor")),
+                              chosen.devicePixelRatio()));
+        ASSERT_EQ(menu->actions().size(), 1);
+        const QRgb highlight = menu->palette().color(QPalette::Highlight).rgb();
+        const auto highlightRun = [&](QPoint from, QPoint step) {
+            int run = 0;
+            for (QPoint at = from; chosen.valid(at) && chosen.pixel(at) == highlight; at += step)
+                ++run;
+            return run;
+        };
+        const int middle = item.center().y();
+        EXPECT_GT(highlightRun({line, middle}, {1, 0}), 0)
+            << "ground between the menu's left line and the item";
+        EXPECT_GT(highlightRun({chosen.width() - 1 - line, middle}, {-1, 0}), 0)
+            << "ground between the item and the menu's right line";
+        const int across = chosen.width() - 2 * line;
+        const auto expectRowsHighlighted = [&](int from, int to) {
+            for (int row = from; row <= to; ++row)
+                EXPECT_EQ(highlightRun({line, row}, {1, 0}), across) << "device row " << row;
+        };
+        expectRowsHighlighted(line, item.top());
+        expectRowsHighlighted(item.bottom(), chosen.height() - 1 - line);
     }
 
     // The edits' own menu: the items that cannot be used now are dimmer than the others, without an
