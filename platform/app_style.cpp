@@ -239,6 +239,28 @@ private:
     }
 };
 
+// A key that reaches a control shows the focus mark from then on, as a Tab does: the window opened
+// with the keyboard already on the control, and the key changes it.
+class TKeyShowsFocusMark final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* control = qobject_cast<QWidget*>(watched);
+            if (control && control->hasFocus() &&
+                !control->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                control->update();
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void DrawFocusMark(QPainter& painter, const QWidget& control)
@@ -253,6 +275,7 @@ void DrawFocusMark(QPainter& painter, const QWidget& control)
 void InstallAppStyle()
 {
     QApplication::setStyle(new TAppStyle);
+    qApp->installEventFilter(new TKeyShowsFocusMark(qApp));
     QFont font(FontFamily);
     font.setPixelSize(FontPixelSize);
 

@@ -14,7 +14,7 @@ namespace platform {
 // grey line round them that a highlighted item leaves whole), line edits (light text on a dark
 // field), word-wrapped text that keeps names and key combinations on one line (TextForWrapping),
 // and the focus mark: a thin frame in the windows' accent round whatever the keyboard has moved the
-// focus to (none after a click). Every line of one pixel lies on whole device pixels
+// focus to or a key has reached (none after a click). Every line of one pixel lies on whole device pixels
 // (pixel_lines.h). Call after the application object exists, before any window.
 void InstallAppStyle();
 

@@ -295,3 +295,8 @@ TEST_F(StyleMarks, KeyboardFocusShowsTheStylesMark)
 {
     expectFocusMarks();
 }
+
+TEST_F(StyleMarks, AKeyOnTheControlAWindowOpensOnShowsTheMark)
+{
+    expectMarksAfterAKeyOnTheFirstFocus();
+}

@@ -183,6 +183,39 @@ inline void ExpectFocusMark(QWidget& window, QWidget& control, const QString& na
     }
 }
 
+// The device pixels of the control's box in window's grab that show the focus mark's colour.
+inline int MarkPixels(const QImage& shown, const QWidget& control, const QWidget& window)
+{
+    const QRgb mark = ToQColor(HighlightColor).rgb();
+    const QRect box =
+        frames::DeviceBox(control, window, control.rect(), shown.devicePixelRatio()).toAlignedRect() &
+        shown.rect();
+    int pixels = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            pixels += shown.pixel(x, y) == mark;
+    return pixels;
+}
+
+// The window opens with the keyboard on the box and no mark; a Space on it ticks or clears the box
+// and shows the mark round it, as a Tab to it would.
+inline void ExpectMarkAfterAKey(QWidget& window, QAbstractButton& box, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
+    ASSERT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }))
+        << "the window opens with the focus elsewhere";
+    EXPECT_EQ(MarkPixels(frames::Grab(window), box, window), 0) << "a mark before any key";
+    const bool ticked = box.isChecked();
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_NE(box.isChecked(), ticked);
+    const QImage shown = frames::Grab(window);
+    frames::Keep(shown, name + "_after_a_key");
+    EXPECT_GT(MarkPixels(shown, box, window), 0) << "no mark after a key reached the box";
+}
+
 // The main window started on a drive, with the checks of the marks the style draws.
 class StyleMarksTest : public frames::FrameLinesTest
 {
@@ -313,6 +346,18 @@ protected:
         TFormUserDialog box;
         box.chkCheckBox->show();
         ExpectFocusMark(box, *box.chkCheckBox, "message_box_check_box");
+    }
+
+    // The settings and export windows, which open with the keyboard on a check box.
+    void expectMarksAfterAKeyOnTheFirstFocus()
+    {
+        DialogOpen = true;
+        TFormSettings settings(form.get());
+        ExpectMarkAfterAKey(settings, *settings.chkDisableSpeed, "settings_disable");
+        // Hidden, not closed: a close would ask whether to keep the change.
+        settings.hide();
+        TFormExport exportWindow(form.get());
+        ExpectMarkAfterAKey(exportWindow, *exportWindow.chkBoth, "export_layout_and_lighting");
     }
 };
 
