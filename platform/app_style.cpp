@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -87,6 +88,8 @@ public:
                 DrawPixelFrame(*painter, FocusMarkRect(*painter, *option, widget), FocusMarkColor());
             return;
         case PE_PanelLineEdit:
+            if (InToolkitDialog(widget))
+                break;
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                 painter->fillRect(option->rect, option->palette.base());
                 if (frame->lineWidth > 0)
@@ -126,6 +129,20 @@ public:
         QProxyStyle::drawControl(element, option, painter, widget);
     }
 
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        // The edits of the toolkit's own dialogs keep the toolkit's look, as the rest of the dialog.
+        if (qobject_cast<QLineEdit*>(widget) && InToolkitDialog(widget)) {
+            const QPalette toolkit = QApplication::palette();
+            QPalette palette = widget->palette();
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text})
+                    palette.setBrush(group, role, toolkit.brush(group, role));
+            widget->setPalette(palette);
+        }
+    }
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
         // The menu keeps its items inside the thin line, so a highlighted item leaves it whole.
@@ -153,6 +170,12 @@ public:
     }
 
 private:
+    // A window the toolkit makes and lays out itself, light all through.
+    static bool InToolkitDialog(const QWidget* widget)
+    {
+        return widget && widget->window()->inherits("QFileDialog");
+    }
+
     // The toolkit puts the focus of a box without a caption on the box's own line, a pixel inside
     // its indicator; the mark goes round the box instead, in the line the indicator keeps spare,
     // placed as the box is from the indicator's device pixels.

@@ -1,5 +1,6 @@
 #include "secondary_window_fixture.h"
 
+#include "file_dialog_look.h"
 #include "own_mount_namespace.h"
 #include "u_base_key_service.h"
 #include "u_form_export.h"
@@ -150,6 +151,13 @@ TEST_F(ExportWindow, WritesTheTickedFilesAsTheyAreInMemoryUnderTheProfilesNames)
     // Nothing of the v-drive changed, and the edits are still unsaved.
     EXPECT_EQ(readFile(layoutFile(3)), "[a]>[b]\n");
     EXPECT_EQ(form->LayoutModified(), 1);
+}
+
+TEST_F(ExportWindow, TheFolderDialogsNameFieldHasTheDialogsLook)
+{
+    exportRow("lblBoth", [] { modal::AnswerModal(filedialogs::ExpectNameFieldInTheDialogsLook); });
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
 }
 
 TEST_F(ExportWindow, NothingTickedSaysSoAndWritesNothing)
