@@ -55,6 +55,18 @@ QString TrimBlanksAndControls(const QString& text)
     return text.mid(first, last - first);
 }
 
+// The window's caption buttons have the message box's face, in the window's font.
+THSSpeedButton* MessageBoxButton(QWidget* parent, const char* name, const QString& caption, const QRect& rect)
+{
+    auto* button = new THSSpeedButton(parent);
+    button->setObjectName(name);
+    StyleMessageBoxButton(*button);
+    button->SetCaption(caption);
+    button->setFont(TahomaFont(FontPixelSize, true));
+    button->setGeometry(rect);
+    return button;
+}
+
 } // namespace
 
 bool IsValidSerial(const std::string& serial)
@@ -103,12 +115,12 @@ void TFormDiagnostics::CreateComponents()
     eSerial->setFont(font);
     eSerial->setGeometry(SerialRect);
     btnCreateDiagnosticFile =
-        CaptionButton(this, "btnCreateDiagnosticFile", "Create Diagnostics File", CreateRect, FontPixelSize);
+        MessageBoxButton(this, "btnCreateDiagnosticFile", "Create Diagnostics File", CreateRect);
     Label3 = PlainLabel(this, "Label3", Step2, Step2Rect, font);
     Label3->setWordWrap(true);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    btnContactTechSupport = CaptionButton(this, "btnContactTechSupport", "Contact Velmora Tech Support",
-                                          ContactRect, FontPixelSize);
+    btnContactTechSupport =
+        MessageBoxButton(this, "btnContactTechSupport", "Contact Velmora Tech Support", ContactRect);
 }
 
 void TFormDiagnostics::ConnectComponents()

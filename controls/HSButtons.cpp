@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -369,6 +370,46 @@ bool IsOneColour(const QImage& image)
     return true;
 }
 
+// For each device pixel along a side of device pixels, the 1x pixel of a side of logical pixels it
+// shows. The first and last 1x pixels take a line's width each (one pixel rounded down to whole
+// device pixels, never less than one), so both ends of the face, its corners and its frame, look
+// alike wherever the button lies; the pixels between share the rest evenly.
+std::vector<int> SourcePixels(int logical, int device, qreal ratio)
+{
+    const int edge = std::max(1, static_cast<int>(std::floor(ratio + 1e-6)));
+    const int middle = device - 2 * edge;
+    std::vector<int> source(static_cast<std::size_t>(std::max(0, device)));
+    for (int at = 0; at < device; ++at) {
+        if (logical < 3 || middle < logical - 2)
+            source[at] = at * logical / device;
+        else if (at < edge)
+            source[at] = 0;
+        else if (at >= device - edge)
+            source[at] = logical - 1;
+        else
+            source[at] = 1 + (at - edge) * (logical - 2) / middle;
+    }
+    return source;
+}
+
+// The 1x face on the device pixels given, each 1x pixel a block as the screen would show it.
+QImage ToDevicePixels(const QImage& image, QSize devicePixels, qreal ratio)
+{
+    if (image.isNull())
+        return image;
+    QImage scaled(devicePixels, image.format());
+    const std::vector<int> columns = SourcePixels(image.width(), devicePixels.width(), ratio);
+    const std::vector<int> rows = SourcePixels(image.height(), devicePixels.height(), ratio);
+    for (int y = 0; y < devicePixels.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(rows[y]));
+        auto* to = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+        for (int x = 0; x < devicePixels.width(); ++x)
+            to[x] = from[columns[x]];
+    }
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 } // namespace
 
 void DrawButtonFace(QImage& image, const TButtonFace& face)
@@ -381,12 +422,10 @@ void DrawButtonFace(QImage& image, const TButtonFace& face)
     PaintBackground(image, face, faceColor, offset);
     PaintFrame(image, face, faceColor, down);
     if (face.DevicePixelRatio != 1) {
-        // Each 1x pixel becomes a block, as the screen would show the 1x face.
         const QSize devicePixels = face.DevicePixels.isEmpty()
                                        ? (QSizeF(image.size()) * face.DevicePixelRatio).toSize()
                                        : face.DevicePixels;
-        image = image.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        image.setDevicePixelRatio(face.DevicePixelRatio);
+        image = ToDevicePixels(image, devicePixels, face.DevicePixelRatio);
     }
     PaintCaptionAndGlyph(image, face, down, offset);
 }

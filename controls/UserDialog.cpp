@@ -155,16 +155,8 @@ void TFormUserDialog::AddDialogButton(const std::string& caption, TBitBtnKind ki
                                       std::function<void()> onClick)
 {
     auto* button = new THSSpeedButton(this);
-    button->SetBorder(1);
-    button->SetAlignment(taCenter);
-    button->SetColor(ButtonColor);
-    button->SetHotTrackColor(ButtonHotTrackColor);
-    button->SetLightColor(ButtonColor);
-    button->SetShadowColor(ButtonColor);
-    button->SetFontColor(clWhite);
+    StyleMessageBoxButton(*button);
     button->setFont(PixelFont(ButtonPixelSize, true));
-    button->SetSmooth(ButtonSmooth);
-    button->SetTransparentColor(clBlack);
     button->SetCaption(ToQString(caption));
     button->setObjectName(QString("btn%1").arg(FButtons.size() + 1));
     button->setGeometry(0, top, width, ButtonHeight);
@@ -301,6 +293,19 @@ int ShowUserDialog(const std::string& Title, const std::string& Msg, TMsgDlgType
     if (!CheckBoxCaption.empty() && box.chkCheckBox->isChecked())
         result += CheckBoxTickedBonus;
     return result;
+}
+
+void StyleMessageBoxButton(THSSpeedButton& button)
+{
+    button.SetBorder(1);
+    button.SetAlignment(taCenter);
+    button.SetColor(ButtonColor);
+    button.SetHotTrackColor(ButtonHotTrackColor);
+    button.SetLightColor(ButtonColor);
+    button.SetShadowColor(ButtonColor);
+    button.SetFontColor(clWhite);
+    button.SetSmooth(ButtonSmooth);
+    button.SetTransparentColor(clBlack);
 }
 
 void CloseUserDialog(int Result)

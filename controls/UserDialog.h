@@ -85,5 +85,9 @@ int ShowUserDialog(const std::string& Title, const std::string& Msg, TMsgDlgType
                    const std::string& CheckBoxCaption = "",
                    platform::TPosition Position = platform::poMainFormCenter, int Width = 0);
 
+// Gives button the face of the message box's caption buttons: dark, lighter under the mouse at once
+// (no fade), softened corners, white text in the font the caller gives it.
+void StyleMessageBoxButton(THSSpeedButton& button);
+
 // Ends the message box opened last with Result (mrNone leaves it open) and clears DialogOpen.
 void CloseUserDialog(int Result);

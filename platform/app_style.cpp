@@ -2,9 +2,11 @@
 
 #include "label_text_geometry.h"
 #include "pixel_lines.h"
+#include "u_const.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -29,14 +31,13 @@ constexpr QRgb TipColor = 0x262626;
 constexpr QRgb MenuColor = 0x191919;
 constexpr QRgb MenuItemColor = 0x323232;
 constexpr QRgb EditColor = 0x0D0D0D;
-// The mark round a control the keyboard has reached: the accent of the windows' highlighted captions.
-constexpr QRgb FocusMarkColor = 0x1E9AD6;
 // The font of the windows' small text, for tooltips and menus.
 constexpr const char* FontFamily = "Tahoma";
 constexpr int FontPixelSize = 13;
 constexpr qreal DisabledOpacity = 0.4;
 constexpr qreal BoxRadius = 2;
-// The style's indicator rectangle has a pixel to spare on each side of what it draws.
+// The style's indicator rectangle has a pixel to spare on each side of what it draws (a line on the
+// device's pixels).
 constexpr int IndicatorInset = 1;
 // The box of the dialogs' larger check boxes.
 constexpr int DialogBoxSide = 16;
@@ -50,6 +51,12 @@ constexpr qreal DotShare = 0.5;
 QColor Color(QRgb rgb)
 {
     return QColor::fromRgb(rgb);
+}
+
+// The mark round a control the keyboard has reached: the accent of the windows' highlighted captions.
+QColor FocusMarkColor()
+{
+    return QColor(HighlightColor & 0xFF, (HighlightColor >> 8) & 0xFF, (HighlightColor >> 16) & 0xFF);
 }
 
 class TAppStyle final : public QProxyStyle
@@ -78,9 +85,11 @@ public:
         case PE_FrameFocusRect:
             // A click shows where it went; only a move by the keyboard needs the mark.
             if (option->state & State_KeyboardFocusChange)
-                DrawPixelFrame(*painter, FocusMarkRect(*option, widget), Color(FocusMarkColor));
+                DrawPixelFrame(*painter, FocusMarkRect(*painter, *option, widget), FocusMarkColor());
             return;
         case PE_PanelLineEdit:
+            if (InToolkitDialog(widget))
+                break;
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                 painter->fillRect(option->rect, option->palette.base());
                 if (frame->lineWidth > 0)
@@ -102,7 +111,13 @@ public:
             const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
             if (item && (item->state & State_Selected) && (item->state & State_Enabled)) {
                 // The chosen item is filled without the base style's outline round it.
-                painter->fillRect(item->rect, item->palette.highlight());
+                painter->save();
+                painter->setRenderHint(QPainter::Antialiasing, false);
+                // The menu clips each item to its logical rectangle, which can stop a device pixel
+                // short of the menu's line; the fill reaches the line and no further.
+                painter->setClipping(false);
+                painter->fillRect(HighlightRect(*painter, *item, widget), item->palette.highlight());
+                painter->restore();
                 QStyleOptionMenuItem plain = *item;
                 plain.state &= ~State_Selected;
                 for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
@@ -112,6 +127,20 @@ public:
             }
         }
         QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    void polish(QWidget* widget) override
+    {
+        QProxyStyle::polish(widget);
+        // The edits of the toolkit's own dialogs keep the toolkit's look, as the rest of the dialog.
+        if (qobject_cast<QLineEdit*>(widget) && InToolkitDialog(widget)) {
+            const QPalette toolkit = QApplication::palette();
+            QPalette palette = widget->palette();
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text})
+                    palette.setBrush(group, role, toolkit.brush(group, role));
+            widget->setPalette(palette);
+        }
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
@@ -141,15 +170,44 @@ public:
     }
 
 private:
+    // A window the toolkit makes and lays out itself, light all through.
+    static bool InToolkitDialog(const QWidget* widget)
+    {
+        return widget && widget->window()->inherits("QFileDialog");
+    }
+
     // The toolkit puts the focus of a box without a caption on the box's own line, a pixel inside
-    // its indicator; the mark goes round the box instead, in the pixel the indicator keeps spare.
-    static QRect FocusMarkRect(const QStyleOption& option, const QWidget* widget)
+    // its indicator; the mark goes round the box instead, in the line the indicator keeps spare,
+    // placed as the box is from the indicator's device pixels.
+    static QRectF FocusMarkRect(const QPainter& painter, const QStyleOption& option, const QWidget* widget)
     {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
         const bool box = qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget);
         if (box && button->text().isEmpty() && button->icon().isNull())
-            return option.rect.adjusted(-IndicatorInset, -IndicatorInset, IndicatorInset, IndicatorInset);
+            return DevicePixelSquare(painter, option.rect.adjusted(-IndicatorInset, -IndicatorInset,
+                                                                   IndicatorInset, IndicatorInset));
         return option.rect;
+    }
+
+    // The device pixels of a menu item, reaching the menu's line wherever the item meets it.
+    QRectF HighlightRect(const QPainter& painter, const QStyleOptionMenuItem& item, const QWidget* menu) const
+    {
+        QRectF fill = DevicePixelRect(painter, item.rect);
+        if (!menu)
+            return fill;
+        const qreal line = PixelLineWidth(painter);
+        const QRectF inside = DevicePixelRect(painter, menu->rect()).adjusted(line, line, -line, -line);
+        const int panel = pixelMetric(PM_MenuPanelWidth, &item, menu);
+        const QRect within = menu->rect().adjusted(panel, panel, -panel, -panel);
+        if (item.rect.left() <= within.left())
+            fill.setLeft(inside.left());
+        if (item.rect.right() >= within.right())
+            fill.setRight(inside.right());
+        if (item.rect.top() <= within.top())
+            fill.setTop(inside.top());
+        if (item.rect.bottom() >= within.bottom())
+            fill.setBottom(inside.bottom());
+        return fill;
     }
 
     static void DrawIndicator(const QStyleOption& option, QPainter& painter, bool round)
@@ -157,9 +215,9 @@ private:
         const bool chosen = option.state & State_On;
         // The line is filled between two outlines on whole device pixels rather than stroked: a
         // stroke of a small curve is flattened coarsely and covers the pixels of its line unevenly.
-        const QRectF outer = DevicePixelRect(
-            painter, option.rect.adjusted(IndicatorInset, IndicatorInset, -IndicatorInset, -IndicatorInset));
+        // The box keeps a line spare inside the indicator's device pixels for the focus mark.
         const qreal line = PixelLineWidth(painter);
+        const QRectF outer = DevicePixelSquare(painter, option.rect).adjusted(line, line, -line, -line);
         const QRectF inner = outer.adjusted(line, line, -line, -line);
         QPainterPath outline;
         QPainterPath inside;
@@ -204,6 +262,28 @@ private:
     }
 };
 
+// A key that reaches a control shows the focus mark from then on, as a Tab does: the window opened
+// with the keyboard already on the control, and the key changes it.
+class TKeyShowsFocusMark final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* control = qobject_cast<QWidget*>(watched);
+            if (control && control->hasFocus() &&
+                !control->window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                control->update();
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void DrawFocusMark(QPainter& painter, const QWidget& control)
@@ -218,6 +298,7 @@ void DrawFocusMark(QPainter& painter, const QWidget& control)
 void InstallAppStyle()
 {
     QApplication::setStyle(new TAppStyle);
+    qApp->installEventFilter(new TKeyShowsFocusMark(qApp));
     QFont font(FontFamily);
     font.setPixelSize(FontPixelSize);
 

@@ -37,6 +37,15 @@ QRectF DevicePixelRect(const QPainter& painter, const QRectF& rect)
     return toDevice.inverted().mapRect(QRectF(DevicePixels(toDevice, rect)));
 }
 
+QRectF DevicePixelSquare(const QPainter& painter, const QRectF& rect)
+{
+    const QTransform& toDevice = painter.deviceTransform();
+    QRect pixels = DevicePixels(toDevice, rect);
+    const int side = std::min(pixels.width(), pixels.height());
+    pixels.setSize(QSize(side, side));
+    return toDevice.inverted().mapRect(QRectF(pixels));
+}
+
 qreal PixelLineWidth(const QPainter& painter)
 {
     return LineDevicePixels(painter) / Scale(painter);

@@ -27,6 +27,8 @@
 #include <QStyleOption>
 #include <QToolTip>
 
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -57,9 +59,27 @@ inline bool Near(QRgb a, QRgb b, int tolerance)
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
+// The device pixel of box's side on the device pixels it covers (each edge on the nearest edge
+// between device pixels, as the toolkit puts a widget's area on them): the outermost line in.
+inline int EdgeLine(const QRectF& box, TSide side)
+{
+    switch (side) {
+    case TSide::Top:
+        return qRound(box.top());
+    case TSide::Bottom:
+        return qRound(box.bottom()) - 1;
+    case TSide::Left:
+        return qRound(box.left());
+    case TSide::Right:
+        return qRound(box.right()) - 1;
+    }
+    return 0;
+}
+
 // The device lines that cross one side of box (device pixels, maybe fractional), from outside lines
-// outside it to inside lines in, over the middle share of the side's length (at least its middle
-// pixel): each line as the one colour it holds over that stretch, or nothing when it holds more.
+// outside its edge line to inside lines in, over the middle share of the side's length (at least its
+// middle pixel), as far as the image reaches: each line as the one colour it holds over that stretch,
+// or nothing when it holds more.
 inline std::vector<std::optional<QRgb>> LinesAcross(const QImage& image, const QRectF& box, TSide side,
                                                     int outside, int inside, qreal share, int tolerance)
 {
@@ -68,23 +88,11 @@ inline std::vector<std::optional<QRgb>> LinesAcross(const QImage& image, const Q
     const qreal length = across ? box.width() : box.height();
     const int first = static_cast<int>(std::floor(from + length * (1 - share) / 2));
     const int last = std::max(first, static_cast<int>(std::ceil(from + length * (1 + share) / 2)) - 1);
+    const int edge = EdgeLine(box, side);
+    const int inward = side == TSide::Top || side == TSide::Left ? 1 : -1;
     std::vector<int> steps;
-    switch (side) {
-    case TSide::Top:
-    case TSide::Left: {
-        const int edge = static_cast<int>(std::floor(side == TSide::Top ? box.top() : box.left()));
-        for (int at = edge - outside; at < edge + inside; ++at)
-            steps.push_back(at);
-        break;
-    }
-    case TSide::Bottom:
-    case TSide::Right: {
-        const int edge = static_cast<int>(std::ceil(side == TSide::Bottom ? box.bottom() : box.right())) - 1;
-        for (int at = edge + outside; at > edge - inside; --at)
-            steps.push_back(at);
-        break;
-    }
-    }
+    for (int at = edge - outside * inward; at != edge + inside * inward; at += inward)
+        steps.push_back(at);
     std::vector<std::optional<QRgb>> lines;
     for (int step : steps) {
         if (step < 0 || step >= (across ? image.height() : image.width()))
@@ -96,6 +104,22 @@ inline std::vector<std::optional<QRgb>> LinesAcross(const QImage& image, const Q
         lines.push_back(colour);
     }
     return lines;
+}
+
+// How many of the outside lines before box's side lie in the image.
+inline int LinesOutsideShown(const QImage& image, const QRectF& box, TSide side, int outside)
+{
+    const int edge = EdgeLine(box, side);
+    switch (side) {
+    case TSide::Top:
+    case TSide::Left:
+        return std::clamp(edge, 0, outside);
+    case TSide::Bottom:
+        return std::clamp(image.height() - 1 - edge, 0, outside);
+    case TSide::Right:
+        return std::clamp(image.width() - 1 - edge, 0, outside);
+    }
+    return 0;
 }
 
 // What a frame looks like where a line of it crosses: the ground around the frame, the line and
@@ -117,9 +141,10 @@ inline int LineWidthAt(const QImage& image)
     return std::max(1, static_cast<int>(std::floor(image.devicePixelRatio() + Slack)));
 }
 
-// Crossing each side of the frame from outside in, the lines show the ground around it, then the
-// frame's line, then what it holds, each line of one colour over its stretch: the line is whole and
-// crisp. It has the same colour on all four sides, and on each the width of one logical pixel.
+// Crossing each side of the frame from outside in, the lines show the ground around it up to the
+// side's edge line, then the frame's line on it, then what it holds, each line of one colour over
+// its stretch: the line is whole, crisp and on the edge. It has the same colour on all four sides, and on
+// each the width of one logical pixel.
 inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside, int inside, qreal share,
                              TFrameLook look,
                              std::initializer_list<TSide> sides = {TSide::Top, TSide::Bottom, TSide::Left,
@@ -133,8 +158,11 @@ inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside
         const auto is = [&](QRgb colour) {
             return at < lines.size() && lines[at] && Near(*lines[at], colour, look.Tolerance);
         };
-        while (is(look.Around) && (!look.Line || !Near(look.Around, *look.Line, look.Tolerance)))
+        // The ground reaches up to the side's edge line, and the line begins on it.
+        const auto onEdge = static_cast<std::size_t>(LinesOutsideShown(image, box, side, outside));
+        while (at < onEdge && is(look.Around))
             ++at;
+        const bool groundToTheEdge = at == onEdge;
         if (!look.Line && at < lines.size() && lines[at])
             look.Line = *lines[at];
         int lineWidth = 0;
@@ -145,14 +173,15 @@ inline void ExpectWholeFrame(const QImage& image, const QRectF& box, int outside
         const std::size_t lineEnd = at;
         while (look.Within && is(*look.Within))
             ++at;
-        const bool whole = lineWidth == width && at > lineEnd && at == lines.size();
+        const bool whole = groundToTheEdge && lineWidth == width && at > lineEnd && at == lines.size();
         if (!whole) {
             std::string seen;
             for (const std::optional<QRgb>& line : lines)
                 seen += line ? QString::number(*line & 0xFFFFFF, 16).toStdString() + " " : "(mixed) ";
             ADD_FAILURE() << SideName(side) << ": the lines from outside in are " << seen
                           << "where a line of one colour, " << width
-                          << " device pixels wide, should lie between the ground and what the frame holds";
+                          << " device pixels wide, should lie on the edge (after " << onEdge
+                          << " lines of the ground) and before what the frame holds";
         }
     }
 }
@@ -252,8 +281,9 @@ inline void ExpectFaceCoversItsPixels(THSSpeedButton& button, QWidget& window, c
     ExpectFaceShownPixelForPixel(shown, beneath, face, on, visible);
 }
 
-// The border of a window derived from the dialog frame: a line of one pixel in the 2 px strip along
-// each side.
+// The border of a window derived from the dialog frame: a line of one pixel along each side, drawn by
+// the 2 px strip there at the strip's top or left. So the top and left lines lie on the window's
+// edge, and the bottom and right ones on the inner edge of their strip, the window's ground outside.
 inline void ExpectWholeBorder(QWidget& window, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
@@ -261,12 +291,22 @@ inline void ExpectWholeBorder(QWidget& window, const QString& name)
     Keep(shown, name);
     const qreal ratio = shown.devicePixelRatio();
     const QRgb ground = window.palette().color(QPalette::Window).rgb();
-    ExpectWholeFrame(shown, QRectF(shown.rect()), 0, static_cast<int>(std::ceil(3 * ratio)), 0.5,
-                     {ground, BorderColor, ground});
+    const int across = static_cast<int>(std::ceil(3 * ratio));
+    const TFrameLook look{ground, BorderColor, ground};
+    ExpectWholeFrame(shown, QRectF(shown.rect()), 0, across, 0.5, look, {TSide::Top, TSide::Left});
+    const std::pair<const char*, TSide> strips[] = {{"lineBorderBottom", TSide::Top},
+                                                    {"lineBorderRight", TSide::Left}};
+    for (const auto& [strip, side] : strips) {
+        const auto* line = window.findChild<QWidget*>(strip);
+        ASSERT_NE(line, nullptr) << strip;
+        ExpectWholeFrame(shown, DeviceBox(*line, window, line->rect(), ratio), across, across, 0.5, look,
+                         {side});
+    }
 }
 
-// The frame of an indicator the style draws, a pixel inside the indicator's rectangle. The ring of
-// a radio button is checked where it runs straight, across its middle.
+// The frame of an indicator the style draws, a line inside the square at the top left of the device
+// pixels the indicator's rectangle covers. The ring of a radio button is checked where it runs
+// straight, across its middle.
 inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
@@ -277,7 +317,11 @@ inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, cons
         radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, &control);
     const QImage shown = Grab(window);
     const qreal ratio = shown.devicePixelRatio();
-    const QRectF box = DeviceBox(control, window, indicator.adjusted(1, 1, -1, -1), ratio);
+    QRect square = OnDevicePixels(DeviceBox(control, window, indicator, ratio));
+    square.setWidth(std::min(square.width(), square.height()));
+    square.setHeight(square.width());
+    const int line = LineWidthAt(shown);
+    const QRectF box(square.adjusted(line, line, -line, -line));
     Keep(shown.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name);
     // Antialiased curves cover the pixels at the middle of their run a little less than whole.
     constexpr int Tolerance = 12;
@@ -539,6 +583,18 @@ protected:
                     EXPECT_EQ(colourAt(pixel, 0), name(face));
                     EXPECT_EQ(colourAt(0, pixel), name(face));
                 }
+                // Both top corners are cut alike, across and down, in every button: as many device
+                // pixels as a line of one pixel takes.
+                const auto groundRun = [&](QPoint from, QPoint step) {
+                    int run = 0;
+                    for (QPoint at = from; on.contains(at) && shown.pixel(at) == ground; at += step)
+                        ++run;
+                    return run;
+                };
+                const int cuts[] = {groundRun(on.topLeft(), {1, 0}), groundRun(on.topLeft(), {0, 1}),
+                                    groundRun(on.topRight(), {-1, 0}), groundRun(on.topRight(), {0, 1})};
+                EXPECT_THAT(cuts, ::testing::Each(LineWidthAt(shown)))
+                    << "device pixels cut across the top left, down it, across the top right, down it";
             }
             EXPECT_GT(buttons, 0) << window->objectName().toStdString();
         }

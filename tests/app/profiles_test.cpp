@@ -1,3 +1,4 @@
+#include "file_dialog_look.h"
 #include "main_window_fixture.h"
 #include "not_text.h"
 #include "u_file_io.h"
@@ -590,6 +591,13 @@ TEST_F(Profiles, TheBoxAfterImportsFileDialogIsCentredOnTheMainWindow)
     click("btnImport");
     EXPECT_TRUE(noAnswersLeft());
     EXPECT_EQ(boxCentre, form->frameGeometry().center());
+}
+
+TEST_F(Profiles, TheImportDialogsNameFieldHasTheDialogsLook)
+{
+    modal::AnswerModal(filedialogs::ExpectNameFieldInTheDialogsLook);
+    click("btnImport");
+    EXPECT_TRUE(noAnswersLeft());
 }
 
 TEST_F(Profiles, ImportOfALayoutFileReplacesTheLayoutInMemory)

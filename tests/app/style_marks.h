@@ -39,7 +39,7 @@ inline std::vector<std::pair<int, int>> RunsOnRow(const QImage& image, int row, 
 
 // Every tick of the slider lies on whole device pixels: across each row that shows all the ticks
 // apart, every tick is one line wide and wholly in the accent colour.
-inline void ExpectEvenTicks(const TECSlider& slider, QWidget& window, const QString& name)
+inline void ExpectCrispTicks(const TECSlider& slider, QWidget& window, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
     const QImage shown = frames::Grab(window);
@@ -165,6 +165,55 @@ inline void ExpectFocusMark(QWidget& window, QWidget& control, const QString& na
     EXPECT_EQ(lineAt({middle.x(), bounds.bottom()}, {0, -1}), LineWidth(ratio)) << "bottom";
     EXPECT_EQ(lineAt({bounds.left(), middle.y()}, {1, 0}), LineWidth(ratio)) << "left";
     EXPECT_EQ(lineAt({bounds.right(), middle.y()}, {-1, 0}), LineWidth(ratio)) << "right";
+
+    // Round a box without a caption the mark is square and flush with the box on every side: just
+    // inside its line, at the middle of each side, the box's own line begins.
+    const auto* button = qobject_cast<QAbstractButton*>(&control);
+    if ((qobject_cast<QCheckBox*>(&control) || qobject_cast<QRadioButton*>(&control)) &&
+        button->text().isEmpty()) {
+        EXPECT_EQ(bounds.width(), bounds.height()) << "the mark round the box is not square";
+        const int line = LineWidth(ratio);
+        const std::pair<const char*, QPoint> inside[] = {{"top", {middle.x(), bounds.top() + line}},
+                                                         {"bottom", {middle.x(), bounds.bottom() - line}},
+                                                         {"left", {bounds.left() + line, middle.y()}},
+                                                         {"right", {bounds.right() - line, middle.y()}}};
+        for (const auto& [side, at] : inside)
+            EXPECT_NE(plain.pixel(at), ground)
+                << side << ": the window's ground between the mark and the box";
+    }
+}
+
+// The device pixels of the control's box in window's grab that show the focus mark's colour.
+inline int MarkPixels(const QImage& shown, const QWidget& control, const QWidget& window)
+{
+    const QRgb mark = ToQColor(HighlightColor).rgb();
+    const QRect box =
+        frames::DeviceBox(control, window, control.rect(), shown.devicePixelRatio()).toAlignedRect() &
+        shown.rect();
+    int pixels = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            pixels += shown.pixel(x, y) == mark;
+    return pixels;
+}
+
+// The window opens with the keyboard on the box and no mark; a Space on it ticks or clears the box
+// and shows the mark round it, as a Tab to it would.
+inline void ExpectMarkAfterAKey(QWidget& window, QAbstractButton& box, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
+    ASSERT_TRUE(QTest::qWaitFor([&box] { return box.hasFocus(); }))
+        << "the window opens with the focus elsewhere";
+    EXPECT_EQ(MarkPixels(frames::Grab(window), box, window), 0) << "a mark before any key";
+    const bool ticked = box.isChecked();
+    QTest::keyClick(&box, Qt::Key_Space);
+    EXPECT_NE(box.isChecked(), ticked);
+    const QImage shown = frames::Grab(window);
+    frames::Keep(shown, name + "_after_a_key");
+    EXPECT_GT(MarkPixels(shown, box, window), 0) << "no mark after a key reached the box";
 }
 
 // The main window started on a drive, with the checks of the marks the style draws.
@@ -172,18 +221,18 @@ class StyleMarksTest : public frames::FrameLinesTest
 {
 protected:
     // The three sliders of the settings window and the two of the macro editor.
-    void expectEveryTickEven()
+    void expectEveryTickCrisp()
     {
         TFormSettings settings(form.get());
         for (TECSlider* slider :
              {settings.sliderActiveProfile, settings.sliderGlobalSpeed, settings.sliderStatusReport})
-            ExpectEvenTicks(*slider, settings, slider->objectName());
+            ExpectCrispTicks(*slider, settings, slider->objectName());
 
         click(capOfCode('Q'));
         click("lblMacro");
         ASSERT_TRUE(form->IsMacroEditorOpen());
         for (const char* name : {"sliderMacroSpeed", "sliderMultiplay"})
-            ExpectEvenTicks(*component<TECSlider>(name), *component("pnlMacro"), name);
+            ExpectCrispTicks(*component<TECSlider>(name), *component("pnlMacro"), name);
     }
 
     // The colour previews' menu with its item under the mouse keeps the line round it.
@@ -200,7 +249,34 @@ protected:
         menu->hide();
         frames::Keep(chosen, "colour_preview_menu_chosen");
         ASSERT_NE(plain, chosen) << "the item under the mouse does not stand out";
-        ExpectLineOnEverySide(chosen, plain.pixel(0, 0), LineWidth(chosen.devicePixelRatio()));
+        const int line = LineWidth(chosen.devicePixelRatio());
+        ExpectLineOnEverySide(chosen, plain.pixel(0, 0), line);
+
+        // The menu's one item: its highlight covers its device pixels and reaches the menu's line on
+        // every side, with no line of menu ground left between.
+        const QRect item = frames::OnDevicePixels(
+            frames::DeviceBox(*menu, *menu, menu->actionGeometry(menu->findChild<QAction*>("miAddCustColor")),
+                              chosen.devicePixelRatio()));
+        ASSERT_EQ(menu->actions().size(), 1);
+        const QRgb highlight = menu->palette().color(QPalette::Highlight).rgb();
+        const auto highlightRun = [&](QPoint from, QPoint step) {
+            int run = 0;
+            for (QPoint at = from; chosen.valid(at) && chosen.pixel(at) == highlight; at += step)
+                ++run;
+            return run;
+        };
+        const int middle = item.center().y();
+        EXPECT_GT(highlightRun({line, middle}, {1, 0}), 0)
+            << "ground between the menu's left line and the item";
+        EXPECT_GT(highlightRun({chosen.width() - 1 - line, middle}, {-1, 0}), 0)
+            << "ground between the item and the menu's right line";
+        const int across = chosen.width() - 2 * line;
+        const auto expectRowsHighlighted = [&](int from, int to) {
+            for (int row = from; row <= to; ++row)
+                EXPECT_EQ(highlightRun({line, row}, {1, 0}), across) << "device row " << row;
+        };
+        expectRowsHighlighted(line, item.top());
+        expectRowsHighlighted(item.bottom(), chosen.height() - 1 - line);
     }
 
     // The edits' own menu: the items that cannot be used now are dimmer than the others, without an
@@ -270,6 +346,18 @@ protected:
         TFormUserDialog box;
         box.chkCheckBox->show();
         ExpectFocusMark(box, *box.chkCheckBox, "message_box_check_box");
+    }
+
+    // The settings and export windows, which open with the keyboard on a check box.
+    void expectMarksAfterAKeyOnTheFirstFocus()
+    {
+        DialogOpen = true;
+        TFormSettings settings(form.get());
+        ExpectMarkAfterAKey(settings, *settings.chkDisableSpeed, "settings_disable");
+        // Hidden, not closed: a close would ask whether to keep the change.
+        settings.hide();
+        TFormExport exportWindow(form.get());
+        ExpectMarkAfterAKey(exportWindow, *exportWindow.chkBoth, "export_layout_and_lighting");
     }
 };
 

@@ -1,5 +1,7 @@
 #include "secondary_window_fixture.h"
 
+#include "HSSpeedButton.h"
+#include "UserDialog.h"
 #include "own_mount_namespace.h"
 #include "u_file_service.h"
 #include "u_form_diagnostics.h"
@@ -101,6 +103,34 @@ TEST_F(DiagnosticsWindow, WritesTheVDrivesFilesIntoAFileNamedAfterTheTrimmedSeri
     EXPECT_NE(written.find("\nlayout3.txt\n--------------\n[a]>[b]\n\n"), std::string::npos);
     EXPECT_NE(written.find("\nlayout8.txt\n--------------\n" + drive() + "layouts/layout8.txt not found\n\n"),
               std::string::npos);
+}
+
+// Each caption button shows what a message box's button of its caption, size and font shows, at
+// rest and under the mouse, which lights it at once rather than fading in.
+TEST_F(DiagnosticsWindow, CaptionButtonsShowTheMessageBoxsFaceWithoutFading)
+{
+    TFormDiagnostics window(form.get());
+    window.show();
+    TFormUserDialog box;
+    box.show();
+    for (const char* name : {"btnCreateDiagnosticFile", "btnContactTechSupport"}) {
+        SCOPED_TRACE(name);
+        auto* button = window.findChild<THSSpeedButton*>(name);
+        ASSERT_NE(button, nullptr);
+        box.AddDialogButton(button->Caption().toStdString(), bkOK, 0, button->width(), [] {});
+        THSSpeedButton* boxButton = box.Buttons().back();
+        boxButton->resize(button->size());
+        boxButton->show();
+        boxButton->setFont(button->font());
+        EXPECT_EQ(button->RenderFace(), boxButton->RenderFace()) << "at rest";
+
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button, &enter);
+        QEnterEvent boxEnter(QPointF(5, 5), QPointF(5, 5), boxButton->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(boxButton, &boxEnter);
+        EXPECT_EQ(button->FadeTimer(), nullptr);
+        EXPECT_EQ(button->RenderFace(), boxButton->RenderFace()) << "under the mouse";
+    }
 }
 
 TEST_F(DiagnosticsWindow, NamesFilesItCannotReadInsteadOfCopyingThem)

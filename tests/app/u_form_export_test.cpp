@@ -1,5 +1,6 @@
 #include "secondary_window_fixture.h"
 
+#include "file_dialog_look.h"
 #include "own_mount_namespace.h"
 #include "u_base_key_service.h"
 #include "u_form_export.h"
@@ -177,6 +178,13 @@ TEST_F(ExportWindow, AFileThatFailsIsNamedInItsOwnBox)
         EXPECT_EQ(readFile(exportDir() + c.Blocked + "/mine.txt"), "mine\n");
         EXPECT_TRUE(fs::is_regular_file(exportDir() + c.Written));
     }
+}
+
+TEST_F(ExportWindow, TheFolderDialogsNameFieldHasTheDialogsLook)
+{
+    exportRow("lblBoth", [] { modal::AnswerModal(filedialogs::ExpectNameFieldInTheDialogsLook); });
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
 }
 
 TEST_F(ExportWindow, NothingTickedSaysSoAndWritesNothing)

@@ -350,6 +350,44 @@ TEST(ButtonFace, AtAFractionalDensityTheFaceFillsTheDevicePixelsItIsGiven)
     }
 }
 
+// A modern face's top corners are cut alike on the left and the right, by a line's width of device
+// pixels, for every number of device pixels a button of the same size may cover at a density.
+TEST(ButtonFace, AtEveryDensityBothTopCornersOfAModernFaceAreCutAlike)
+{
+    TButtonFace face = CaptionFace();
+    face.Caption.clear();
+    face.Style = bsModern;
+    face.Border = 1;
+    face.Width = 101;
+    face.Height = 23;
+    struct TDensity
+    {
+        qreal Ratio;
+        int Cut;
+    };
+    for (const TDensity density : {TDensity{1.25, 1}, TDensity{1.5, 1}, TDensity{1.75, 1}, TDensity{2, 2}}) {
+        face.DevicePixelRatio = density.Ratio;
+        const QSize nominal = (QSizeF(face.Width, face.Height) * density.Ratio).toSize();
+        for (const QSize pixels : {nominal, nominal + QSize(1, 1), nominal - QSize(1, 1)}) {
+            SCOPED_TRACE(QString("%1x on %2 x %3")
+                             .arg(density.Ratio)
+                             .arg(pixels.width())
+                             .arg(pixels.height())
+                             .toStdString());
+            face.DevicePixels = pixels;
+            const QImage image = Paint(face);
+            const auto keyRun = [&image](int from, int step) {
+                int run = 0;
+                for (int x = from; x >= 0 && x < image.width() && At(image, x, 0) == Key; x += step)
+                    ++run;
+                return run;
+            };
+            EXPECT_EQ(keyRun(0, 1), density.Cut) << "top left";
+            EXPECT_EQ(keyRun(image.width() - 1, -1), density.Cut) << "top right";
+        }
+    }
+}
+
 TEST(ButtonFace, TransparentFaceLeavesTheTransparentColourAndModernFaceRoundsItsCorners)
 {
     TButtonFace transparent = PictureFace(QImage(), 0);

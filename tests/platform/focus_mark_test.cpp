@@ -1,6 +1,7 @@
 // The style's focus mark on the controls that paint themselves.
 #include "ec_slider.h"
 #include "ec_switch.h"
+#include "u_const.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -11,8 +12,9 @@
 
 namespace {
 
-// The accent of the windows' highlighted captions.
-constexpr QRgb MarkColor = 0x1E9AD6;
+// The accent of the windows' highlighted captions (red in the lowest byte).
+constexpr QRgb MarkColor =
+    qRgb(HighlightColor & 0xFF, (HighlightColor >> 8) & 0xFF, (HighlightColor >> 16) & 0xFF) & 0xFFFFFF;
 
 // The top row of the control holds the mark from end to end.
 bool ShowsMark(QWidget& control)

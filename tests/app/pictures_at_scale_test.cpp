@@ -1,4 +1,6 @@
-// Runs with QT_SCALE_FACTOR=2: every picture shows at twice the pixels, not enlarged from 1x.
+// The application on a screen of PLIXMODE_TEST_SCALE_PERCENT device pixels per hundred logical pixels: lines
+// of one pixel stay whole, the marks the style draws stay crisp and pictures show whole, including where a
+// logical pixel is not a whole number of device pixels. The build makes one executable per density.
 #include "frame_lines.h"
 #include "main_window_fixture.h"
 #include "pixel_blocks.h"
@@ -16,17 +18,40 @@
 
 namespace {
 
-// Set before the QApplication of the tests' main reads it.
-[[maybe_unused]] const bool kScaled = qputenv("QT_SCALE_FACTOR", "2");
+constexpr qreal kRatio = PLIXMODE_TEST_SCALE_PERCENT / 100.0;
 
-constexpr qreal kRatio = 2;
+// Set before the QApplication of the tests' main reads it.
+[[maybe_unused]] const bool kScaled = qputenv("QT_SCALE_FACTOR", QByteArray::number(kRatio));
 
 QString OutputFolder()
 {
-    const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/pictures_at_2x";
+    const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + QString("/pictures_at_%1x").arg(kRatio);
     EXPECT_TRUE(QDir().mkpath(folder));
     return folder;
 }
+
+} // namespace
+
+class Pictures : public MainWindowTest
+{};
+
+TEST_F(Pictures, TheScreenHasTheDensityOfTheExecutable)
+{
+    startOnDrive();
+    ASSERT_EQ(form->devicePixelRatioF(), kRatio);
+}
+
+TEST_F(Pictures, ZoneButtonsShowTheWholeKeyboardWithTheirZoneLit)
+{
+    startOnDrive();
+    click("pnlLightingBtn");
+    click("lblQuorvalen");
+    zones::ExpectZoneButtonsShowTheirZones(*form, OutputFolder() + "/zone_buttons");
+}
+
+#if PLIXMODE_TEST_SCALE_PERCENT == 200
+// Twice the pixels: a picture enlarged from 1x would show as blocks of 2 x 2 device pixels.
+namespace {
 
 void ExpectSharp(const QImage& image, QSize logicalSize)
 {
@@ -60,12 +85,6 @@ const GlyphCase kLightingGlyphs[] = {
 
 class PicturesAt2x : public MainWindowTest
 {};
-
-TEST_F(PicturesAt2x, TheScreenReallyHasTwiceThePixels)
-{
-    startOnDrive();
-    ASSERT_EQ(form->devicePixelRatioF(), kRatio);
-}
 
 class PicturesAt2xButtons : public PicturesAt2x
 {
@@ -197,87 +216,87 @@ TEST_F(PicturesAt2x, LargePicturesKeepTheirImageAtTwiceThePixels)
     }
 }
 
-TEST_F(PicturesAt2x, ZoneButtonsShowTheWholeKeyboardWithTheirZoneLit)
-{
-    startOnDrive();
-    click("pnlLightingBtn");
-    click("lblQuorvalen");
-    zones::ExpectZoneButtonsShowTheirZones(*form, OutputFolder() + "/zone_buttons");
-}
+#endif
 
-class FramesAt2x : public frames::FrameLinesTest
+class Frames : public frames::FrameLinesTest
 {};
 
-TEST_F(FramesAt2x, EveryWindowsBorderIsWhole)
+// Windows whose size in logical pixels is odd end in the middle of a device pixel.
+TEST_F(Frames, EveryWindowsBorderIsWhole)
 {
     ASSERT_EQ(form->devicePixelRatioF(), kRatio);
     expectEveryWindowsBorderWhole();
 }
 
-TEST_F(FramesAt2x, EverySwatchsFrameIsWhole)
+TEST_F(Frames, EverySwatchsFrameIsWhole)
 {
     expectEverySwatchsFrameWhole();
 }
 
-TEST_F(FramesAt2x, EveryIndicatorsFrameIsWholeAndCrisp)
+TEST_F(Frames, EveryIndicatorsFrameIsWholeAndCrisp)
 {
     expectEveryIndicatorsFrameWhole();
 }
 
-TEST_F(FramesAt2x, TheFramesOfEditsAndMenusAreWhole)
+TEST_F(Frames, TheFramesOfEditsAndMenusAreWhole)
 {
     expectEditsAndMenusFrameWhole();
 }
 
-TEST_F(FramesAt2x, EveryListsFrameIsWhole)
+TEST_F(Frames, EveryListsFrameIsWhole)
 {
     expectEveryListsFrameWhole();
 }
 
-TEST_F(FramesAt2x, TheUpdatePanelsFrameIsWhole)
+TEST_F(Frames, TheUpdatePanelsFrameIsWhole)
 {
     expectUpdatePanelsFrameWhole();
 }
 
-TEST_F(FramesAt2x, CaptionButtonsAreCutAtBothTopCorners)
+TEST_F(Frames, CaptionButtonsAreCutAtBothTopCorners)
 {
     expectCaptionButtonsCornersCut();
 }
 
-TEST_F(FramesAt2x, EveryButtonsFaceCoversItsDevicePixels)
+TEST_F(Frames, EveryButtonsFaceCoversItsDevicePixels)
 {
     expectButtonFacesCoverTheirPixels();
 }
 
-TEST_F(FramesAt2x, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
+TEST_F(Frames, TheKeyPicturesOfTheInfoLineKeepASpaceFromTheTextBesideThem)
 {
     expectKeyPicturesKeepTheirGap();
 }
 
-TEST_F(FramesAt2x, TheTooltipsFrameIsWhole)
+TEST_F(Frames, TheTooltipsFrameIsWhole)
 {
     expectTooltipsFrameWhole();
 }
 
-class StyleMarksAt2x : public marks::StyleMarksTest
+class StyleMarks : public marks::StyleMarksTest
 {};
 
-TEST_F(StyleMarksAt2x, EverySlidersTicksAreOneLineWideAndEven)
+TEST_F(StyleMarks, EverySlidersTicksAreOneLineWideInTheAccent)
 {
-    expectEveryTickEven();
+    expectEveryTickCrisp();
 }
 
-TEST_F(StyleMarksAt2x, TheHighlightedMenuItemKeepsTheMenusLine)
+TEST_F(StyleMarks, TheHighlightedMenuItemKeepsTheMenusLine)
 {
     expectHighlightedMenuItemInsideTheLine();
 }
 
-TEST_F(StyleMarksAt2x, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
+TEST_F(StyleMarks, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
 {
     expectDisabledMenuTextDim();
 }
 
-TEST_F(StyleMarksAt2x, KeyboardFocusShowsTheStylesMark)
+TEST_F(StyleMarks, KeyboardFocusShowsTheStylesMark)
 {
     expectFocusMarks();
+}
+
+TEST_F(StyleMarks, AKeyOnTheControlAWindowOpensOnShowsTheMark)
+{
+    expectMarksAfterAKeyOnTheFirstFocus();
 }
