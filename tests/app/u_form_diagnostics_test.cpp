@@ -313,40 +313,19 @@ TEST_F(DiagnosticsWindow, AKeyboardsDriveIsRefusedWhereverItIsMountedNow)
 {
     if (!mounts::EnterOwnNamespace())
         GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-    const std::string refused = "Diagnostics: The Desktop leads onto the keyboard's v-Drive. A diagnostics "
-                                "file cannot be written onto the keyboard's v-Drive.";
-    struct Case
-    {
-        const char* name;
-        vdrivescenes::TDriveNow now;
-        bool intoKeyboard; // the Desktop set to the drive's layouts, else the user's own
-        std::string box;
-    };
-    const Case cases[] = {
-        {"the user's Desktop, the drive where it was", vdrivescenes::TDriveNow::InPlace, false,
-         "Diagnostics: Diagnostics file saved to Desktop!"},
-        {"the keyboard plugged in again at the next name", vdrivescenes::TDriveNow::Replugged, true, refused},
-        {"the drive mounted elsewhere, its first path gone", vdrivescenes::TDriveNow::MountedElsewhere, true,
-         refused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(desktop());
-        fs::create_directories(desktop());
-        const vdrivescenes::TMovedDrive drive(c.now, mounts(), tmp.dir() + "scene/",
-                                              [this](const std::string& name) { writeDrive(name); });
-        ASSERT_EQ(drive.Error(), "");
-        if (c.intoKeyboard)
-            tmp.write("home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + drive.Keyboard() + "layouts\"\n");
-        const std::map<std::string, std::string> keyboard = vdrivescenes::FilesBelow(drive.Keyboard());
-        shown.clear();
-        createWith("SN1", {"OK"});
-        fs::remove(home() + ".config/user-dirs.dirs");
-        EXPECT_EQ(shown, std::vector<std::string>{c.box});
-        EXPECT_EQ(vdrivescenes::FilesBelow(drive.Keyboard()), keyboard);
-        const std::vector<std::string> written = {"SN1.txt"};
-        EXPECT_EQ(entries(desktop()), c.intoKeyboard ? std::vector<std::string>() : written);
-    }
+    vdrivescenes::ExpectRefusedWhereverTheDriveIsNow(
+        mounts(), tmp.dir() + "scene/", [this](const std::string& name) { writeDrive(name); }, desktop(),
+        {"SN1.txt"}, "Diagnostics: Diagnostics file saved to Desktop!",
+        "Diagnostics: The Desktop leads onto the keyboard's v-Drive. A diagnostics file cannot be written "
+        "onto the keyboard's v-Drive.",
+        [this](const std::string& target) {
+            if (target != desktop())
+                tmp.write("home/.config/user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + target + "\"\n");
+            shown.clear();
+            createWith("SN1", {"OK"});
+            fs::remove(home() + ".config/user-dirs.dirs");
+            return shown;
+        });
 }
 
 // The box after a write names the Desktop, so without one nothing is written anywhere else and

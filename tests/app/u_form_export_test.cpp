@@ -377,37 +377,16 @@ TEST_F(ExportWindow, AKeyboardsDriveIsRefusedWhereverItIsMountedNow)
 {
     if (!mounts::EnterOwnNamespace())
         GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-    const std::string refused = "Export: An export cannot be written onto the keyboard's v-Drive. Please "
-                                "choose a folder on your computer.";
-    struct Case
-    {
-        const char* name;
-        vdrivescenes::TDriveNow now;
-        bool intoKeyboard; // into the drive's layouts, else into a folder of the user's
-        std::string box;
-    };
-    const Case cases[] = {
-        {"a folder of the user's, the drive where it was", vdrivescenes::TDriveNow::InPlace, false,
-         "Export: Files exported successfully!"},
-        {"the keyboard plugged in again at the next name", vdrivescenes::TDriveNow::Replugged, true, refused},
-        {"the drive mounted elsewhere, its first path gone", vdrivescenes::TDriveNow::MountedElsewhere, true,
-         refused},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(exportDir());
-        fs::create_directories(exportDir());
-        const vdrivescenes::TMovedDrive drive(c.now, mounts(), tmp.dir() + "scene/",
-                                              [this](const std::string& name) { writeDrive(name); });
-        ASSERT_EQ(drive.Error(), "");
-        const std::map<std::string, std::string> keyboard = vdrivescenes::FilesBelow(drive.Keyboard());
-        shown.clear();
-        exportInto("lblBoth", c.intoKeyboard ? drive.Keyboard() + "layouts/" : exportDir(), {"OK"});
-        EXPECT_EQ(shown, std::vector<std::string>{c.box});
-        EXPECT_EQ(vdrivescenes::FilesBelow(drive.Keyboard()), keyboard);
-        const std::vector<std::string> written = {"layout3.txt", "led3.txt"};
-        EXPECT_EQ(entries(exportDir()), c.intoKeyboard ? std::vector<std::string>() : written);
-    }
+    vdrivescenes::ExpectRefusedWhereverTheDriveIsNow(
+        mounts(), tmp.dir() + "scene/", [this](const std::string& name) { writeDrive(name); }, exportDir(),
+        {"layout3.txt", "led3.txt"}, "Export: Files exported successfully!",
+        "Export: An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your "
+        "computer.",
+        [this](const std::string& target) {
+            shown.clear();
+            exportInto("lblBoth", target, {"OK"});
+            return shown;
+        });
 }
 
 // In a folder that takes no new file, an entry that is the keyboard's own file mounted there is

@@ -30,6 +30,20 @@ enum class TTable
     HiddenOwnFileSystem,
 };
 
+// Mounts a tmpfs at Folder holding what Folder held, as a drive that is a file system of its own;
+// null when it cannot be mounted.
+inline std::unique_ptr<mounts::TTmpfs> OwnFileSystemAt(const std::string& Folder, const std::string& Scratch)
+{
+    namespace fs = std::filesystem;
+    const std::string aside = Scratch + "aside";
+    fs::copy(Folder, aside, fs::copy_options::recursive);
+    auto mounted = std::make_unique<mounts::TTmpfs>(Folder);
+    if (mounted->Error())
+        return nullptr;
+    fs::copy(aside, Folder, fs::copy_options::recursive);
+    return mounted;
+}
+
 class TScene
 {
 public:
@@ -39,14 +53,11 @@ public:
         namespace fs = std::filesystem;
         fs::create_directories(Scratch);
         if (Table == TTable::HiddenOwnFileSystem) {
-            const std::string aside = Scratch + "aside";
-            fs::copy(Drive, aside, fs::copy_options::recursive);
-            m_drive = std::make_unique<mounts::TTmpfs>(Drive);
-            if (m_drive->Error()) {
+            m_drive = OwnFileSystemAt(Drive, Scratch);
+            if (!m_drive) {
                 m_error = "cannot mount a tmpfs at the drive";
                 return;
             }
-            fs::copy(aside, Drive, fs::copy_options::recursive);
         }
         if (Table == TTable::Crowded) {
             const std::string crowd = Scratch + std::string(200, 'c');
@@ -107,14 +118,11 @@ public:
         fs::create_directories(Scratch);
         WriteDrive(label);
         if (Now == TDriveNow::MountedElsewhere) {
-            const std::string aside = Scratch + "aside";
-            fs::copy(first, aside, fs::copy_options::recursive);
-            m_first = std::make_unique<mounts::TTmpfs>(first);
-            if (m_first->Error()) {
+            m_first = OwnFileSystemAt(first, Scratch);
+            if (!m_first) {
                 m_error = "cannot mount a tmpfs at the drive";
                 return;
             }
-            fs::copy(aside, first, fs::copy_options::recursive);
         }
         if (!DetectVDrive() || Config().VDriveRoot != first) {
             m_error = "the drive is not detected";
@@ -207,6 +215,45 @@ inline void ExpectRefusedInEveryScene(const std::string& Drive, const std::strin
         ASSERT_EQ(mounted.Error(), 0);
         EXPECT_EQ(Write(), std::vector<std::string>{c.box});
         EXPECT_EQ(FilesBelow(Drive), keyboard);
+    }
+}
+
+// Writes through Write into a folder of the keyboard's drive wherever TMovedDrive puts it, or into
+// UsersFolder beside a drive left in place: the box Write shows must be Refused for the drive and
+// Written for UsersFolder, which then holds Files; nothing on the keyboard changes. Mounts, Scratch
+// and WriteDrive are TMovedDrive's.
+inline void ExpectRefusedWhereverTheDriveIsNow(
+    const std::string& Mounts, const std::string& Scratch,
+    const std::function<void(const std::string& Name)>& WriteDrive, const std::string& UsersFolder,
+    const std::vector<std::string>& Files, const std::string& Written, const std::string& Refused,
+    const std::function<std::vector<std::string>(const std::string& Target)>& Write)
+{
+    namespace fs = std::filesystem;
+    struct Case
+    {
+        const char* name;
+        TDriveNow now;
+        bool intoKeyboard; // into the drive's layouts, else into UsersFolder
+    };
+    const Case cases[] = {
+        {"a folder of the user's, the drive where it was", TDriveNow::InPlace, false},
+        {"the keyboard plugged in again at the next name", TDriveNow::Replugged, true},
+        {"the drive mounted elsewhere, its first path gone", TDriveNow::MountedElsewhere, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(UsersFolder);
+        fs::create_directories(UsersFolder);
+        const TMovedDrive drive(c.now, Mounts, Scratch, WriteDrive);
+        ASSERT_EQ(drive.Error(), "");
+        const std::map<std::string, std::string> keyboard = FilesBelow(drive.Keyboard());
+        EXPECT_EQ(Write(c.intoKeyboard ? drive.Keyboard() + "layouts/" : UsersFolder),
+                  std::vector<std::string>{c.intoKeyboard ? Refused : Written});
+        EXPECT_EQ(FilesBelow(drive.Keyboard()), keyboard);
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : FilesBelow(UsersFolder))
+            names.push_back(name);
+        EXPECT_EQ(names, c.intoKeyboard ? std::vector<std::string>() : Files);
     }
 }
 

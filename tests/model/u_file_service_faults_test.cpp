@@ -153,6 +153,14 @@ TStringList ManyLines(const std::string& line, int count)
     return TStringList(static_cast<size_t>(count), line);
 }
 
+// A file of the user's outside the v-drive, which a planted link or a mount names.
+struct TUsersFile
+{
+    TempDir home;
+    const std::string mine = "alias ls='ls -l'\n";
+    const std::string user = home.write(".bashrc", mine).string();
+};
+
 class SaveFaults : public VDriveTest
 {
 protected:
@@ -283,7 +291,7 @@ TEST_F(SaveFaults, WriteProtectedFileIsNotReplaced)
 
 // A folder that takes no new file: the temporary file cannot be made, but a writable file can
 // still be written in place.
-class ReadOnlyFolder : public SaveFaults
+class ReadOnlyFolder : public SaveFaults, protected TUsersFile
 {
 protected:
     static constexpr const char* CannotTell =
@@ -346,9 +354,6 @@ TEST_F(ReadOnlyFolder, AWritableFileIsWrittenInPlace)
 // is written.
 TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
 {
-    TempDir home;
-    const std::string mine = "alias ls='ls -l'\n";
-    const std::string user = home.write(".bashrc", mine).string();
     TFileDescriptor reader;
     struct Case
     {
@@ -394,9 +399,6 @@ TEST_F(ReadOnlyFolder, OnlyARegularFileWithNoOtherNameIsWrittenInPlace)
 // it has one name and is writable, yet the save fails and nothing is written.
 TEST_F(ReadOnlyFolder, AFileMountedOverTheEntryIsNotWrittenInPlace)
 {
-    TempDir home;
-    const std::string mine = "alias ls='ls -l'\n";
-    const std::string user = home.write(".bashrc", mine).string();
     tmp.write("layouts/layout1.txt", previous);
     if (!lockAgainstThisProcess())
         GTEST_SKIP() << CannotTell;
@@ -517,7 +519,7 @@ TEST_F(SaveFaults, FolderRemovedBetweenLoadAndSave)
 // a temporary file, which the next export into that folder removes. An entry planted under the name
 // meanwhile stays as it is. All of it holds where the file system cannot rename without replacing,
 // and where it cannot link either: there the file is written under its name.
-class NewFiles : public VDriveTest
+class NewFiles : public VDriveTest, protected TUsersFile
 {
 protected:
     TempDir folder;
@@ -612,9 +614,6 @@ TEST_F(NewFiles, AppearOnlyWholeAndWhatAKilledExportLeftIsRemovedByTheNext)
 
 TEST_F(NewFiles, AnEntryPlantedMeanwhileIsKept)
 {
-    TempDir home;
-    const std::string mine = "alias ls='ls -l'\n";
-    const std::string user = home.write(".bashrc", mine).string();
     for (const TNaming& naming : Namings) {
         SCOPED_TRACE(naming.name);
         startOver(naming);
@@ -636,9 +635,6 @@ TEST_F(NewFiles, AnEntryPlantedMeanwhileIsKept)
 // is no file the user agreed to replace.
 TEST_F(NewFiles, AnEntryPlantedWhileTheReplaceQuestionIsOpenIsKept)
 {
-    TempDir home;
-    const std::string mine = "alias ls='ls -l'\n";
-    const std::string user = home.write(".bashrc", mine).string();
     for (const TNaming& naming : Namings) {
         SCOPED_TRACE(naming.name);
         startOver(naming);
