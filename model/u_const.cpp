@@ -419,17 +419,6 @@ int UTF16Length(const std::string& text)
     return units;
 }
 
-int IndexOfLineContaining(const std::string& key, const TStringList* lines)
-{
-    if (!lines || key.empty())
-        return -1;
-    const std::string lowerKey = LowerCase(key);
-    for (size_t i = 0; i < lines->size(); ++i)
-        if (LowerCase((*lines)[i]).find(lowerKey) != std::string::npos)
-            return static_cast<int>(i);
-    return -1;
-}
-
 TStringList SplitTextLines(std::string_view text)
 {
     // Every mark an editor left there goes, so that lines written back read back the same.

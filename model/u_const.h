@@ -184,7 +184,6 @@ std::string Trim(const std::string& text);                    // blanks and cont
 std::string TrimRight(const std::string& text);               // the same, at the end only
 std::string_view TrimRightView(std::string_view text);        // the same, without a copy
 int UTF16Length(const std::string& text);
-int IndexOfLineContaining(const std::string& key, const TStringList* lines);
 // The lines of a text file: each ends at LF, CR or CR LF; an empty text is one empty line. The UTF-8
 // byte-order marks that other systems' editors put at the start are no part of the first line.
 TStringList SplitTextLines(std::string_view text);

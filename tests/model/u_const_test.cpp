@@ -216,14 +216,8 @@ TEST(Text, LowerCaseTrimAndUtf16)
     EXPECT_EQ(UTF16Length("\xF0\x9F\x98\x80x"), 3); // U+1F600 then x
 }
 
-TEST(Text, IndexOfLineContainingAndFirstDigit)
+TEST(Text, FirstDigit)
 {
-    const TStringList lines = {"profile=1", "macro_speed=3", "Macro_Speed=4"};
-    EXPECT_EQ(IndexOfLineContaining("Macro_Speed", &lines), 1);
-    EXPECT_EQ(IndexOfLineContaining("absent", &lines), -1);
-    EXPECT_EQ(IndexOfLineContaining("", &lines), -1);
-    EXPECT_EQ(IndexOfLineContaining("profile", nullptr), -1);
-
     EXPECT_EQ(FirstDigitPos("layout7.txt"), 7);
     EXPECT_EQ(FirstDigitPos("layout.txt"), -1);
     EXPECT_EQ(FirstDigitPos(""), -1);
