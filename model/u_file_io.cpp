@@ -4,8 +4,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -283,16 +285,13 @@ int WriteInPlace(int folder, const std::string& name, const std::string& data)
     // Anything else is not even opened: opening a device may act on it.
     if (::fstatat(folder, name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(entry.st_mode))
         return feNotRegularFile;
-    TFileDescriptor file(
-        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        return errno;
+    TFileDescriptor file;
+    if (const int error = OpenOnFolderMount(folder, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, file))
+        return error;
     if (::fstat(file.get(), &entry) != 0)
         return errno;
     if (!S_ISREG(entry.st_mode))
         return feNotRegularFile;
-    if (const int error = OnFolderMount(folder, file.get()))
-        return error;
     if (entry.st_nlink != 1)
         return feOtherNames;
     if (::ftruncate(file.get(), 0) != 0)
@@ -432,26 +431,41 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target)
     return 0;
 }
 
-int OnFolderMount(int Folder, int Entry)
+int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry)
 {
+    // The kernel refuses a step onto another mount in the same call that opens the entry. Where
+    // openat2 is missing (before Linux 5.6) or filtered, the mount ids of the two are compared.
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(Flags | O_CLOEXEC);
+    how.mode = (Flags & O_CREAT) ? 0666 : 0;
+    how.resolve = RESOLVE_NO_XDEV;
+    const long opened = ::syscall(SYS_openat2, Folder, Name.c_str(), &how, sizeof how);
+    if (opened >= 0) {
+        Entry = TFileDescriptor(static_cast<int>(opened));
+        return 0;
+    }
+    if (errno == EXDEV)
+        return feOtherMount;
+    if (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG)
+        return errno;
+    TFileDescriptor entry(::openat(Folder, Name.c_str(), Flags | O_CLOEXEC, 0666));
+    if (entry.get() < 0)
+        return errno;
     std::uint64_t folderMount = 0;
     std::uint64_t entryMount = 0;
-    if (MountIdOf(Folder, folderMount) != 0 || MountIdOf(Entry, entryMount) != 0)
+    if (MountIdOf(Folder, folderMount) != 0 || MountIdOf(entry.get(), entryMount) != 0)
         return feMountUnknown;
-    return folderMount == entryMount ? 0 : feOtherMount;
+    if (folderMount != entryMount)
+        return feOtherMount;
+    Entry = std::move(entry);
+    return 0;
 }
 
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)
 {
     if (Create && ::mkdirat(Folder, Name.c_str(), 0777) != 0 && errno != EEXIST)
         return errno;
-    TFileDescriptor opened(::openat(Folder, Name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (opened.get() < 0)
-        return errno;
-    if (const int error = OnFolderMount(Folder, opened.get()))
-        return error;
-    Subfolder = std::move(opened);
-    return 0;
+    return OpenOnFolderMount(Folder, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, Subfolder);
 }
 
 int ListFolder(int Folder, std::vector<std::string>& Names)

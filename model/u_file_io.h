@@ -56,7 +56,7 @@ int ReadOpenFile(int Fd, std::string& Data);
 // Writes Data as the entry Name of the folder open at Folder so that the entry is always either the
 // old or the new one: into a temporary file beside it, renamed over it once complete. An entry that
 // is a link is replaced by the file, never followed. Where the folder takes no new file but the
-// entry is a writable regular file with no other name, on the folder's mount (OnFolderMount), the
+// entry is a writable regular file with no other name, on the folder's mount (OpenOnFolderMount), the
 // file is written in place instead.
 int ReplaceInFolder(int Folder, const std::string& Name, const std::string& Data);
 
@@ -74,13 +74,14 @@ bool EntryExists(int Folder, const std::string& Name);
 // another error.
 int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 
-// Whether the entry open at Entry was reached through the mount of the folder open at Folder, as
-// every entry reached from a folder must be: 0, feOtherMount when it lies on another mount, or
-// feMountUnknown when a mount cannot be told.
-int OnFolderMount(int Folder, int Entry);
+// Opens the entry Name of the folder open at Folder with the open flags Flags (a file it creates
+// takes mode 0666), only where the entry lies on the folder's own mount, as every entry reached from
+// a folder must: 0, feOtherMount when another mount shows it there, feMountUnknown when that cannot
+// be told, or the error of the opening.
+int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry);
 
 // Opens the folder Name of the folder open at Folder, never a link of that name nor a folder on
-// another mount (OnFolderMount); when Create is set a missing one is made first.
+// another mount (OpenOnFolderMount); when Create is set a missing one is made first.
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder);
 
 // The names in the folder open at Folder, "." and ".." left out.

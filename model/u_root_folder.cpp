@@ -239,11 +239,8 @@ int TRootFolder::ReadFile(const std::string& Path, std::string& Data) const
     if (const int error = Walk(Path, folder, name))
         return error;
     // The walk left no link at the end: one that is there now was put there since.
-    const TFileDescriptor file(
-        ::openat(folder.get(), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
-    if (file.get() < 0)
-        return errno;
-    if (const int error = OnFolderMount(folder.get(), file.get()))
+    TFileDescriptor file;
+    if (const int error = OpenOnFolderMount(folder.get(), name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, file))
         return error;
     return ReadOpenFile(file.get(), Data);
 }

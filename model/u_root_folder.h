@@ -18,7 +18,7 @@ enum class TPlace
 // A folder held open for one task, with every entry below it reached through that handle: a path
 // is walked one name at a time without letting the system follow a link; a link is read and
 // followed here, and only while it stays beneath the folder. Every folder and file reached lies on
-// the folder's own mount, as each step checks (OnFolderMount): what another mount shows there fails
+// the folder's own mount, as each step checks (OpenOnFolderMount): what another mount shows there fails
 // the operation before anything is read, written or removed. Whatever the folders below turn into
 // meanwhile, nothing outside is read, written, created or removed.
 // A path given to it is relative to the folder, or absolute and beginning with the folder's own

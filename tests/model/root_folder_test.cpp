@@ -13,12 +13,14 @@
 #include <stdio.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,8 +38,30 @@ enum class TStatx
     NoMountId,
 };
 std::atomic<TStatx> StatxNow = TStatx::Real;
+// Whether openat2 answers as on a kernel before 5.6, or where a syscall filter refuses it; it does
+// whenever statx is not real, as on the kernels and filters that take the mount ids away.
+std::atomic<bool> NoOpenat2 = false;
 
 } // namespace
+
+// The C library's syscall as this test program sees it: openat2 missing as NoOpenat2 and StatxNow
+// say, every other call passed on.
+extern "C" long syscall(long number, ...) noexcept
+{
+    using TSyscall = long (*)(long, ...);
+    static const auto next = reinterpret_cast<TSyscall>(::dlsym(RTLD_NEXT, "syscall"));
+    if (number == SYS_openat2 && (NoOpenat2 || StatxNow != TStatx::Real)) {
+        errno = ENOSYS;
+        return -1;
+    }
+    va_list arguments;
+    va_start(arguments, number);
+    long values[6];
+    for (long& value : values)
+        value = va_arg(arguments, long);
+    va_end(arguments);
+    return next(number, values[0], values[1], values[2], values[3], values[4], values[5]);
+}
 
 // The C library's statx as this test program sees it, answering as StatxNow says.
 extern "C" int statx(int folder, const char* path, int flags, unsigned mask, struct statx* status) noexcept
@@ -382,20 +406,24 @@ TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
          }},
     };
     const std::map<std::string, std::string> users = FilesBelow(home.dir());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const ChildReport report = InOwnMountNamespace([&]() -> std::string {
-            const mounts::TBind bound(c.source, c.target);
-            if (bound.Error())
-                return "cannot bind " + c.source + "\n";
-            std::string failures = c.act();
-            if (FilesBelow(home.dir()) != users)
-                failures += "the user's files changed\n";
-            return failures;
-        });
-        if (!report.permitted)
-            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-        EXPECT_EQ(report.failures, "");
+    // Refused by openat2 where the kernel has it, else by the mount ids.
+    for (const bool openat2 : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (openat2 ? "" : ", without openat2"));
+            const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+                NoOpenat2 = !openat2;
+                const mounts::TBind bound(c.source, c.target);
+                if (bound.Error())
+                    return "cannot bind " + c.source + "\n";
+                std::string failures = c.act();
+                if (FilesBelow(home.dir()) != users)
+                    failures += "the user's files changed\n";
+                return failures;
+            });
+            if (!report.permitted)
+                GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+            EXPECT_EQ(report.failures, "");
+        }
     }
 }
 
