@@ -173,8 +173,16 @@ void TFormExport::Export()
                               "The chosen folder already holds " + held + ". Do you want to replace it?",
                               mtConfirmation, mbYes | mbNo) == mrYes;
     };
+    // Each failure is told before the next file is written: its log's dialog, then its own box.
+    bool failed = false;
+    const auto written = [&failed](const TExportFile& file) {
+        if (file.Error.empty())
+            return;
+        ShowUserDialog("Export", file.ErrorPrefix + file.Error, mtError, mbOK);
+        failed = true;
+    };
     std::string error;
-    switch (main->FileService()->ExportFiles(chosen.toStdString(), files, askReplace, error)) {
+    switch (main->FileService()->ExportFiles(chosen.toStdString(), files, askReplace, error, written)) {
     case TExportResult::erFolderFailed:
         ShowUserDialog("Export", "Error exporting files: " + error, mtError, mbOK);
         return;
@@ -188,13 +196,6 @@ void TFormExport::Export()
         return;
     case TExportResult::erWritten:
         break;
-    }
-    bool failed = false;
-    for (const TExportFile& file : files) {
-        if (!file.Error.empty()) {
-            ShowUserDialog("Export", file.ErrorPrefix + file.Error, mtError, mbOK);
-            failed = true;
-        }
     }
     if (failed)
         return;

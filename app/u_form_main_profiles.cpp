@@ -171,7 +171,7 @@ bool TFormMain::AskSaveChanges(bool checkDrive)
         return false;
     int answer = mrCancel;
     {
-        const TAnimationPause pause(FEditorMode == 1 ? FLightingEditor : nullptr);
+        const TPreviewPause pause(FEditorMode == 1 ? FLightingEditor : nullptr);
         answer =
             ShowUserDialog("Save", "Do you want to save changes to Profile " + std::to_string(FProfile) + "?",
                            mtConfirmation, mbYes | mbNo);

@@ -1078,17 +1078,38 @@ void TLightingEditor::miAddCustColorClick()
     }
 }
 
-TAnimationPause::TAnimationPause(const TLightingEditor* editor)
+TLightingEditor::TPausedPreview TLightingEditor::PausePreview()
 {
-    TGIFViewer* viewer = editor ? editor->GifViewer() : nullptr;
-    if (viewer && viewer->isVisible() && viewer->IsPlaying()) {
-        viewer->Stop();
-        FStopped = viewer;
+    TPausedPreview paused;
+    // The load timer is counted with the steps: firing under the question it would start the player.
+    for (QTimer* timer : {BreatheTimer, NewGifTimer, LoadGifTimer}) {
+        if (timer->isActive()) {
+            timer->stop();
+            paused.Timers.push_back(timer);
+        }
     }
+    if (gifViewer->isVisible() && gifViewer->IsPlaying()) {
+        gifViewer->Stop();
+        paused.Player = true;
+    }
+    return paused;
 }
 
-TAnimationPause::~TAnimationPause()
+void TLightingEditor::ResumePreview(const TPausedPreview& paused)
 {
-    if (FStopped)
-        FStopped->Start();
+    // A step's own state (frame, level) was kept: the preview goes on from where it stood.
+    for (QTimer* timer : paused.Timers)
+        timer->start();
+    if (paused.Player)
+        gifViewer->Start();
+}
+
+TPreviewPause::TPreviewPause(TLightingEditor* editor)
+    : FEditor(editor), FPaused(editor ? editor->PausePreview() : TLightingEditor::TPausedPreview{})
+{}
+
+TPreviewPause::~TPreviewPause()
+{
+    if (FEditor)
+        FEditor->ResumePreview(FPaused);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QMenu;
@@ -62,6 +63,16 @@ public:
     void Leave();
     // Closing the window: every preview timer and the player stop.
     void StopPreviews();
+    // What PausePreview stopped, for ResumePreview to start again.
+    struct TPausedPreview
+    {
+        std::vector<QTimer*> Timers;
+        bool Player = false;
+    };
+    // Stops every preview that runs: the step timers of the caps, whose frame and level stay for
+    // the next step, and the player in view, which plays again from its first frame.
+    TPausedPreview PausePreview();
+    void ResumePreview(const TPausedPreview& paused);
     // The lighting branch of the reset button.
     void ResetLightingClick();
     // A mouse press on the keyboard picture, at a point of the window.
@@ -163,17 +174,18 @@ private:
     std::string FCurrentGifName;
 };
 
-// Holds the lighting editor's animation still while a question is open: when it plays in view it
-// stops for the guard's life and plays again after it. A null editor holds nothing.
-class TAnimationPause final
+// Holds the lighting editor's live preview still while a question is open: every preview that
+// runs (the stepping caps, the breathing fade, the animation played over the picture) stops for
+// the guard's life and runs again after it. A null editor holds nothing.
+class TPreviewPause final
 {
 public:
-    explicit TAnimationPause(const TLightingEditor* editor);
-    ~TAnimationPause();
-    TAnimationPause(const TAnimationPause&) = delete;
-    TAnimationPause& operator=(const TAnimationPause&) = delete;
+    explicit TPreviewPause(TLightingEditor* editor);
+    ~TPreviewPause();
+    TPreviewPause(const TPreviewPause&) = delete;
+    TPreviewPause& operator=(const TPreviewPause&) = delete;
 
 private:
-    // The player that was stopped; null when none was.
-    TGIFViewer* FStopped = nullptr;
+    TLightingEditor* FEditor;
+    TLightingEditor::TPausedPreview FPaused;
 };

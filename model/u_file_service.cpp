@@ -264,7 +264,8 @@ bool TFileService::SaveTextFile(const std::string& Path, const TStringList* Line
 }
 
 TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<TExportFile>& Files,
-                                        const TReplaceQuestion& AskReplace, std::string& Error)
+                                        const TReplaceQuestion& AskReplace, std::string& Error,
+                                        const TFileWritten& Written)
 {
     Error.clear();
     const std::string folderPath = Folder.ends_with('/') ? Folder : Folder + "/";
@@ -288,6 +289,8 @@ TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<T
         const int error = replace ? ReplaceInFolder(folder.get(), file.Name, data)
                                   : CreateInFolder(folder.get(), file.Name, data);
         file.Error = error ? ReportSaveError(error, folderPath + file.Name) : std::string();
+        if (Written)
+            Written(file);
     }
     return TExportResult::erWritten;
 }

@@ -50,8 +50,8 @@ struct TAppSettings
     TColor CustColor12 = 0;
 };
 
-// One file written into a folder the user chose: its name there and its lines; after ExportFiles,
-// the error text of its write, empty when it was written.
+// One file written into a folder the user chose: its name there and its lines; once ExportFiles has
+// written it, the error text of its write, empty when it was written.
 struct TExportFile
 {
     std::string Name;
@@ -72,6 +72,8 @@ enum class TExportResult
 
 // Asked with the names of the files the folder already holds; true replaces them.
 using TReplaceQuestion = std::function<bool(const std::vector<std::string>& Names)>;
+// Told of each file right after its write, its Error set, before the next file is written.
+using TFileWritten = std::function<void(const TExportFile& File)>;
 
 // Every file of the v-drive is read and written here. Failures come back as an error text (empty
 // on success) after they have been logged and shown; nothing throws.
@@ -106,9 +108,10 @@ public:
     // to meanwhile. A file already there, a link too, is replaced itself, never followed, and only
     // when AskReplace agrees; a new one appears only once whole, and nothing planted meanwhile is
     // opened or replaced. What an interrupted write left in the folder goes first. A folder that
-    // does not open sets Error.
+    // does not open sets Error. Written, when given, hears of each file as soon as it is written.
     TExportResult ExportFiles(const std::string& Folder, std::vector<TExportFile>& Files,
-                              const TReplaceQuestion& AskReplace, std::string& Error);
+                              const TReplaceQuestion& AskReplace, std::string& Error,
+                              const TFileWritten& Written = nullptr);
     // Whether the folder open at Folder is on a keyboard's drive, by whatever mount or link it was
     // reached: on the drive detected, known by its identity whatever path it has now, or on any
     // drive a scan would find now (FoundVDrives).

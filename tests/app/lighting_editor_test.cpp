@@ -732,11 +732,37 @@ TEST_F(LightingEditorTest, TheAnimationStopsWhenAnotherEffectHidesIt)
     }
 }
 
-// The animation over the keyboard holds still while the save question is open and plays again
-// after it; one the lighting editor does not show is not started by the question.
-TEST_F(LightingEditorTest, TheAnimationStopsWhileTheSaveQuestionIsOpen)
+// Every kind of preview the lighting editor plays, as a lighting file sets it up at speed 9.
+struct TPreviewKind
 {
-    struct Case
+    const char* Name;
+    const char* Led;
+    // The longest step the preview can take, from the intervals the editor and the pictures use:
+    // the step timers of the caps (frames, breathing) take 500 ms for their first step and less at
+    // every speed after it (at most 400 ms a frame, 461 ms a breath); an animation holds each frame
+    // for its picture's delay at the speed played (at speed 9, 0.30 s for Spectrum and 0.10 s for
+    // Wave to the left).
+    int SlowestStepMs;
+    bool Animation; // played over the keyboard, not on the caps
+};
+
+void PrintTo(const TPreviewKind& kind, std::ostream* out)
+{
+    *out << kind.Name;
+}
+
+class PreviewsUnderTheSaveQuestion : public LightingEditorTest,
+                                     public ::testing::WithParamInterface<TPreviewKind>
+{};
+
+// Each preview holds still while the save question is open and plays again after it; one the
+// editor does not show is not started by the question. What is compared is what the user sees of
+// the keyboard: the caps and the animation over them. "Still" needs a wait longer than the longest
+// step the preview can take, or a preview that went on would pass unseen: each hold is twice it.
+TEST_P(PreviewsUnderTheSaveQuestion, HoldStillWhileItIsOpen)
+{
+    const TPreviewKind& preview = GetParam();
+    struct TWay
     {
         const char* Name;
         bool LightingShown;
@@ -750,38 +776,69 @@ TEST_F(LightingEditorTest, TheAnimationStopsWhileTheSaveQuestionIsOpen)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualItemRect(list->item(3)).center());
     };
-    const Case cases[] = {
+    const TWay ways[] = {
         {"closing", true, closeWindow},
         {"switching the profile", true, switchProfile},
         {"closing from the layout editor", false, closeWindow},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        startLighting("[wave]>[spd3][dirup]\n");
-        click("lblRGBSpectrum");
+    const auto keyboard = [this] { return form->grab(component("imgKeyboardBack")->geometry()).toImage(); };
+    const int hold = 2 * preview.SlowestStepMs;
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        startLighting(preview.Led);
+        // The same speed again marks the lighting modified and starts the preview afresh.
+        turnKnobTo(9);
         ASSERT_EQ(form->LedModified(), 1);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return editor().GifViewer()->IsPlaying(); }));
-        if (!c.LightingShown)
+        const QImage started = keyboard();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard() != started; })) << "the preview plays";
+        if (!way.LightingShown)
             click("pnlLayoutBtn");
         std::string asked;
+        bool stillWhileAsked = false;
         bool playingWhileAsked = true;
+        QImage seen;
         modal::AnswerModal([&](QWidget& box) {
             if (auto* dialog = qobject_cast<TFormUserDialog*>(&box))
                 asked = dialog->lblTitle->text().toStdString();
+            seen = keyboard();
+            stillWhileAsked = !QTest::qWaitFor([&] { return keyboard() != seen; }, hold);
+            seen = keyboard();
             playingWhileAsked = editor().GifViewer()->IsPlaying();
             QTest::keyClick(&box, Qt::Key_Escape);
         });
-        c.Ask();
+        way.Ask();
         EXPECT_TRUE(noAnswersLeft());
         EXPECT_EQ(asked, "Save");
+        EXPECT_TRUE(stillWhileAsked);
         EXPECT_FALSE(playingWhileAsked);
-        EXPECT_EQ(editor().GifViewer()->IsPlaying(), c.LightingShown);
-        EXPECT_EQ(editor().GifViewer()->isVisible(), c.LightingShown);
+        if (way.LightingShown)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return keyboard() != seen; })) << "it plays again after";
+        else
+            EXPECT_FALSE(QTest::qWaitFor([&] { return keyboard() != seen; }, hold))
+                << "the question started it";
+        if (preview.Animation) {
+            EXPECT_EQ(editor().GifViewer()->IsPlaying(), way.LightingShown);
+            EXPECT_EQ(editor().GifViewer()->isVisible(), way.LightingShown);
+        }
         EXPECT_EQ(form->Profile(), 3);
         EXPECT_FALSE(form->Closing());
         form.reset();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, PreviewsUnderTheSaveQuestion,
+    ::testing::Values(
+        TPreviewKind{"Reactive", "[reactive]>[255][0][0][spd9]\n[mono]>[0][0][255]\n", 500, false},
+        TPreviewKind{"Starlight", "[star]>[255][0][0][spd9]\n[mono]>[0][0][255]\n", 500, false},
+        TPreviewKind{"Rebound", "[rebound]>[255][0][0][spd9][dirleft]\n[mono]>[0][0][255]\n", 500, false},
+        TPreviewKind{"Loop", "[loop]>[255][0][0][spd9][dirleft]\n[mono]>[0][0][255]\n", 500, false},
+        TPreviewKind{"Rain", "[rain]>[255][0][0][spd9]\n[mono]>[0][0][255]\n", 500, false},
+        TPreviewKind{"Breathe", "[breathe]>[spd9]\n[esc]>[255][0][0]\n[q]>[0][255][0]\n", 500, false},
+        TPreviewKind{"Pulse", "[pulse]>[spd9]\n", 500, false},
+        TPreviewKind{"Spectrum", "[spectrum]>[spd9]\n", 300, true},
+        TPreviewKind{"Wave", "[wave]>[spd9][dirleft]\n", 100, true}),
+    [](const ::testing::TestParamInfo<TPreviewKind>& info) { return std::string(info.param.Name); });
 
 TEST_F(LightingEditorTest, TheKnobStoresItsPositionRoundedHalvesToEven)
 {

@@ -180,6 +180,36 @@ TEST_F(ExportWindow, AFileThatFailsIsNamedInItsOwnBox)
     }
 }
 
+// When both halves fail, each failure is told before the next file is written: the layout's log
+// dialog and its box come before the lighting is tried. The lighting's failure is planted while the
+// layout's box is open, where the lighting file must not be there yet.
+TEST_F(ExportWindow, EachFailureIsToldBeforeTheNextFileIsWritten)
+{
+    SetErrorDialog([this](const std::string& message) { shown.push_back("error dialog: " + message); });
+    tmp.write("export/layout3.txt/mine.txt", "mine\n");
+    bool lightingAbsentAtLayoutsBox = false;
+    exportInto("lblBoth", exportDir(), {"Yes", "OK", "OK"}, [&](TFormUserDialog& box) {
+        if (!box.lblMessage->text().startsWith("Error exporting layout file: "))
+            return;
+        lightingAbsentAtLayoutsBox = !fs::exists(fs::symlink_status(exportDir() + "led3.txt"));
+        if (lightingAbsentAtLayoutsBox)
+            tmp.write("export/led3.txt/mine.txt", "mine\n");
+    });
+    ASSERT_EQ(shown.size(), 5u);
+    const std::string layoutFailure = "Error saving file: " + exportDir() + "layout3.txt, ";
+    const std::string lightingFailure = "Error saving file: " + exportDir() + "led3.txt, ";
+    EXPECT_TRUE(shown[0].starts_with("Export: The chosen folder already holds layout3.txt.")) << shown[0];
+    EXPECT_TRUE(shown[1].starts_with("error dialog: " + layoutFailure)) << shown[1];
+    EXPECT_TRUE(shown[2].starts_with("Export: Error exporting layout file: " + layoutFailure)) << shown[2];
+    EXPECT_TRUE(shown[3].starts_with("error dialog: " + lightingFailure)) << shown[3];
+    EXPECT_TRUE(shown[4].starts_with("Export: Error exporting lighting file: " + lightingFailure))
+        << shown[4];
+    EXPECT_TRUE(lightingAbsentAtLayoutsBox)
+        << "the lighting was written before the layout's failure was told";
+    EXPECT_EQ(readFile(exportDir() + "led3.txt/mine.txt"), "mine\n");
+    EXPECT_EQ(readFile(exportDir() + "layout3.txt/mine.txt"), "mine\n");
+}
+
 TEST_F(ExportWindow, TheFolderDialogsNameFieldHasTheDialogsLook)
 {
     exportRow("lblBoth", [] { modal::AnswerModal(filedialogs::ExpectNameFieldInTheDialogsLook); });

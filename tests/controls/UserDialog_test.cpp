@@ -10,10 +10,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
+#include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -380,6 +382,92 @@ TEST_F(UserDialogTest, IconFollowsTheDialogType)
         ShowUserDialog("Icon", "Which picture?", type, mbOK);
         EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied), icons.Image(index));
     }
+}
+
+// One colour as three channels, red first.
+using TRgb = std::array<int, 3>;
+
+// A caption button's face as the button face painter is to paint an opaque, enabled bsNormal face
+// with a one-pixel frame, written out here on its own, not taken from the painter: the image
+// filled with the face colour, its outermost ring of pixels in the frame colour (light and shadow),
+// then softened with the radius: a running box average over 2r + 1 pixels, in place, first along
+// each row, then along each column, a pixel outside the image counting as the pixel itself.
+std::vector<TRgb> SoftenedFramedFace(int width, int height, TRgb face, TRgb frame, int radius)
+{
+    std::vector<TRgb> pixels(static_cast<size_t>(width * height), face);
+    const auto at = [&pixels, width](int x, int y) -> TRgb& {
+        return pixels[static_cast<size_t>(y * width + x)];
+    };
+    for (int x = 0; x < width; ++x)
+        at(x, 0) = at(x, height - 1) = frame;
+    for (int y = 0; y < height; ++y)
+        at(0, y) = at(width - 1, y) = frame;
+    const auto soften = [&](int count, int lines, auto pixel) {
+        for (int line = 0; line < lines; ++line) {
+            for (int i = 0; i < count; ++i) {
+                TRgb average{};
+                for (size_t c = 0; c < 3; ++c) {
+                    int sum = 0;
+                    for (int k = -radius; k <= radius; ++k)
+                        sum += (i + k < 0 || i + k >= count ? pixel(i, line) : pixel(i + k, line))[c];
+                    average[c] = sum / (2 * radius + 1);
+                }
+                pixel(i, line) = average;
+            }
+        }
+    };
+    soften(width, height, [&](int x, int y) -> TRgb& { return at(x, y); });
+    soften(height, width, [&](int y, int x) -> TRgb& { return at(x, y); });
+    return pixels;
+}
+
+// The message box's caption buttons are opaque bsNormal faces in $3D382F, light and shadow alike,
+// hot-track $5D584F, softened with radius 9, lit at once under the mouse. At rest that is a plain
+// face; under the mouse the inner area takes the hot-track colour and the frame line softens into a
+// darker rim whose width and values only radius 9 gives. Only the caption's own place is left out.
+TEST_F(UserDialogTest, CaptionButtonsShowTheirFaceAtRestAndLitAtOnceUnderTheMouse)
+{
+    constexpr TRgb face = {0x2F, 0x38, 0x3D}; // $3D382F
+    constexpr TRgb hot = {0x4F, 0x58, 0x5D};  // $5D584F
+    std::vector<std::string> mismatches;
+    AnswerModal([&](QWidget& modalWidget) {
+        TFormUserDialog& box = Box(modalWidget);
+        THSSpeedButton* button = box.Buttons().front();
+        const int width = button->width();
+        const int height = button->height();
+        const QFontMetrics metrics(button->font());
+        const int textWidth = metrics.horizontalAdvance(button->Caption());
+        const QRect caption =
+            QRect((width - textWidth) / 2, (height - metrics.height()) / 2, textWidth, metrics.height())
+                .adjusted(-2, -2, 2, 2);
+        const auto compare = [&](const char* state, const std::vector<TRgb>& expected) {
+            const QImage shown = button->RenderFace();
+            ASSERT_EQ(shown.size(), QSize(width, height)) << state;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if (caption.contains(x, y))
+                        continue;
+                    const QRgb pixel = shown.pixel(x, y);
+                    const TRgb seen = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+                    const TRgb& want = expected[static_cast<size_t>(y * width + x)];
+                    if (seen != want && mismatches.size() < 8)
+                        mismatches.push_back(std::string(state) + " at " + std::to_string(x) + "," +
+                                             std::to_string(y) + ": " + std::to_string(seen[0]) + " " +
+                                             std::to_string(seen[1]) + " " + std::to_string(seen[2]) +
+                                             " instead of " + std::to_string(want[0]) + " " +
+                                             std::to_string(want[1]) + " " + std::to_string(want[2]));
+                }
+            }
+        };
+        compare("at rest", SoftenedFramedFace(width, height, face, face, 9));
+        // The pointer comes onto the button; the face is taken before any event could step a fade.
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(button, &enter);
+        compare("under the mouse", SoftenedFramedFace(width, height, hot, face, 9));
+        box.close();
+    });
+    ShowUserDialog("Export", "Files exported successfully!", mtConfirmation, mbOK);
+    EXPECT_TRUE(mismatches.empty()) << ::testing::PrintToString(mismatches);
 }
 
 // Renders for a person to look at; the checks only make sure the frame is there.
