@@ -2,6 +2,7 @@
 
 #include "label_text_geometry.h"
 #include "pixel_lines.h"
+#include "qt_color.h"
 #include "u_const.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ QColor Color(QRgb rgb)
 // The mark round a control the keyboard has reached: the accent of the windows' highlighted captions.
 QColor FocusMarkColor()
 {
-    return QColor(HighlightColor & 0xFF, (HighlightColor >> 8) & 0xFF, (HighlightColor >> 16) & 0xFF);
+    return ToQColor(HighlightColor);
 }
 
 class TAppStyle final : public QProxyStyle

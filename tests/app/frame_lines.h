@@ -6,6 +6,7 @@
 #include "HSSpeedButton.h"
 #include "label_text_geometry.h"
 #include "main_window_fixture.h"
+#include "qt_color.h"
 #include "u_form_about.h"
 #include "u_form_diagnostics.h"
 #include "u_form_export.h"

@@ -5,6 +5,7 @@
 #include "ec_slider.h"
 #include "ec_switch.h"
 #include "frame_lines.h"
+#include "qt_color.h"
 
 #include <QContextMenuEvent>
 
