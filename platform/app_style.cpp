@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -114,9 +115,6 @@ public:
                 // The chosen item is filled without the base style's outline round it.
                 painter->save();
                 painter->setRenderHint(QPainter::Antialiasing, false);
-                // The menu clips each item to its logical rectangle, which can stop a device pixel
-                // short of the menu's line; the fill reaches the line and no further.
-                painter->setClipping(false);
                 painter->fillRect(HighlightRect(*painter, *item, widget), item->palette.highlight());
                 painter->restore();
                 QStyleOptionMenuItem plain = *item;
@@ -146,9 +144,11 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        // The menu keeps its items inside the thin line, so a highlighted item leaves it whole.
+        // The menu's items reach its edges, over the thin line the menu's panel draws: the repaint
+        // of an item whose highlight comes or goes then takes in the line and every device pixel
+        // up to it. The highlight stops at the line.
         if (metric == PM_MenuPanelWidth)
-            return 1;
+            return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -190,25 +190,17 @@ private:
         return option.rect;
     }
 
-    // The device pixels of a menu item, reaching the menu's line wherever the item meets it.
-    QRectF HighlightRect(const QPainter& painter, const QStyleOptionMenuItem& item, const QWidget* menu) const
+    // The device pixels of a menu item, inside the menu's line (a combo box's list draws its items
+    // as a menu's, with no line round them).
+    static QRectF HighlightRect(const QPainter& painter, const QStyleOptionMenuItem& item,
+                                const QWidget* widget)
     {
-        QRectF fill = DevicePixelRect(painter, item.rect);
+        const QRectF fill = DevicePixelRect(painter, item.rect);
+        const auto* menu = qobject_cast<const QMenu*>(widget);
         if (!menu)
             return fill;
         const qreal line = PixelLineWidth(painter);
-        const QRectF inside = DevicePixelRect(painter, menu->rect()).adjusted(line, line, -line, -line);
-        const int panel = pixelMetric(PM_MenuPanelWidth, &item, menu);
-        const QRect within = menu->rect().adjusted(panel, panel, -panel, -panel);
-        if (item.rect.left() <= within.left())
-            fill.setLeft(inside.left());
-        if (item.rect.right() >= within.right())
-            fill.setRight(inside.right());
-        if (item.rect.top() <= within.top())
-            fill.setTop(inside.top());
-        if (item.rect.bottom() >= within.bottom())
-            fill.setBottom(inside.bottom());
-        return fill;
+        return fill & DevicePixelRect(painter, menu->rect()).adjusted(line, line, -line, -line);
     }
 
     static void DrawIndicator(const QStyleOption& option, QPainter& painter, bool round)

@@ -286,6 +286,11 @@ TEST_F(StyleMarks, TheHighlightedMenuItemKeepsTheMenusLine)
     expectHighlightedMenuItemInsideTheLine();
 }
 
+TEST_F(StyleMarks, TheItemThePointerMovesOntoReachesTheMenusLineOnTheScreen)
+{
+    expectHighlightUnderThePointerReachesTheLine();
+}
+
 TEST_F(StyleMarks, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
 {
     expectDisabledMenuTextDim();

@@ -7,6 +7,7 @@
 #include "frame_lines.h"
 #include "qt_color.h"
 
+#include <QBackingStore>
 #include <QContextMenuEvent>
 
 #include <algorithm>
@@ -217,6 +218,102 @@ inline void ExpectMarkAfterAKey(QWidget& window, QAbstractButton& box, const QSt
     EXPECT_GT(MarkPixels(shown, box, window), 0) << "no mark after a key reached the box";
 }
 
+// What the screen shows of a window: the pixels its backing store holds, as the window system was
+// last given them, not a fresh drawing. An empty paint lends the backing store's image at the
+// screen's density without changing it.
+inline QImage ShownOnScreen(QWidget& window)
+{
+    QBackingStore* store = window.backingStore();
+    if (!store)
+        return {};
+    store->beginPaint(QRegion());
+    QPaintDevice* device = store->paintDevice();
+    QImage shown;
+    if (device->devType() == QInternal::Image)
+        shown = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32).copy();
+    store->endPaint();
+    shown.setDevicePixelRatio(window.devicePixelRatioF());
+    return shown;
+}
+
+// The first pixels where shown differs from expected, for a failure's message.
+inline std::string Differences(const QImage& shown, const QImage& expected)
+{
+    if (shown.size() != expected.size())
+        return "a size of " + std::to_string(shown.width()) + " x " + std::to_string(shown.height());
+    std::string text;
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y) && ++count <= 8)
+                text += QString(" (%1, %2) %3 for %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'))
+                            .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'))
+                            .toStdString();
+    return std::to_string(count) + " device pixels differ:" + text;
+}
+
+// The highlight of the menu's item reaches the menu's line just inside it, on the left and the
+// right, and at the top or bottom where the item is the first or the last.
+inline void ExpectHighlightToTheLine(const QImage& shown, const QMenu& menu, QAction* action)
+{
+    const int line = LineWidth(shown.devicePixelRatio());
+    const QRgb highlight = menu.palette().color(QPalette::Highlight).rgb();
+    const QRect item = menu.actionGeometry(action);
+    const QRect onPixels =
+        frames::OnDevicePixels(frames::DeviceBox(menu, menu, item, shown.devicePixelRatio()));
+    const int row = onPixels.center().y();
+    std::vector<std::pair<const char*, QPoint>> inside = {{"left", {line, row}},
+                                                          {"right", {shown.width() - 1 - line, row}}};
+    if (item.top() == menu.actionGeometry(menu.actions().front()).top())
+        inside.push_back({"top", {line, line}});
+    if (item.bottom() == menu.actionGeometry(menu.actions().back()).bottom())
+        inside.push_back({"bottom", {line, shown.height() - 1 - line}});
+    for (const auto& [side, at] : inside)
+        EXPECT_EQ(shown.pixel(at) & 0xFFFFFF, highlight & 0xFFFFFF)
+            << side << ": the device pixel (" << at.x() << ", " << at.y()
+            << ") between the highlight and the menu's line";
+}
+
+// The pointer moves over a menu already shown, onto each item of path in turn, and then off the
+// menu: only what changes is repainted, and each time the screen shows what a fresh drawing of the
+// whole menu shows, the highlight up to the line; at the end the menu looks as it did at first.
+inline void ExpectPointerRepaintsAsAFreshDrawing(QMenu& menu, const std::vector<QAction*>& path,
+                                                 const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    QImage shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shown = ShownOnScreen(menu);
+        return shown == frames::Grab(menu);
+    })) << "the menu's first drawing never shows";
+    const QImage plain = shown;
+    const auto moveTo = [&](QPoint at, const QString& step) {
+        const QImage before = shown;
+        QTest::mouseMove(&menu, at);
+        // One repaint follows the move.
+        if (!QTest::qWaitFor([&] { return (shown = ShownOnScreen(menu)) != before; })) {
+            ADD_FAILURE() << step.toStdString() << ": nothing changes on the screen";
+            return;
+        }
+        frames::Keep(shown, name + "_" + step);
+        const QImage fresh = frames::Grab(menu);
+        EXPECT_TRUE(shown == fresh) << step.toStdString() << ": the screen differs from a fresh drawing, "
+                                    << Differences(shown, fresh);
+    };
+    for (QAction* action : path) {
+        // Named by the caption without its shortcut.
+        moveTo(menu.actionGeometry(action).center(), action->text().section('\t', 0, 0).remove('&'));
+        ASSERT_EQ(menu.activeAction(), action);
+        ExpectHighlightToTheLine(shown, menu, action);
+    }
+    moveTo(QPoint(-menu.width() / 2, menu.height() / 2), "off");
+    EXPECT_EQ(menu.activeAction(), nullptr);
+    EXPECT_TRUE(shown == plain) << "off the menu: " << Differences(shown, plain);
+}
+
 // The main window started on a drive, with the checks of the marks the style draws.
 class StyleMarksTest : public frames::FrameLinesTest
 {
@@ -278,6 +375,45 @@ protected:
         };
         expectRowsHighlighted(line, item.top());
         expectRowsHighlighted(item.bottom(), chosen.height() - 1 - line);
+    }
+
+    // The colour previews' menu and an edit's own menu, the pointer moved over them as a user does.
+    void expectHighlightUnderThePointerReachesTheLine()
+    {
+        click("pnlLightingBtn");
+        click("lblRebound");
+        auto* colours = component<QMenu>("pmColorPreview");
+        // Four widths in a row end at every fraction of a device pixel a density of a quarter step has.
+        const int width = colours->sizeHint().width();
+        for (int wider = 0; wider < 4; ++wider) {
+            colours->setMinimumWidth(width + wider);
+            QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+            ASSERT_TRUE(QTest::qWaitFor([colours] { return colours->isVisible(); }));
+            ExpectPointerRepaintsAsAFreshDrawing(*colours, {colours->findChild<QAction*>("miAddCustColor")},
+                                                 QString("colour_preview_menu_%1_wide").arg(width + wider));
+            colours->hide();
+        }
+
+        TFormTimingDelays timing(form.get());
+        timing.eCustomDelay->setText("12");
+        timing.eCustomDelay->selectAll();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                  timing.eCustomDelay->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(timing.eCustomDelay, &request);
+        QMenu* edits = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&edits] {
+            edits = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return edits && edits->isVisible();
+        }));
+        // Each item that can be used, from the first to the last, then the first again.
+        std::vector<QAction*> path;
+        for (QAction* action : edits->actions())
+            if (action->isEnabled() && !action->isSeparator())
+                path.push_back(action);
+        ASSERT_GE(path.size(), 2u);
+        path.push_back(path.front());
+        ExpectPointerRepaintsAsAFreshDrawing(*edits, path, "edit_menu_under_the_pointer");
+        edits->close();
     }
 
     // The edits' own menu: the items that cannot be used now are dimmer than the others, without an
