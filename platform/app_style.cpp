@@ -67,6 +67,10 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
+        if (InToolkitDialog(widget)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
         switch (element) {
         case PE_IndicatorCheckBox:
             DrawIndicator(*option, *painter, false);
@@ -90,8 +94,6 @@ public:
                 DrawPixelFrame(*painter, FocusMarkRect(*painter, *option, widget), FocusMarkColor());
             return;
         case PE_PanelLineEdit:
-            if (InToolkitDialog(widget))
-                break;
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                 painter->fillRect(option->rect, option->palette.base());
                 if (frame->lineWidth > 0)
@@ -109,7 +111,7 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        if (element == CE_MenuItem) {
+        if (element == CE_MenuItem && !InToolkitDialog(widget)) {
             const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
             if (item && (item->state & State_Selected) && (item->state & State_Enabled)) {
                 // The chosen item is filled without the base style's outline round it.
@@ -131,19 +133,21 @@ public:
     void polish(QWidget* widget) override
     {
         QProxyStyle::polish(widget);
-        // The edits of the toolkit's own dialogs keep the toolkit's look, as the rest of the dialog.
-        if (qobject_cast<QLineEdit*>(widget) && InToolkitDialog(widget)) {
-            const QPalette toolkit = QApplication::palette();
-            QPalette palette = widget->palette();
-            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text})
-                    palette.setBrush(group, role, toolkit.brush(group, role));
-            widget->setPalette(palette);
+        // The edits of a toolkit dialog and what its pop-ups show take the dialog's colours, where the
+        // edits' and the menus' colours of the application would reach them (a combo box gives its
+        // list a menu's colours). Every colour is set, so none is taken from a menu's later.
+        if (InToolkitDialog(widget) &&
+            (qobject_cast<QLineEdit*>(widget) || widget->window() != OwningWindow(widget))) {
+            QPalette dialog = OwningWindow(widget)->palette();
+            dialog.setResolveMask(~QPalette::ResolveMask(0));
+            widget->setPalette(dialog);
         }
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
+        if (InToolkitDialog(widget))
+            return QProxyStyle::pixelMetric(metric, option, widget);
         // The menu's items reach its edges, over the thin line the menu's panel draws: the repaint
         // of an item whose highlight comes or goes then takes in the line and every device pixel
         // up to it. The highlight stops at the line.
@@ -157,7 +161,7 @@ public:
     {
         // An etched light copy under disabled text would make it brighter than enabled text on the
         // dark ground; its own dimmer colour is enough.
-        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
+        if ((hint == SH_EtchDisabledText || hint == SH_DitherDisabledText) && !InToolkitDialog(widget))
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
@@ -171,10 +175,20 @@ public:
     }
 
 private:
-    // A window the toolkit makes and lays out itself, light all through.
+    // The window a widget is part of: a pop-up belongs to the window it opens from.
+    static const QWidget* OwningWindow(const QWidget* widget)
+    {
+        const QWidget* window = widget->window();
+        while (window->windowType() == Qt::Popup && window->parentWidget())
+            window = window->parentWidget()->window();
+        return window;
+    }
+
+    // A window the toolkit makes and lays out itself, with its pop-ups: drawn in the toolkit's light
+    // look all through, one look per window.
     static bool InToolkitDialog(const QWidget* widget)
     {
-        return widget && widget->window()->inherits("QFileDialog");
+        return widget && OwningWindow(widget)->inherits("QFileDialog");
     }
 
     // The toolkit puts the focus of a box without a caption on the box's own line, a pixel inside

@@ -1,13 +1,21 @@
 #pragma once
 
-// The toolkit's file dialogs keep one look: the name field of a light dialog is light too.
+// The toolkit's file dialogs keep one look: the name field of a light dialog and the pop-ups it opens
+// are light too.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProxyStyle>
-#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <QScopeGuard>
 
 #include <cmath>
 #include <map>
@@ -71,6 +79,90 @@ inline void ExpectNameFieldInTheDialogsLook(QWidget& modal)
     const int frameWidth = static_cast<int>(std::ceil(2 * ratio));
     EXPECT_EQ(DifferencesInBand(shown, toolkit, field, frameWidth), 0)
         << "device pixels of the name field's frame differ from the toolkit's frame";
+}
+
+// A pop-up of the dialog, as shown, has the dialog's look: its ground is one of the dialog's own
+// grounds (the window's, a list's, or the highlight of a list's one item), text on it has the
+// dialog's colour for text on that ground, and its edge is the toolkit's.
+inline void ExpectDialogsLook(QWidget& popup, const QFileDialog& dialog, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&popup] { return popup.isVisible(); })) << "the pop-up never opens";
+    const QImage shown = popup.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString folder = QString(PLIXMODE_TEST_OUTPUT_DIR) + "/file_dialogs";
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(shown.save(folder + "/" + dialog.windowTitle().remove(' ') + "_" + name + ".png"));
+    const auto colour = [&dialog](QPalette::ColorRole role) {
+        return dialog.palette().color(role).rgb() & 0xFFFFFF;
+    };
+    const auto hex = [](QRgb rgb) { return QString::number(rgb, 16).toStdString(); };
+    const QRgb ground = CommonColour(shown, shown.rect());
+    const bool highlighted = ground == colour(QPalette::Highlight);
+    ASSERT_TRUE(highlighted || ground == colour(QPalette::Window) || ground == colour(QPalette::Base))
+        << "a ground of " << hex(ground) << " in a dialog of " << hex(colour(QPalette::Window))
+        << " with lists of " << hex(colour(QPalette::Base)) << " and a highlight of "
+        << hex(colour(QPalette::Highlight));
+    const QRgb text = colour(highlighted ? QPalette::HighlightedText : QPalette::Text);
+    int textPixels = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            textPixels += (shown.pixel(x, y) & 0xFFFFFF) == text;
+    EXPECT_GT(textPixels, 0) << "no text in the dialog's " << hex(text) << " on its ground of "
+                             << hex(ground);
+    // Its edge is the toolkit's, not the line round the application's menus.
+    constexpr QRgb MenusLine = 0x5A5A5A;
+    const QRect edge = shown.rect();
+    const std::pair<const char*, QPoint> sides[] = {{"top", {edge.center().x(), edge.top()}},
+                                                    {"bottom", {edge.center().x(), edge.bottom()}},
+                                                    {"left", {edge.left(), edge.center().y()}},
+                                                    {"right", {edge.right(), edge.center().y()}}};
+    for (const auto& [side, at] : sides)
+        EXPECT_NE(shown.pixel(at) & 0xFFFFFF, MenusLine) << side << ": the line of the application's menus";
+}
+
+// The dialog's own pop-ups, opened as a user opens them, have the dialog's look: the "Look in"
+// list, the "Files of type" list where the dialog shows it, and the file list's context menu. The
+// dialog is closed.
+inline void ExpectPopUpsInTheDialogsLook(QWidget& modal)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(&modal);
+    ASSERT_NE(dialog, nullptr);
+    const auto closeDialog = qScopeGuard([dialog] { static_cast<QDialog*>(dialog)->reject(); });
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return dialog->isVisible(); }));
+    int lists = 0;
+    for (const char* name : {"lookInCombo", "fileTypeCombo"}) {
+        auto* combo = dialog->findChild<QComboBox*>(name);
+        ASSERT_NE(combo, nullptr) << name;
+        if (!combo->isVisible() || !combo->isEnabled())
+            continue;
+        ++lists;
+        QTest::mouseClick(combo, Qt::LeftButton);
+        ExpectDialogsLook(*combo->view()->window(), *dialog, name);
+        combo->hidePopup();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); })) << name;
+    }
+    EXPECT_GT(lists, 0) << "no list to open";
+
+    // The dialog runs the file list's menu in a loop of its own, until it closes: the menu is looked
+    // at from within that loop.
+    auto* files = dialog->findChild<QAbstractItemView*>(
+        dialog->viewMode() == QFileDialog::Detail ? "treeView" : "listView");
+    ASSERT_NE(files, nullptr);
+    bool menuSeen = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        menuSeen = true;
+        ExpectDialogsLook(*menu, *dialog, "file_list_menu");
+        menu->close();
+    });
+    watch.start(10);
+    QTest::mouseClick(dialog->windowHandle(), Qt::RightButton, {},
+                      files->viewport()->mapTo(dialog, QPoint(4, 4)));
+    EXPECT_TRUE(menuSeen) << "no menu opens on the file list";
 }
 
 } // namespace filedialogs
