@@ -193,7 +193,7 @@ private:
 
     // The toolkit puts the focus of a box without a caption on the box's own line, a pixel inside
     // its indicator; the mark goes round the box instead, in the line the indicator keeps spare,
-    // placed as the box is from the indicator's device pixels.
+    // placed as the box is. Round another control the mark is one of its shapes.
     static QRectF FocusMarkRect(const QPainter& painter, const QStyleOption& option, const QWidget* widget)
     {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
@@ -201,7 +201,7 @@ private:
         if (box && button->text().isEmpty() && button->icon().isNull())
             return DevicePixelSquare(painter, option.rect.adjusted(-IndicatorInset, -IndicatorInset,
                                                                    IndicatorInset, IndicatorInset));
-        return option.rect;
+        return DevicePixelShape(painter, option.rect);
     }
 
     // The device pixels of a menu item, inside the menu's line (a combo box's list draws its items

@@ -301,6 +301,11 @@ TEST_F(StyleMarks, KeyboardFocusShowsTheStylesMark)
     expectFocusMarks();
 }
 
+TEST_F(StyleMarks, EqualControlsGetEqualPixelsWhereverTheyLie)
+{
+    expectEqualControlsDrawnAlike();
+}
+
 TEST_F(StyleMarks, AKeyOnTheControlAWindowOpensOnShowsTheMark)
 {
     expectMarksAfterAKeyOnTheFirstFocus();

@@ -218,6 +218,86 @@ inline void ExpectMarkAfterAKey(QWidget& window, QAbstractButton& box, const QSt
     EXPECT_GT(MarkPixels(shown, box, window), 0) << "no mark after a key reached the box";
 }
 
+// The device pixels of what the style draws for a check box in a grab of window: the smallest
+// rectangle round the pixels about the box's indicator that differ from the window's ground.
+inline QRect DrawnBox(const QImage& shown, QCheckBox& box, const QWidget& window)
+{
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+    const QRect around = frames::DeviceBox(box, window, indicator, shown.devicePixelRatio())
+                             .toAlignedRect()
+                             .adjusted(-2, -2, 2, 2) &
+                         shown.rect();
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    QRect drawn;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (shown.pixel(x, y) != ground)
+                drawn |= QRect(x, y, 1, 1);
+    return drawn;
+}
+
+// Check boxes of one size in a window show the same device pixels wherever they lie, ticked or not.
+inline void ExpectEqualBoxes(QWidget& window, const std::vector<QCheckBox*>& boxes, const QString& name)
+{
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE((name + (ticked ? " ticked" : " not ticked")).toStdString());
+        for (QCheckBox* box : boxes)
+            box->setChecked(ticked);
+        const QImage shown = frames::Grab(window);
+        std::vector<QImage> drawn;
+        for (QCheckBox* box : boxes) {
+            drawn.push_back(shown.copy(DrawnBox(shown, *box, window)));
+            frames::Keep(drawn.back(), box->objectName() + (ticked ? "_ticked" : "_not_ticked"));
+        }
+        for (std::size_t at = 1; at < boxes.size(); ++at) {
+            const auto size = [](const QImage& image) {
+                return std::to_string(image.width()) + " x " + std::to_string(image.height());
+            };
+            EXPECT_EQ(size(drawn[at]), size(drawn.front()))
+                << boxes[at]->objectName().toStdString() << " beside "
+                << boxes.front()->objectName().toStdString() << " (device pixels across and down)";
+            EXPECT_TRUE(drawn[at] == drawn.front())
+                << boxes[at]->objectName().toStdString() << " is drawn otherwise than "
+                << boxes.front()->objectName().toStdString();
+        }
+    }
+}
+
+// Reached by Tab, the switch shows the focus mark round its track with the same gap on the left as
+// on the right, and at the top as at the bottom.
+inline void ExpectMarkCentredOnTheTrack(QWidget& window, TECSwitch& control)
+{
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
+    ASSERT_TRUE(TabTo(window, control)) << "Tab never reaches the switch";
+    const QImage focused = frames::Grab(window);
+    control.clearFocus();
+    const QImage plain = frames::Grab(window);
+    const QRect box =
+        frames::DeviceBox(control, window, control.rect(), plain.devicePixelRatio()).toAlignedRect() &
+        plain.rect();
+    frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4)), "switch_mark_round_the_track");
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    QRect mark;
+    QRect track;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (focused.pixel(x, y) != plain.pixel(x, y))
+                mark |= QRect(x, y, 1, 1);
+            if (plain.pixel(x, y) != ground)
+                track |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(mark.isEmpty()) << "no mark shows the focus";
+    ASSERT_TRUE(mark.contains(track)) << "the mark does not go round the track";
+    EXPECT_EQ(track.left() - mark.left(), mark.right() - track.right())
+        << "device pixels between the mark and the track on the left, and on the right";
+    EXPECT_EQ(track.top() - mark.top(), mark.bottom() - track.bottom())
+        << "device pixels between the mark and the track at the top, and at the bottom";
+}
+
 // What the screen shows of a window: the pixels its backing store holds, as the window system was
 // last given them, not a fresh drawing. An empty paint lends the backing store's image at the
 // screen's density without changing it.
@@ -414,6 +494,21 @@ protected:
         path.push_back(path.front());
         ExpectPointerRepaintsAsAFreshDrawing(*edits, path, "edit_menu_under_the_pointer");
         edits->close();
+    }
+
+    // The settings window's two check boxes side by side and the export window's three, and the
+    // settings window's switch with the focus mark round it.
+    void expectEqualControlsDrawnAlike()
+    {
+        DialogOpen = true;
+        TFormSettings settings(form.get());
+        ExpectEqualBoxes(settings, {settings.chkDisableSpeed, settings.chkDisableStatus}, "settings");
+        ExpectMarkCentredOnTheTrack(settings, *settings.swGameMode);
+        // Hidden, not closed: a close would ask whether to keep the changes.
+        settings.hide();
+        TFormExport exportWindow(form.get());
+        ExpectEqualBoxes(exportWindow,
+                         {exportWindow.chkBoth, exportWindow.chkLayout, exportWindow.chkLighting}, "export");
     }
 
     // The edits' own menu: the items that cannot be used now are dimmer than the others, without an
