@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace marks {
 
@@ -118,6 +120,25 @@ inline bool TabTo(QWidget& window, QWidget& control)
     return false;
 }
 
+// Shows window and moves the focus to control by Tab: the window's grab with the focus on the control,
+// then its grab once the focus has left it; nothing when the window or the control is never reached.
+inline std::optional<std::pair<QImage, QImage>> GrabsFocusedAndPlain(QWidget& window, QWidget& control)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; })) {
+        ADD_FAILURE() << "the window never becomes active";
+        return std::nullopt;
+    }
+    if (!TabTo(window, control)) {
+        ADD_FAILURE() << "Tab never reaches the control";
+        return std::nullopt;
+    }
+    const QImage focused = frames::Grab(window);
+    control.clearFocus();
+    return std::pair(focused, frames::Grab(window));
+}
+
 // Reached by Tab, the control shows the style's focus mark and nothing else of the window changes:
 // a frame one line wide inside the control, on the ground round what the control draws, crisp and
 // whole on its four sides, in the accent of the windows' highlighted captions, with no translucent
@@ -125,13 +146,10 @@ inline bool TabTo(QWidget& window, QWidget& control)
 inline void ExpectFocusMark(QWidget& window, QWidget& control, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
-    ASSERT_TRUE(TabTo(window, control)) << "Tab never reaches the control";
-    const QImage focused = frames::Grab(window);
-    control.clearFocus();
-    const QImage plain = frames::Grab(window);
+    const auto grabs = GrabsFocusedAndPlain(window, control);
+    if (!grabs)
+        return;
+    const auto& [focused, plain] = *grabs;
     const qreal ratio = focused.devicePixelRatio();
     const QRectF box = frames::DeviceBox(control, window, control.rect(), ratio);
     frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name + "_focused");
@@ -269,13 +287,10 @@ inline void ExpectEqualBoxes(QWidget& window, const std::vector<QCheckBox*>& box
 // on the right, and at the top as at the bottom.
 inline void ExpectMarkCentredOnTheTrack(QWidget& window, TECSwitch& control)
 {
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
-    ASSERT_TRUE(TabTo(window, control)) << "Tab never reaches the switch";
-    const QImage focused = frames::Grab(window);
-    control.clearFocus();
-    const QImage plain = frames::Grab(window);
+    const auto grabs = GrabsFocusedAndPlain(window, control);
+    if (!grabs)
+        return;
+    const auto& [focused, plain] = *grabs;
     const QRect box =
         frames::DeviceBox(control, window, control.rect(), plain.devicePixelRatio()).toAlignedRect() &
         plain.rect();
