@@ -2,7 +2,7 @@
 
 #include "ColorRingPicker.h"
 #include "ColorSwatch.h"
-#include "HSButtons.h"
+#include "qt_color.h"
 #include "u_flag_guard.h"
 
 #include <QFocusEvent>

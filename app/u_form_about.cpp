@@ -5,6 +5,7 @@
 #include "UserDialog.h"
 #include "app_pictures.h"
 #include "font_names.h"
+#include "qt_color.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
 #include "u_form_parts.h"

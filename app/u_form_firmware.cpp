@@ -1,8 +1,8 @@
 #include "u_form_firmware.h"
 
-#include "HSButtons.h"
 #include "UserDialog.h"
 #include "pixel_lines.h"
+#include "qt_color.h"
 #include "u_file_service.h"
 #include "u_form_main.h"
 #include "u_form_parts.h"

@@ -8,6 +8,7 @@
 #include "app_pictures.h"
 #include "ec_switch.h"
 #include "label_text_geometry.h"
+#include "qt_color.h"
 #include "u_file_service.h"
 #include "u_form_parts.h"
 #include "u_image.h"

@@ -5,12 +5,12 @@
 
 #include "u_lighting_editor.h"
 
-#include "HSButtons.h"
 #include "HSSpeedButton.h"
 #include "LabelBox.h"
 #include "UserDialog.h"
 #include "ec_switch.h"
 #include "key_capture.h"
+#include "qt_color.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_form_tapandhold.h"

@@ -3,6 +3,7 @@
 #include "u_form_main.h"
 
 #include "HSSpeedButton.h"
+#include "qt_color.h"
 #include "u_macro_editor.h"
 #include "u_side_menu.h"
 

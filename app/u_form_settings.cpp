@@ -5,6 +5,7 @@
 #include "app_pictures.h"
 #include "ec_slider.h"
 #include "ec_switch.h"
+#include "qt_color.h"
 #include "u_file_service.h"
 #include "u_flag_guard.h"
 #include "u_form_main.h"

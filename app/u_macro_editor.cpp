@@ -3,6 +3,7 @@
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
 #include "ec_slider.h"
+#include "qt_color.h"
 #include "u_base_key_service.h"
 #include "u_file_service.h"
 #include "u_flag_guard.h"

@@ -1,7 +1,7 @@
 #include "u_menu_list.h"
 
-#include "HSButtons.h"
 #include "pixel_lines.h"
+#include "qt_color.h"
 #include "u_const.h"
 
 #include <QEvent>

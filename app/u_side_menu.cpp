@@ -4,6 +4,7 @@
 #include "LabelPicture.h"
 #include "UserDialog.h"
 #include "app_pictures.h"
+#include "qt_color.h"
 #include "u_flag_guard.h"
 #include "u_image.h"
 #include "u_menu_list.h"

@@ -1,6 +1,6 @@
 #include "ColorRingPicker.h"
 
-#include "HSButtons.h"
+#include "qt_color.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>

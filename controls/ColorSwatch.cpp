@@ -1,7 +1,7 @@
 #include "ColorSwatch.h"
 
-#include "HSButtons.h"
 #include "pixel_lines.h"
+#include "qt_color.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>

@@ -1,5 +1,7 @@
 #include "HSButtons.h"
 
+#include "qt_color.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -504,16 +506,6 @@ TColor ColorToRGB(TColor color)
     default:
         return FromQColor(palette.window().color());
     }
-}
-
-QColor ToQColor(TColor color)
-{
-    return QColor(Red(color), Green(color), Blue(color));
-}
-
-TColor FromQColor(const QColor& color)
-{
-    return MakeColor(color.red(), color.green(), color.blue());
 }
 
 THSButtonTimer::THSButtonTimer()

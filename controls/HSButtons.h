@@ -2,7 +2,6 @@
 
 #include "u_const.h"
 
-#include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -82,8 +81,6 @@ TColor BrightenColor(TColor color, int amount);
 TColor ColorGrey(TColor color);
 // Resolves a system colour through the application palette; other colours lose their high byte.
 TColor ColorToRGB(TColor color);
-QColor ToQColor(TColor color);
-TColor FromQColor(const QColor& color);
 
 // Drives a button's hover fade: 30 ms ticks, started and stopped by the button.
 class THSButtonTimer final : public QTimer

@@ -1,6 +1,7 @@
 #include "HSSpeedButton.h"
 
 #include "pixel_lines.h"
+#include "qt_color.h"
 
 #include <QEnterEvent>
 #include <QKeySequence>

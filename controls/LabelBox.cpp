@@ -1,6 +1,7 @@
 #include "LabelBox.h"
 
 #include "HSButtons.h"
+#include "qt_color.h"
 
 #include <QHash>
 #include <QImage>

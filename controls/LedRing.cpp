@@ -1,7 +1,7 @@
 #include "LedRing.h"
 
-#include "HSButtons.h"
 #include "dial.h"
+#include "qt_color.h"
 #include "u_const.h"
 
 #include <QPainter>

@@ -2,6 +2,7 @@
 
 #include "HSButtons.h"
 #include "pixel_lines.h"
+#include "qt_color.h"
 
 #include <QPainter>
 #include <QPolygon>

@@ -3,6 +3,7 @@
 #include "HSSpeedButton.h"
 #include "LineObj.h"
 #include "app_pictures.h"
+#include "qt_color.h"
 #include "u_const.h"
 
 #include <QLabel>

@@ -2,11 +2,13 @@
 
 #include "label_text_geometry.h"
 #include "pixel_lines.h"
+#include "qt_color.h"
 #include "u_const.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -56,7 +58,7 @@ QColor Color(QRgb rgb)
 // The mark round a control the keyboard has reached: the accent of the windows' highlighted captions.
 QColor FocusMarkColor()
 {
-    return QColor(HighlightColor & 0xFF, (HighlightColor >> 8) & 0xFF, (HighlightColor >> 16) & 0xFF);
+    return ToQColor(HighlightColor);
 }
 
 class TAppStyle final : public QProxyStyle
@@ -65,6 +67,10 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
+        if (InToolkitDialog(widget)) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
         switch (element) {
         case PE_IndicatorCheckBox:
             DrawIndicator(*option, *painter, false);
@@ -88,8 +94,6 @@ public:
                 DrawPixelFrame(*painter, FocusMarkRect(*painter, *option, widget), FocusMarkColor());
             return;
         case PE_PanelLineEdit:
-            if (InToolkitDialog(widget))
-                break;
             if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
                 painter->fillRect(option->rect, option->palette.base());
                 if (frame->lineWidth > 0)
@@ -107,15 +111,12 @@ public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override
     {
-        if (element == CE_MenuItem) {
+        if (element == CE_MenuItem && !InToolkitDialog(widget)) {
             const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
             if (item && (item->state & State_Selected) && (item->state & State_Enabled)) {
                 // The chosen item is filled without the base style's outline round it.
                 painter->save();
                 painter->setRenderHint(QPainter::Antialiasing, false);
-                // The menu clips each item to its logical rectangle, which can stop a device pixel
-                // short of the menu's line; the fill reaches the line and no further.
-                painter->setClipping(false);
                 painter->fillRect(HighlightRect(*painter, *item, widget), item->palette.highlight());
                 painter->restore();
                 QStyleOptionMenuItem plain = *item;
@@ -132,22 +133,26 @@ public:
     void polish(QWidget* widget) override
     {
         QProxyStyle::polish(widget);
-        // The edits of the toolkit's own dialogs keep the toolkit's look, as the rest of the dialog.
-        if (qobject_cast<QLineEdit*>(widget) && InToolkitDialog(widget)) {
-            const QPalette toolkit = QApplication::palette();
-            QPalette palette = widget->palette();
-            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-                for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text})
-                    palette.setBrush(group, role, toolkit.brush(group, role));
-            widget->setPalette(palette);
+        // The edits of a toolkit dialog and what its pop-ups show take the dialog's colours, where the
+        // edits' and the menus' colours of the application would reach them (a combo box gives its
+        // list a menu's colours). Every colour is set, so none is taken from a menu's later.
+        if (InToolkitDialog(widget) &&
+            (qobject_cast<QLineEdit*>(widget) || widget->window() != OwningWindow(widget))) {
+            QPalette dialog = OwningWindow(widget)->palette();
+            dialog.setResolveMask(~QPalette::ResolveMask(0));
+            widget->setPalette(dialog);
         }
     }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
     {
-        // The menu keeps its items inside the thin line, so a highlighted item leaves it whole.
+        if (InToolkitDialog(widget))
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        // The menu's items reach its edges, over the thin line the menu's panel draws: the repaint
+        // of an item whose highlight comes or goes then takes in the line and every device pixel
+        // up to it. The highlight stops at the line.
         if (metric == PM_MenuPanelWidth)
-            return 1;
+            return 0;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
 
@@ -156,7 +161,7 @@ public:
     {
         // An etched light copy under disabled text would make it brighter than enabled text on the
         // dark ground; its own dimmer colour is enough.
-        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
+        if ((hint == SH_EtchDisabledText || hint == SH_DitherDisabledText) && !InToolkitDialog(widget))
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, data);
     }
@@ -170,15 +175,25 @@ public:
     }
 
 private:
-    // A window the toolkit makes and lays out itself, light all through.
+    // The window a widget is part of: a pop-up belongs to the window it opens from.
+    static const QWidget* OwningWindow(const QWidget* widget)
+    {
+        const QWidget* window = widget->window();
+        while (window->windowType() == Qt::Popup && window->parentWidget())
+            window = window->parentWidget()->window();
+        return window;
+    }
+
+    // A window the toolkit makes and lays out itself, with its pop-ups: drawn in the toolkit's light
+    // look all through, one look per window.
     static bool InToolkitDialog(const QWidget* widget)
     {
-        return widget && widget->window()->inherits("QFileDialog");
+        return widget && OwningWindow(widget)->inherits("QFileDialog");
     }
 
     // The toolkit puts the focus of a box without a caption on the box's own line, a pixel inside
     // its indicator; the mark goes round the box instead, in the line the indicator keeps spare,
-    // placed as the box is from the indicator's device pixels.
+    // placed as the box is. Round another control the mark is one of its shapes.
     static QRectF FocusMarkRect(const QPainter& painter, const QStyleOption& option, const QWidget* widget)
     {
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
@@ -186,28 +201,20 @@ private:
         if (box && button->text().isEmpty() && button->icon().isNull())
             return DevicePixelSquare(painter, option.rect.adjusted(-IndicatorInset, -IndicatorInset,
                                                                    IndicatorInset, IndicatorInset));
-        return option.rect;
+        return DevicePixelShape(painter, option.rect);
     }
 
-    // The device pixels of a menu item, reaching the menu's line wherever the item meets it.
-    QRectF HighlightRect(const QPainter& painter, const QStyleOptionMenuItem& item, const QWidget* menu) const
+    // The device pixels of a menu item, inside the menu's line (a combo box's list draws its items
+    // as a menu's, with no line round them).
+    static QRectF HighlightRect(const QPainter& painter, const QStyleOptionMenuItem& item,
+                                const QWidget* widget)
     {
-        QRectF fill = DevicePixelRect(painter, item.rect);
+        const QRectF fill = DevicePixelRect(painter, item.rect);
+        const auto* menu = qobject_cast<const QMenu*>(widget);
         if (!menu)
             return fill;
         const qreal line = PixelLineWidth(painter);
-        const QRectF inside = DevicePixelRect(painter, menu->rect()).adjusted(line, line, -line, -line);
-        const int panel = pixelMetric(PM_MenuPanelWidth, &item, menu);
-        const QRect within = menu->rect().adjusted(panel, panel, -panel, -panel);
-        if (item.rect.left() <= within.left())
-            fill.setLeft(inside.left());
-        if (item.rect.right() >= within.right())
-            fill.setRight(inside.right());
-        if (item.rect.top() <= within.top())
-            fill.setTop(inside.top());
-        if (item.rect.bottom() >= within.bottom())
-            fill.setBottom(inside.bottom());
-        return fill;
+        return fill & DevicePixelRect(painter, menu->rect()).adjusted(line, line, -line, -line);
     }
 
     static void DrawIndicator(const QStyleOption& option, QPainter& painter, bool round)

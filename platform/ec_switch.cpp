@@ -1,6 +1,7 @@
 #include "ec_switch.h"
 
 #include "app_style.h"
+#include "pixel_lines.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -43,8 +44,9 @@ void TECSwitch::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Placed as the style's focus mark round it is, so the mark keeps the same gap on every side.
     const qreal inset = FocusSpace + 0.5;
-    const QRectF track = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const QRectF track = platform::DevicePixelShape(painter, rect()).adjusted(inset, inset, -inset, -inset);
     const qreal radius = track.height() / 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? TrackOn : TrackOff);

@@ -15,11 +15,25 @@ qreal Scale(const QPainter& painter)
     return painter.deviceTransform().m11();
 }
 
+// The whole device pixels a length spans, rounded down: a scale of 2 that arrives as 1.9999999 still
+// spans two whole pixels per logical pixel.
+int WholePixels(qreal length)
+{
+    constexpr qreal Slack = 1e-6;
+    return static_cast<int>(std::floor(length + Slack));
+}
+
 int LineDevicePixels(const QPainter& painter)
 {
-    // A scale of 2 that arrives as 1.9999999 is still two whole pixels.
-    constexpr qreal Slack = 1e-6;
-    return std::max(1, static_cast<int>(std::floor(Scale(painter) + Slack)));
+    return std::max(1, WholePixels(Scale(painter)));
+}
+
+// The device pixels of a control's shape of rect's size placed at rect.
+QRect ShapeDevicePixels(const QTransform& toDevice, const QRectF& rect)
+{
+    const QRectF device = toDevice.mapRect(rect);
+    return QRect(qRound(device.left()), qRound(device.top()), WholePixels(device.width()),
+                 WholePixels(device.height()));
 }
 
 } // namespace
@@ -37,10 +51,16 @@ QRectF DevicePixelRect(const QPainter& painter, const QRectF& rect)
     return toDevice.inverted().mapRect(QRectF(DevicePixels(toDevice, rect)));
 }
 
+QRectF DevicePixelShape(const QPainter& painter, const QRectF& rect)
+{
+    const QTransform& toDevice = painter.deviceTransform();
+    return toDevice.inverted().mapRect(QRectF(ShapeDevicePixels(toDevice, rect)));
+}
+
 QRectF DevicePixelSquare(const QPainter& painter, const QRectF& rect)
 {
     const QTransform& toDevice = painter.deviceTransform();
-    QRect pixels = DevicePixels(toDevice, rect);
+    QRect pixels = ShapeDevicePixels(toDevice, rect);
     const int side = std::min(pixels.width(), pixels.height());
     pixels.setSize(QSize(side, side));
     return toDevice.inverted().mapRect(QRectF(pixels));

@@ -6,6 +6,7 @@
 #include "HSSpeedButton.h"
 #include "label_text_geometry.h"
 #include "main_window_fixture.h"
+#include "qt_color.h"
 #include "u_form_about.h"
 #include "u_form_diagnostics.h"
 #include "u_form_export.h"
@@ -304,9 +305,10 @@ inline void ExpectWholeBorder(QWidget& window, const QString& name)
     }
 }
 
-// The frame of an indicator the style draws, a line inside the square at the top left of the device
-// pixels the indicator's rectangle covers. The ring of a radio button is checked where it runs
-// straight, across its middle.
+// The frame of an indicator the style draws, a line inside the square of the indicator's size at the
+// edge between device pixels nearest its top left, as many whole device pixels across as its shorter
+// side spans wherever it lies. The ring of a radio button is checked where it runs straight, across
+// its middle.
 inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
@@ -317,9 +319,9 @@ inline void ExpectWholeIndicator(QAbstractButton& control, QWidget& window, cons
         radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, &control);
     const QImage shown = Grab(window);
     const qreal ratio = shown.devicePixelRatio();
-    QRect square = OnDevicePixels(DeviceBox(control, window, indicator, ratio));
-    square.setWidth(std::min(square.width(), square.height()));
-    square.setHeight(square.width());
+    const QRectF device = DeviceBox(control, window, indicator, ratio);
+    const int side = static_cast<int>(std::floor(std::min(device.width(), device.height()) + 1e-6));
+    const QRect square(qRound(device.left()), qRound(device.top()), side, side);
     const int line = LineWidthAt(shown);
     const QRectF box(square.adjusted(line, line, -line, -line));
     Keep(shown.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name);

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "ec_switch.h"
+#include "qt_color.h"
 
 namespace {
 

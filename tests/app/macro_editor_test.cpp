@@ -2,6 +2,7 @@
 
 #include "app_pictures.h"
 #include "ec_slider.h"
+#include "qt_color.h"
 #include "u_form_timingdelays.h"
 #include "u_macro_editor.h"
 

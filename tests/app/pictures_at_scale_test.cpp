@@ -286,6 +286,11 @@ TEST_F(StyleMarks, TheHighlightedMenuItemKeepsTheMenusLine)
     expectHighlightedMenuItemInsideTheLine();
 }
 
+TEST_F(StyleMarks, TheItemThePointerMovesOntoReachesTheMenusLineOnTheScreen)
+{
+    expectHighlightUnderThePointerReachesTheLine();
+}
+
 TEST_F(StyleMarks, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
 {
     expectDisabledMenuTextDim();
@@ -294,6 +299,11 @@ TEST_F(StyleMarks, DisabledMenuTextIsDimmerWithoutAnEtchedShadow)
 TEST_F(StyleMarks, KeyboardFocusShowsTheStylesMark)
 {
     expectFocusMarks();
+}
+
+TEST_F(StyleMarks, EqualControlsGetEqualPixelsWhereverTheyLie)
+{
+    expectEqualControlsDrawnAlike();
 }
 
 TEST_F(StyleMarks, AKeyOnTheControlAWindowOpensOnShowsTheMark)

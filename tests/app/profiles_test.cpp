@@ -600,6 +600,13 @@ TEST_F(Profiles, TheImportDialogsNameFieldHasTheDialogsLook)
     EXPECT_TRUE(noAnswersLeft());
 }
 
+TEST_F(Profiles, TheImportDialogsPopUpsHaveTheDialogsLook)
+{
+    modal::AnswerModal(filedialogs::ExpectPopUpsInTheDialogsLook);
+    click("btnImport");
+    EXPECT_TRUE(noAnswersLeft());
+}
+
 TEST_F(Profiles, ImportOfALayoutFileReplacesTheLayoutInMemory)
 {
     tmp.write("import/layout.txt", "[e]>[r]\n");

@@ -1,6 +1,7 @@
 #include "main_window_fixture.h"
 
 #include "ec_switch.h"
+#include "qt_color.h"
 #include "u_side_menu.h"
 
 #include <QDir>

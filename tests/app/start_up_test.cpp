@@ -4,6 +4,7 @@
 
 #include "app_pictures.h"
 #include "ec_switch.h"
+#include "qt_color.h"
 #include "u_file_io.h"
 #include "u_startup.h"
 

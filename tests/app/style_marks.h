@@ -5,11 +5,15 @@
 #include "ec_slider.h"
 #include "ec_switch.h"
 #include "frame_lines.h"
+#include "qt_color.h"
 
+#include <QBackingStore>
 #include <QContextMenuEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace marks {
 
@@ -116,6 +120,25 @@ inline bool TabTo(QWidget& window, QWidget& control)
     return false;
 }
 
+// Shows window and moves the focus to control by Tab: the window's grab with the focus on the control,
+// then its grab once the focus has left it; nothing when the window or the control is never reached.
+inline std::optional<std::pair<QImage, QImage>> GrabsFocusedAndPlain(QWidget& window, QWidget& control)
+{
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; })) {
+        ADD_FAILURE() << "the window never becomes active";
+        return std::nullopt;
+    }
+    if (!TabTo(window, control)) {
+        ADD_FAILURE() << "Tab never reaches the control";
+        return std::nullopt;
+    }
+    const QImage focused = frames::Grab(window);
+    control.clearFocus();
+    return std::pair(focused, frames::Grab(window));
+}
+
 // Reached by Tab, the control shows the style's focus mark and nothing else of the window changes:
 // a frame one line wide inside the control, on the ground round what the control draws, crisp and
 // whole on its four sides, in the accent of the windows' highlighted captions, with no translucent
@@ -123,13 +146,10 @@ inline bool TabTo(QWidget& window, QWidget& control)
 inline void ExpectFocusMark(QWidget& window, QWidget& control, const QString& name)
 {
     SCOPED_TRACE(name.toStdString());
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }));
-    ASSERT_TRUE(TabTo(window, control)) << "Tab never reaches the control";
-    const QImage focused = frames::Grab(window);
-    control.clearFocus();
-    const QImage plain = frames::Grab(window);
+    const auto grabs = GrabsFocusedAndPlain(window, control);
+    if (!grabs)
+        return;
+    const auto& [focused, plain] = *grabs;
     const qreal ratio = focused.devicePixelRatio();
     const QRectF box = frames::DeviceBox(control, window, control.rect(), ratio);
     frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4).toAlignedRect()), name + "_focused");
@@ -216,6 +236,179 @@ inline void ExpectMarkAfterAKey(QWidget& window, QAbstractButton& box, const QSt
     EXPECT_GT(MarkPixels(shown, box, window), 0) << "no mark after a key reached the box";
 }
 
+// The device pixels of what the style draws for a check box in a grab of window: the smallest
+// rectangle round the pixels about the box's indicator that differ from the window's ground.
+inline QRect DrawnBox(const QImage& shown, QCheckBox& box, const QWidget& window)
+{
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box);
+    const QRect around = frames::DeviceBox(box, window, indicator, shown.devicePixelRatio())
+                             .toAlignedRect()
+                             .adjusted(-2, -2, 2, 2) &
+                         shown.rect();
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    QRect drawn;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (shown.pixel(x, y) != ground)
+                drawn |= QRect(x, y, 1, 1);
+    return drawn;
+}
+
+// Check boxes of one size in a window show the same device pixels wherever they lie, ticked or not.
+inline void ExpectEqualBoxes(QWidget& window, const std::vector<QCheckBox*>& boxes, const QString& name)
+{
+    for (bool ticked : {false, true}) {
+        SCOPED_TRACE((name + (ticked ? " ticked" : " not ticked")).toStdString());
+        for (QCheckBox* box : boxes)
+            box->setChecked(ticked);
+        const QImage shown = frames::Grab(window);
+        std::vector<QImage> drawn;
+        for (QCheckBox* box : boxes) {
+            drawn.push_back(shown.copy(DrawnBox(shown, *box, window)));
+            frames::Keep(drawn.back(), box->objectName() + (ticked ? "_ticked" : "_not_ticked"));
+        }
+        for (std::size_t at = 1; at < boxes.size(); ++at) {
+            const auto size = [](const QImage& image) {
+                return std::to_string(image.width()) + " x " + std::to_string(image.height());
+            };
+            EXPECT_EQ(size(drawn[at]), size(drawn.front()))
+                << boxes[at]->objectName().toStdString() << " beside "
+                << boxes.front()->objectName().toStdString() << " (device pixels across and down)";
+            EXPECT_TRUE(drawn[at] == drawn.front())
+                << boxes[at]->objectName().toStdString() << " is drawn otherwise than "
+                << boxes.front()->objectName().toStdString();
+        }
+    }
+}
+
+// Reached by Tab, the switch shows the focus mark round its track with the same gap on the left as
+// on the right, and at the top as at the bottom.
+inline void ExpectMarkCentredOnTheTrack(QWidget& window, TECSwitch& control)
+{
+    const auto grabs = GrabsFocusedAndPlain(window, control);
+    if (!grabs)
+        return;
+    const auto& [focused, plain] = *grabs;
+    const QRect box =
+        frames::DeviceBox(control, window, control.rect(), plain.devicePixelRatio()).toAlignedRect() &
+        plain.rect();
+    frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4)), "switch_mark_round_the_track");
+    const QRgb ground = window.palette().color(QPalette::Window).rgb();
+    QRect mark;
+    QRect track;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (focused.pixel(x, y) != plain.pixel(x, y))
+                mark |= QRect(x, y, 1, 1);
+            if (plain.pixel(x, y) != ground)
+                track |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(mark.isEmpty()) << "no mark shows the focus";
+    ASSERT_TRUE(mark.contains(track)) << "the mark does not go round the track";
+    EXPECT_EQ(track.left() - mark.left(), mark.right() - track.right())
+        << "device pixels between the mark and the track on the left, and on the right";
+    EXPECT_EQ(track.top() - mark.top(), mark.bottom() - track.bottom())
+        << "device pixels between the mark and the track at the top, and at the bottom";
+}
+
+// What the screen shows of a window: the pixels its backing store holds, as the window system was
+// last given them, not a fresh drawing. An empty paint lends the backing store's image at the
+// screen's density without changing it.
+inline QImage ShownOnScreen(QWidget& window)
+{
+    QBackingStore* store = window.backingStore();
+    if (!store)
+        return {};
+    store->beginPaint(QRegion());
+    QPaintDevice* device = store->paintDevice();
+    QImage shown;
+    if (device->devType() == QInternal::Image)
+        shown = static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32).copy();
+    store->endPaint();
+    shown.setDevicePixelRatio(window.devicePixelRatioF());
+    return shown;
+}
+
+// The first pixels where shown differs from expected, for a failure's message.
+inline std::string Differences(const QImage& shown, const QImage& expected)
+{
+    if (shown.size() != expected.size())
+        return "a size of " + std::to_string(shown.width()) + " x " + std::to_string(shown.height());
+    std::string text;
+    int count = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != expected.pixel(x, y) && ++count <= 8)
+                text += QString(" (%1, %2) %3 for %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(shown.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'))
+                            .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QChar('0'))
+                            .toStdString();
+    return std::to_string(count) + " device pixels differ:" + text;
+}
+
+// The highlight of the menu's item reaches the menu's line just inside it, on the left and the
+// right, and at the top or bottom where the item is the first or the last.
+inline void ExpectHighlightToTheLine(const QImage& shown, const QMenu& menu, QAction* action)
+{
+    const int line = LineWidth(shown.devicePixelRatio());
+    const QRgb highlight = menu.palette().color(QPalette::Highlight).rgb();
+    const QRect item = menu.actionGeometry(action);
+    const QRect onPixels =
+        frames::OnDevicePixels(frames::DeviceBox(menu, menu, item, shown.devicePixelRatio()));
+    const int row = onPixels.center().y();
+    std::vector<std::pair<const char*, QPoint>> inside = {{"left", {line, row}},
+                                                          {"right", {shown.width() - 1 - line, row}}};
+    if (item.top() == menu.actionGeometry(menu.actions().front()).top())
+        inside.push_back({"top", {line, line}});
+    if (item.bottom() == menu.actionGeometry(menu.actions().back()).bottom())
+        inside.push_back({"bottom", {line, shown.height() - 1 - line}});
+    for (const auto& [side, at] : inside)
+        EXPECT_EQ(shown.pixel(at) & 0xFFFFFF, highlight & 0xFFFFFF)
+            << side << ": the device pixel (" << at.x() << ", " << at.y()
+            << ") between the highlight and the menu's line";
+}
+
+// The pointer moves over a menu already shown, onto each item of path in turn, and then off the
+// menu: only what changes is repainted, and each time the screen shows what a fresh drawing of the
+// whole menu shows, the highlight up to the line; at the end the menu looks as it did at first.
+inline void ExpectPointerRepaintsAsAFreshDrawing(QMenu& menu, const std::vector<QAction*>& path,
+                                                 const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    QImage shown;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        shown = ShownOnScreen(menu);
+        return shown == frames::Grab(menu);
+    })) << "the menu's first drawing never shows";
+    const QImage plain = shown;
+    const auto moveTo = [&](QPoint at, const QString& step) {
+        const QImage before = shown;
+        QTest::mouseMove(&menu, at);
+        // One repaint follows the move.
+        if (!QTest::qWaitFor([&] { return (shown = ShownOnScreen(menu)) != before; })) {
+            ADD_FAILURE() << step.toStdString() << ": nothing changes on the screen";
+            return;
+        }
+        frames::Keep(shown, name + "_" + step);
+        const QImage fresh = frames::Grab(menu);
+        EXPECT_TRUE(shown == fresh) << step.toStdString() << ": the screen differs from a fresh drawing, "
+                                    << Differences(shown, fresh);
+    };
+    for (QAction* action : path) {
+        // Named by the caption without its shortcut.
+        moveTo(menu.actionGeometry(action).center(), action->text().section('\t', 0, 0).remove('&'));
+        ASSERT_EQ(menu.activeAction(), action);
+        ExpectHighlightToTheLine(shown, menu, action);
+    }
+    moveTo(QPoint(-menu.width() / 2, menu.height() / 2), "off");
+    EXPECT_EQ(menu.activeAction(), nullptr);
+    EXPECT_TRUE(shown == plain) << "off the menu: " << Differences(shown, plain);
+}
+
 // The main window started on a drive, with the checks of the marks the style draws.
 class StyleMarksTest : public frames::FrameLinesTest
 {
@@ -277,6 +470,60 @@ protected:
         };
         expectRowsHighlighted(line, item.top());
         expectRowsHighlighted(item.bottom(), chosen.height() - 1 - line);
+    }
+
+    // The colour previews' menu and an edit's own menu, the pointer moved over them as a user does.
+    void expectHighlightUnderThePointerReachesTheLine()
+    {
+        click("pnlLightingBtn");
+        click("lblRebound");
+        auto* colours = component<QMenu>("pmColorPreview");
+        // Four widths in a row end at every fraction of a device pixel a density of a quarter step has.
+        const int width = colours->sizeHint().width();
+        for (int wider = 0; wider < 4; ++wider) {
+            colours->setMinimumWidth(width + wider);
+            QTest::mouseClick(component("colorPreview"), Qt::RightButton);
+            ASSERT_TRUE(QTest::qWaitFor([colours] { return colours->isVisible(); }));
+            ExpectPointerRepaintsAsAFreshDrawing(*colours, {colours->findChild<QAction*>("miAddCustColor")},
+                                                 QString("colour_preview_menu_%1_wide").arg(width + wider));
+            colours->hide();
+        }
+
+        TFormTimingDelays timing(form.get());
+        timing.eCustomDelay->setText("12");
+        timing.eCustomDelay->selectAll();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                  timing.eCustomDelay->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(timing.eCustomDelay, &request);
+        QMenu* edits = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&edits] {
+            edits = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return edits && edits->isVisible();
+        }));
+        // Each item that can be used, from the first to the last, then the first again.
+        std::vector<QAction*> path;
+        for (QAction* action : edits->actions())
+            if (action->isEnabled() && !action->isSeparator())
+                path.push_back(action);
+        ASSERT_GE(path.size(), 2u);
+        path.push_back(path.front());
+        ExpectPointerRepaintsAsAFreshDrawing(*edits, path, "edit_menu_under_the_pointer");
+        edits->close();
+    }
+
+    // The settings window's two check boxes side by side and the export window's three, and the
+    // settings window's switch with the focus mark round it.
+    void expectEqualControlsDrawnAlike()
+    {
+        DialogOpen = true;
+        TFormSettings settings(form.get());
+        ExpectEqualBoxes(settings, {settings.chkDisableSpeed, settings.chkDisableStatus}, "settings");
+        ExpectMarkCentredOnTheTrack(settings, *settings.swGameMode);
+        // Hidden, not closed: a close would ask whether to keep the changes.
+        settings.hide();
+        TFormExport exportWindow(form.get());
+        ExpectEqualBoxes(exportWindow,
+                         {exportWindow.chkBoth, exportWindow.chkLayout, exportWindow.chkLighting}, "export");
     }
 
     // The edits' own menu: the items that cannot be used now are dimmer than the others, without an

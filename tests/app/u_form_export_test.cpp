@@ -217,6 +217,13 @@ TEST_F(ExportWindow, TheFolderDialogsNameFieldHasTheDialogsLook)
     EXPECT_TRUE(noAnswersLeft());
 }
 
+TEST_F(ExportWindow, TheFolderDialogsPopUpsHaveTheDialogsLook)
+{
+    exportRow("lblBoth", [] { modal::AnswerModal(filedialogs::ExpectPopUpsInTheDialogsLook); });
+    click("btnExport");
+    EXPECT_TRUE(noAnswersLeft());
+}
+
 TEST_F(ExportWindow, NothingTickedSaysSoAndWritesNothing)
 {
     whileOpen<TFormExport>([this](TFormExport& window) {

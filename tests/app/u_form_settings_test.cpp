@@ -3,6 +3,7 @@
 
 #include "ec_slider.h"
 #include "ec_switch.h"
+#include "qt_color.h"
 #include "u_form_settings.h"
 
 #include <QCheckBox>

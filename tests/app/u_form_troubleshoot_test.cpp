@@ -3,6 +3,7 @@
 #include "HSSpeedButton.h"
 #include "label_lines.h"
 #include "modal_answer.h"
+#include "qt_color.h"
 #include "u_const.h"
 #include "u_web_addresses.h"
 #include "url_catcher.h"

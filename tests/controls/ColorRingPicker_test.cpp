@@ -1,5 +1,5 @@
 #include "ColorRingPicker.h"
-#include "HSButtons.h"
+#include "qt_color.h"
 #include "render_output.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "HSButtons.h"
+#include "qt_color.h"
 
 #include <gtest/gtest.h>
 
