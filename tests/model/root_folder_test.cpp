@@ -312,9 +312,10 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
 class RootFolderOnEveryKernel : public RootFolder, public ::testing::WithParamInterface<oldkernel::TKernel>
 {};
 
-const oldkernel::TKernel Kernels[] = {oldkernel::ThisMachine,      oldkernel::NoOpenat2,
-                                      oldkernel::Openat2Refused,   oldkernel::Linux5_4,
-                                      oldkernel::Linux5_6Filtered, oldkernel::NoStatx};
+const oldkernel::TKernel Kernels[] = {
+    oldkernel::ThisMachine, oldkernel::NoOpenat2,        oldkernel::Openat2Refused, oldkernel::Linux5_4,
+    oldkernel::Linux5_6,    oldkernel::Linux5_6Filtered, oldkernel::NoStatx,
+};
 
 INSTANTIATE_TEST_SUITE_P(Kernels, RootFolderOnEveryKernel, ::testing::ValuesIn(Kernels),
                          [](const ::testing::TestParamInfo<oldkernel::TKernel>& info) {
@@ -335,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(Kernels, RootFolderOnEveryKernel, ::testing::ValuesIn(K
 TEST_P(RootFolderOnEveryKernel, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
 {
     if (GetParam().Openat2Error == 0 && !oldkernel::HasOpenat2())
-        GTEST_SKIP() << "this machine's kernel has no openat2: the passes without it check the other way";
+        GTEST_SKIP() << "this machine's kernel has no openat2: the passes without it check the mount ids";
     // More files named as logs than the log keeps: a log written there would prune the oldest.
     for (int i = 0; i < 120; ++i)
         home.write("logs/20200101000000" + std::to_string(100 + i) + ".txt", Private);

@@ -34,9 +34,10 @@ constexpr TKernel ThisMachine = {"this machine's kernel"};
 // openat2 missing or refused, statx as the kernel answers: the fallback by mount ids.
 constexpr TKernel NoOpenat2 = {"openat2 missing", ENOSYS};
 constexpr TKernel Openat2Refused = {"openat2 refused by a filter", EPERM};
-// Linux 5.4 (Ubuntu 20.04's first kernel; RHEL 8 and Debian 10 are older still), and 5.6 or 5.7 in
-// a sandbox that refuses openat2: statx has no mount id; /proc has.
+// Linux 5.4 (Ubuntu 20.04's first kernel; RHEL 8 and Debian 10 are older still), 5.6 or 5.7, and
+// 5.6 or 5.7 in a sandbox that refuses openat2: statx has no mount id; /proc has.
 constexpr TKernel Linux5_4 = {"no openat2, statx without a mount id", ENOSYS, 0, false};
+constexpr TKernel Linux5_6 = {"statx without a mount id", 0, 0, false};
 constexpr TKernel Linux5_6Filtered = {"openat2 refused by a filter, statx without a mount id", EPERM, 0,
                                       false};
 // Neither call at all.
