@@ -172,14 +172,16 @@ void TFormMain::LoadAll()
                 close();
             }
         } else {
-            TCustomButtons buttons;
-            AddCustomButton(
-                buttons, "Troubleshooting Tips", 200, [this] { TroubleshootingTipsClick(); }, bkCustom);
-            ShowUserDialog(
-                "Plixmode App File Error",
-                "The Plixmode App cannot find the necessary layout and settings files on the v-drive. "
-                "Replug the keyboard to regenerate these files and try launching the App again.",
-                mtQVNyxa, 0, 210, buttons);
+            if (!ShowMountUnknown()) {
+                TCustomButtons buttons;
+                AddCustomButton(
+                    buttons, "Troubleshooting Tips", 200, [this] { TroubleshootingTipsClick(); }, bkCustom);
+                ShowUserDialog(
+                    "Plixmode App File Error",
+                    "The Plixmode App cannot find the necessary layout and settings files on the v-drive. "
+                    "Replug the keyboard to regenerate these files and try launching the App again.",
+                    mtQVNyxa, 0, 210, buttons);
+            }
             FLoadFailed = true;
             close();
         }

@@ -184,6 +184,10 @@ protected:
 private:
     // The title bar's connection labels: "Demo Mode" in demo mode, whatever connected says.
     void ShowConnectionState(bool connected);
+    // Where "version.txt" is there but cannot be read only because the system does not say which
+    // mount a file is on, tells the user so and gives true: the drive is connected then, and the
+    // dialogs for a missing drive or missing files would mislead.
+    bool ShowMountUnknown();
     // The given lines, or else the file's, read into `loaded` with any error text in `error`.
     const TStringList& LinesOrFile(const std::string& path, const TStringList* lines, TStringList& loaded,
                                    std::string& error);

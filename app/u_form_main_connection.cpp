@@ -3,6 +3,7 @@
 #include "u_form_main.h"
 
 #include "UserDialog.h"
+#include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_firmware.h"
 #include "u_form_troubleshoot.h"
@@ -12,12 +13,17 @@
 
 namespace {
 
-// Reads "version.txt" as the file service reads it, but without its dialog and its log on the
-// failing volume.
-bool VersionFileReadable()
+std::string VersionFilePath()
+{
+    return Config().FirmwareDir + "version.txt";
+}
+
+// The error of reading "version.txt" as the file service reads it, but without its dialog and its
+// log on the failing volume.
+int VersionFileError()
 {
     std::string data;
-    return TFileService::ReadTextFile(Config().FirmwareDir + "version.txt", data) == 0;
+    return TFileService::ReadTextFile(VersionFilePath(), data);
 }
 
 } // namespace
@@ -49,7 +55,7 @@ void TFormMain::CheckVDriveTmrTimer()
     CheckVDriveTmr->stop();
     // The check for updates compares with the versions read last: the v-drive check waits for it.
     if (!Config().DemoMode && FFileService && !UpdateCheckRunning()) {
-        if (VersionFileReadable())
+        if (VersionFileError() == 0)
             CheckVDrive();
         else
             ShowConnectionState(false);
@@ -58,8 +64,23 @@ void TFormMain::CheckVDriveTmrTimer()
         CheckVDriveTmr->start();
 }
 
+bool TFormMain::ShowMountUnknown()
+{
+    if (!TFileService::FileExists(VersionFilePath()) || !IsMountUnknown(VersionFileError()))
+        return false;
+    ShowUserDialog("v-Drive Cannot Be Used",
+                   "The keyboard's v-Drive is connected, but this system does not say which mount a file "
+                   "is on, so the Plixmode App cannot make sure that a file is the v-Drive's own, and reads "
+                   "and writes none. Start the Plixmode App where /proc is mounted.",
+                   mtError, mbOK, 210, {}, "", platform::poMainFormCenter, 700);
+    return true;
+}
+
 bool TFormMain::ShowConnectionDialog(bool atStart)
 {
+    // Neither a scan nor connecting the drive again would change that.
+    if (ShowMountUnknown())
+        return false;
     if (atStart) {
         const int choice = ShowTroubleshoot("Keyboard not detected", true);
         if (choice == 1)

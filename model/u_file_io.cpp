@@ -48,7 +48,11 @@ public:
         case feOtherMount:
             return "The file or a folder on its way is mounted from elsewhere";
         case feMountUnknown:
-            return "It cannot be told whether the file is the folder's own";
+            return "The system does not say which mount the file is on";
+        case feFolderOtherMount:
+            return "The folder or one on its way is mounted from elsewhere";
+        case feFolderMountUnknown:
+            return "The system does not say which mount the folder or one on its way is on";
         default:
             return std::generic_category().message(code);
         }
@@ -403,7 +407,11 @@ int CreateInFolder(int Folder, const std::string& Name, const std::string& Data)
     }
     if (int error = NameWithoutReplacing(Folder, temp.Name, Name)) {
         ::unlinkat(Folder, temp.Name.c_str(), 0);
-        // A file system that can name it neither way may still create it.
+        // A file system that can name it neither way may still create it. Which file systems those
+        // are only the refusal tells, once the temporary file is written: there each new file is
+        // written twice, into the temporary file and then under its name. A plain rename would
+        // replace an entry planted under the name meanwhile, and only a file created under the
+        // name itself cannot; the files are small, and every other file system writes once.
         if (error != EEXIST)
             error = WriteNewFile(Folder, Name, Data);
         if (error)
@@ -431,8 +439,16 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target)
     return 0;
 }
 
+bool IsMountUnknown(int Error)
+{
+    return Error == feMountUnknown || Error == feFolderMountUnknown;
+}
+
 int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry)
 {
+    const bool folder = (Flags & O_DIRECTORY) != 0;
+    const int otherMount = folder ? feFolderOtherMount : feOtherMount;
+    const int mountUnknown = folder ? feFolderMountUnknown : feMountUnknown;
     // The kernel refuses a step onto another mount in the same call that opens the entry. Where
     // openat2 is missing (before Linux 5.6) or filtered, the mount ids of the two are compared.
     open_how how{};
@@ -445,27 +461,36 @@ int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescr
         return 0;
     }
     if (errno == EXDEV)
-        return feOtherMount;
+        return otherMount;
     if (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG)
         return errno;
+    // The folder's first: an opening that may create is made only where its place can be told.
+    std::uint64_t folderMount = 0;
+    if (MountIdOf(Folder, folderMount) != 0)
+        return mountUnknown;
     TFileDescriptor entry(::openat(Folder, Name.c_str(), Flags | O_CLOEXEC, 0666));
     if (entry.get() < 0)
         return errno;
-    std::uint64_t folderMount = 0;
     std::uint64_t entryMount = 0;
-    if (MountIdOf(Folder, folderMount) != 0 || MountIdOf(entry.get(), entryMount) != 0)
-        return feMountUnknown;
+    if (MountIdOf(entry.get(), entryMount) != 0)
+        return mountUnknown;
     if (folderMount != entryMount)
-        return feOtherMount;
+        return otherMount;
     Entry = std::move(entry);
     return 0;
 }
 
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)
 {
-    if (Create && ::mkdirat(Folder, Name.c_str(), 0777) != 0 && errno != EEXIST)
+    constexpr int Flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
+    // Made only where the opening found nothing there, which it tells only once it could check the
+    // place: a folder it refuses, or could not check, is never left behind.
+    const int error = OpenOnFolderMount(Folder, Name, Flags, Subfolder);
+    if (!Create || error != ENOENT)
+        return error;
+    if (::mkdirat(Folder, Name.c_str(), 0777) != 0 && errno != EEXIST)
         return errno;
-    return OpenOnFolderMount(Folder, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, Subfolder);
+    return OpenOnFolderMount(Folder, Name, Flags, Subfolder);
 }
 
 int ListFolder(int Folder, std::vector<std::string>& Names)

@@ -24,9 +24,16 @@ enum TFileError : int
     feOtherNames,
     feOtherMount,
     feMountUnknown,
+    // The same two of a folder: on a path, the file's folder or one on its way.
+    feFolderOtherMount,
+    feFolderMountUnknown,
 };
 
 std::error_code FileErrorCode(int Error);
+
+// Whether Error says that the system does not tell which mount a file or folder is on (no mount id
+// from statx or /proc, and no openat2), so that no entry can be told for its folder's own.
+bool IsMountUnknown(int Error);
 
 // An open file descriptor, closed with its owner.
 class TFileDescriptor
@@ -77,11 +84,13 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 // Opens the entry Name of the folder open at Folder with the open flags Flags (a file it creates
 // takes mode 0666), only where the entry lies on the folder's own mount, as every entry reached from
 // a folder must: 0, feOtherMount when another mount shows it there, feMountUnknown when that cannot
-// be told, or the error of the opening.
+// be told (feFolderOtherMount and feFolderMountUnknown where Flags ask for a folder), or the error of
+// the opening. Where it cannot be told, nothing is opened, so nothing is created either.
 int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry);
 
 // Opens the folder Name of the folder open at Folder, never a link of that name nor a folder on
-// another mount (OpenOnFolderMount); when Create is set a missing one is made first.
+// another mount (OpenOnFolderMount). When Create is set a missing one is made, and only then: where
+// the folder would be refused, or its place cannot be told, nothing is made.
 int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder);
 
 // The names in the folder open at Folder, "." and ".." left out.

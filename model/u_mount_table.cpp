@@ -16,6 +16,9 @@ namespace {
 // The calling thread's own: a thread may have a mount namespace other than the process's first.
 constexpr const char* MountTable = "/proc/thread-self/mountinfo";
 
+// What the kernel tells of each open file of the process, a file named by its descriptor.
+constexpr const char* FdInfoFolder = "/proc/self/fdinfo/";
+
 // Far beyond any line the kernel writes (two escaped paths of PATH_MAX and the options): a longer
 // one is no mount, and is not held in memory.
 constexpr std::size_t MaxLineSize = 256 * 1024;
@@ -69,6 +72,32 @@ void KeepIfAsked(std::string_view line, const std::vector<std::uint64_t>& ids,
         !ParseNumber(fields[2].substr(colon + 1), number) || fields[3].empty() || !fields[4].starts_with('/'))
         return;
     mounts.push_back({id, UnescapeMountField(fields[3]), UnescapeMountField(fields[4])});
+}
+
+// The mount id of the file open at fd as /proc tells it, since Linux 3.15: the "mnt_id:" line of
+// its fdinfo, the number after the tab. Read as any file from outside is, though the kernel writes it.
+int MountIdFromFdInfo(int fd, std::uint64_t& id)
+{
+    const TFileDescriptor info(
+        ::open((FdInfoFolder + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (info.get() < 0)
+        return errno;
+    std::string text;
+    if (const int error = ReadOpenFile(info.get(), text))
+        return error;
+    constexpr std::string_view Key = "mnt_id:";
+    for (std::string_view rest = text; !rest.empty();) {
+        const size_t end = std::min(rest.find('\n'), rest.size());
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        if (!line.starts_with(Key))
+            continue;
+        line.remove_prefix(Key.size());
+        while (line.starts_with('\t') || line.starts_with(' '))
+            line.remove_prefix(1);
+        return ParseNumber(line, id) ? 0 : EINVAL;
+    }
+    return ENOTSUP;
 }
 
 } // namespace
@@ -132,10 +161,10 @@ int MountIdOf(int Fd, std::uint64_t& Id)
 {
     struct statx info
     {};
-    if (::statx(Fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) != 0)
-        return errno;
-    if (!(info.stx_mask & STATX_MNT_ID))
-        return ENOTSUP;
-    Id = info.stx_mnt_id;
-    return 0;
+    if (::statx(Fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &info) == 0 && (info.stx_mask & STATX_MNT_ID)) {
+        Id = info.stx_mnt_id;
+        return 0;
+    }
+    // Before Linux 5.8 statx has no mount id, and a sandbox may refuse statx: /proc tells the same.
+    return MountIdFromFdInfo(Fd, Id);
 }

@@ -22,5 +22,7 @@ int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<T
 // FindMountsIn on the mount table of the calling thread's mount namespace.
 int FindMounts(const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts);
 
-// The id of the mount through which the entry open at Fd was reached, as TMountEntry has it.
+// The id of the mount through which the entry open at Fd was reached, as TMountEntry has it: as
+// statx gives it, or where statx gives none (before Linux 5.8, or refused by a sandbox), as /proc
+// does. 0, or an error where neither tells.
 int MountIdOf(int Fd, std::uint64_t& Id);

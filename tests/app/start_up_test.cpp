@@ -1,5 +1,7 @@
 #include "main_window_fixture.h"
 #include "not_text.h"
+#include "old_kernel.h"
+#include "own_mount_namespace.h"
 #include "process_ids.h"
 
 #include "app_pictures.h"
@@ -527,6 +529,102 @@ TEST_F(StartUp, NoticesHiddenInDemoModeStayHiddenAndNothingIsWritten)
         EXPECT_TRUE(std::filesystem::is_empty(appDir())) << "no settings file or log beside the program";
         form.reset();
     }
+}
+
+// Kernels before 5.6, and 5.6 or 5.7 in a sandbox that refuses openat2, give no mount id through
+// statx either: /proc tells it, and the keyboard opens and saves as on this machine's kernel.
+TEST_F(StartUp, TheKeyboardOpensAndSavesOnKernelsWithoutOpenat2OrAMountIdInStatx)
+{
+    for (const oldkernel::TKernel& kernel :
+         {oldkernel::Linux5_4, oldkernel::Linux5_6Filtered, oldkernel::NoStatx}) {
+        SCOPED_TRACE(kernel.Name);
+        form.reset();
+        shown.clear();
+        std::filesystem::remove_all(mounts());
+        writeDrive();
+        const oldkernel::TKernelAs as(kernel);
+        // Any box at start is a failure, answered so that the start ends.
+        answer("Escape");
+        start();
+        EXPECT_TRUE(shown.empty()) << shown.front();
+        modal::DiscardModalAnswers();
+        ASSERT_FALSE(form->LoadFailed());
+        EXPECT_EQ(form->Profile(), 3);
+        EXPECT_EQ(capOfCode('A')->text(), "B");
+        EXPECT_TRUE(component("lblVDriveOk")->isVisible());
+        click(capOfCode('Q'));
+        pressKey(Qt::Key_W, XK_w, "w");
+        answer("OK");
+        EXPECT_TRUE(form->SaveProfile(true));
+        EXPECT_TRUE(noAnswersLeft());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0].starts_with("Profile 3 Saved: ")) << shown[0];
+        EXPECT_EQ(readFile(layoutFile(3)), "[q]>[w]\n[a]>[b]\n");
+        EXPECT_TRUE(errorDialogs.empty());
+    }
+}
+
+const std::string MountUnknownBox =
+    "v-Drive Cannot Be Used: The keyboard's v-Drive is connected, but this system does not say which "
+    "mount a file is on, so the Plixmode App cannot make sure that a file is the v-Drive's own, and reads "
+    "and writes none. Start the Plixmode App where /proc is mounted.";
+
+// Where neither openat2 nor a mount id from statx or /proc tells which mount a file is on, the
+// connected keyboard's files cannot be told for its own: the user learns why, and is neither sent to
+// look for a drive that is there nor told that its files are missing, whether the drive was found
+// under the mount folders or the application runs from it. Nothing is written on it, no log folder
+// either.
+TEST_F(StartUp, WhereTheSystemDoesNotSayWhichMountAFileIsOnTheStartSaysSo)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    for (const bool fromTheDrive : {false, true}) {
+        SCOPED_TRACE(fromTheDrive ? "run from the v-drive" : "the v-drive found");
+        form.reset();
+        shown.clear();
+        errorDialogs.clear();
+        std::filesystem::remove_all(mounts());
+        writeDrive();
+        const std::string root = fromTheDrive ? appDir() : drive();
+        if (fromTheDrive) {
+            std::filesystem::copy(drive(), root, std::filesystem::copy_options::recursive);
+            std::filesystem::remove_all(mounts());
+        }
+        const std::map<std::string, std::string> before = FolderContents(root);
+        const mounts::TTmpfs proc("/proc");
+        ASSERT_EQ(proc.Error(), 0);
+        const oldkernel::TKernelAs kernel(oldkernel::Linux5_4);
+        answer("OK");
+        start();
+        EXPECT_TRUE(noAnswersLeft());
+        EXPECT_EQ(errorDialogs,
+                  std::vector<std::string>{"Error loading file: " + root +
+                                           "firmware/version.txt, The system does not say which "
+                                           "mount the folder or one on its way is on"});
+        EXPECT_EQ(shown, std::vector<std::string>{MountUnknownBox});
+        EXPECT_TRUE(form->LoadFailed());
+        EXPECT_EQ(FolderContents(root), before);
+    }
+}
+
+// The same found at a save, with the window open: the save stops and says why, in place of the box
+// for a drive that was unplugged.
+TEST_F(StartUp, WhereTheSystemStopsSayingWhichMountAFileIsOnASaveSaysSo)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    startOnDrive();
+    form->SetModified(1, 0);
+    const std::map<std::string, std::string> before = FolderContents(drive());
+    const mounts::TTmpfs proc("/proc");
+    ASSERT_EQ(proc.Error(), 0);
+    const oldkernel::TKernelAs kernel(oldkernel::Linux5_4);
+    answer("OK");
+    EXPECT_FALSE(form->SaveProfile(true));
+    EXPECT_TRUE(noAnswersLeft());
+    EXPECT_EQ(shown, std::vector<std::string>{MountUnknownBox});
+    EXPECT_EQ(errorDialogs.size(), 1u);
+    EXPECT_EQ(FolderContents(drive()), before);
 }
 
 TEST_F(StartUp, TheMainWindowOpensCentredOnItsScreen)

@@ -1,4 +1,6 @@
 // The mount table is read to its end however long it is, and only the mounts asked for are kept.
+#include "old_kernel.h"
+#include "own_mount_namespace.h"
 #include "temp_dir.h"
 #include "u_file_io.h"
 #include "u_mount_table.h"
@@ -8,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -80,6 +84,68 @@ TEST(MountTable, FindsTheMountsAskedForAnywhereInATableOfAnySize)
     found.clear();
     EXPECT_EQ(FindMountsIn(pipe.get(), asked, found), feNotRegularFile);
     EXPECT_TRUE(found.empty());
+}
+
+// The mount id of an open file or folder is the one the mount table gives its mount, whether statx
+// tells it or, where statx gives none (before Linux 5.8, or refused by a sandbox), /proc does; where
+// neither can, none is made up.
+TEST(MountTable, TheMountIdOfAnOpenEntryIsTheTablesWhoeverTellsIt)
+{
+    TempDir tmp;
+    const std::string mounted = tmp.dir() + "mounted";
+    std::filesystem::create_directories(mounted);
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        const mounts::TTmpfs tmpfs(mounted);
+        if (tmpfs.Error())
+            return "cannot mount a tmpfs\n";
+        std::ofstream(mounted + "/file") << "x";
+        const std::pair<const char*, TFileDescriptor> entries[] = {
+            {"the mount's top, open as a path only",
+             TFileDescriptor(::open(mounted.c_str(), O_PATH | O_CLOEXEC))},
+            {"a file on it", TFileDescriptor(::open((mounted + "/file").c_str(), O_RDONLY | O_CLOEXEC))},
+            {"the folder it is mounted in", TFileDescriptor(::open(tmp.dir().c_str(), O_RDONLY | O_CLOEXEC))},
+        };
+        std::uint64_t ids[3] = {};
+        for (int i = 0; i < 3; ++i)
+            if (entries[i].second.get() < 0 || MountIdOf(entries[i].second.get(), ids[i]) != 0)
+                return std::string("no mount id of ") + entries[i].first + "\n";
+        std::vector<TMountEntry> table;
+        if (FindMounts({ids[0], ids[2]}, table) != 0 || table.size() != 2)
+            return "the mount table does not list them\n";
+        // The tmpfs, mounted last, comes last.
+        std::string failures;
+        if (ids[1] != ids[0] || table[1].Id != ids[0] || table[1].MountPoint != mounted ||
+            table[0].Id != ids[2])
+            failures += "the ids are not the table's\n";
+        const auto idsNow = [&](const oldkernel::TKernel& kernel) {
+            const oldkernel::TKernelAs as(kernel);
+            std::string text;
+            for (const auto& [name, fd] : entries) {
+                std::uint64_t id = 0;
+                text += MountIdOf(fd.get(), id) == 0 ? std::to_string(id) + " " : "none ";
+            }
+            return text;
+        };
+        const std::string told =
+            std::to_string(ids[0]) + " " + std::to_string(ids[1]) + " " + std::to_string(ids[2]) + " ";
+        for (const oldkernel::TKernel& kernel :
+             {oldkernel::Linux5_4, oldkernel::TKernel{"statx refused by a filter", 0, EPERM, false},
+              oldkernel::NoStatx}) {
+            if (const std::string now = idsNow(kernel); now != told)
+                failures += std::string(kernel.Name) + ": " + now + "\n";
+        }
+        const mounts::TTmpfs proc("/proc");
+        if (proc.Error())
+            return failures + "cannot cover /proc\n";
+        if (const std::string now = idsNow(oldkernel::ThisMachine); now != told)
+            failures += "statx alone: " + now + "\n";
+        if (const std::string now = idsNow(oldkernel::Linux5_4); now != "none none none ")
+            failures += "neither statx nor /proc: " + now + "\n";
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(report.failures, "");
 }
 
 } // namespace

@@ -2,81 +2,30 @@
 // swapped for a link while the files are read or saved leads nowhere outside, nothing is reached
 // through a mount below it, and a folder reached through another mount of the v-drive is known as the
 // v-drive.
+#include "old_kernel.h"
 #include "own_mount_namespace.h"
 #include "u_file_io.h"
 #include "u_root_folder.h"
 #include "vdrive_test.h"
 #include "without_dac_override.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdarg>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
-
-namespace {
-
-// How statx answers in this process: as the kernel does, refused as a syscall filter refuses it, or
-// without a mount id, as a kernel before 5.8 answers.
-enum class TStatx
-{
-    Real,
-    Refused,
-    NoMountId,
-};
-std::atomic<TStatx> StatxNow = TStatx::Real;
-// Whether openat2 answers as on a kernel before 5.6, or where a syscall filter refuses it; it does
-// whenever statx is not real, as on the kernels and filters that take the mount ids away.
-std::atomic<bool> NoOpenat2 = false;
-
-} // namespace
-
-// The C library's syscall as this test program sees it: openat2 missing as NoOpenat2 and StatxNow
-// say, every other call passed on.
-extern "C" long syscall(long number, ...) noexcept
-{
-    using TSyscall = long (*)(long, ...);
-    static const auto next = reinterpret_cast<TSyscall>(::dlsym(RTLD_NEXT, "syscall"));
-    if (number == SYS_openat2 && (NoOpenat2 || StatxNow != TStatx::Real)) {
-        errno = ENOSYS;
-        return -1;
-    }
-    va_list arguments;
-    va_start(arguments, number);
-    long values[6];
-    for (long& value : values)
-        value = va_arg(arguments, long);
-    va_end(arguments);
-    return next(number, values[0], values[1], values[2], values[3], values[4], values[5]);
-}
-
-// The C library's statx as this test program sees it, answering as StatxNow says.
-extern "C" int statx(int folder, const char* path, int flags, unsigned mask, struct statx* status) noexcept
-{
-    using TStatxCall = int (*)(int, const char*, int, unsigned, struct statx*);
-    static const auto next = reinterpret_cast<TStatxCall>(::dlsym(RTLD_NEXT, "statx"));
-    if (StatxNow == TStatx::Refused) {
-        errno = EPERM;
-        return -1;
-    }
-    const int result = next(folder, path, flags, mask, status);
-    if (result == 0 && StatxNow == TStatx::NoMountId)
-        status->stx_mask &= ~static_cast<unsigned>(STATX_MNT_ID);
-    return result;
-}
 
 namespace {
 
@@ -358,11 +307,36 @@ std::map<std::string, std::string> FilesBelow(const std::string& folder)
     return files;
 }
 
+// The kernels the application meets: this machine's, and, by the stand-in of old_kernel.h, older
+// ones and sandboxes whose filters refuse the newer calls.
+class RootFolderOnEveryKernel : public RootFolder, public ::testing::WithParamInterface<oldkernel::TKernel>
+{};
+
+const oldkernel::TKernel Kernels[] = {
+    oldkernel::ThisMachine, oldkernel::NoOpenat2,        oldkernel::Openat2Refused, oldkernel::Linux5_4,
+    oldkernel::Linux5_6,    oldkernel::Linux5_6Filtered, oldkernel::NoStatx,
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, RootFolderOnEveryKernel, ::testing::ValuesIn(Kernels),
+                         [](const ::testing::TestParamInfo<oldkernel::TKernel>& info) {
+                             std::string name;
+                             for (const char c : std::string_view(info.param.Name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                                 else if (!name.ends_with('_'))
+                                     name += '_';
+                             }
+                             return name;
+                         });
+
 // A folder or file of the user's mounted over one of the v-drive is not the v-drive's: a save, a
 // read, the log and its pruning all stop at it, and none of the user's files is read, written or
-// removed.
-TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
+// removed. The kernel refuses it where it has openat2, else the mount ids tell, from statx or from
+// /proc.
+TEST_P(RootFolderOnEveryKernel, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
 {
+    if (GetParam().Openat2Error == 0 && !oldkernel::HasOpenat2())
+        GTEST_SKIP() << "this machine's kernel has no openat2: the passes without it check the mount ids";
     // More files named as logs than the log keeps: a log written there would prune the oldest.
     for (int i = 0; i < 120; ++i)
         home.write("logs/20200101000000" + std::to_string(100 + i) + ".txt", Private);
@@ -383,15 +357,14 @@ TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
              std::string error;
              if (service.SaveTextFile(at("layouts/layout3.txt"), &lines, true, error))
                  return "saved\n";
-             return error.ends_with("The file or a folder on its way is mounted from elsewhere")
-                        ? ""
-                        : error + "\n";
+             return error.ends_with("The folder or one on its way is mounted from elsewhere") ? ""
+                                                                                              : error + "\n";
          }},
         {"a read from a folder mounted over layouts", home.dir() + "layouts", at("layouts"),
          [&]() -> std::string {
              std::string data;
              const int error = TFileService::ReadTextFile(at("layouts/layout3.txt"), data);
-             return error == feOtherMount && data.empty() ? "" : "read: " + data + "\n";
+             return error == feFolderOtherMount && data.empty() ? "" : "read: " + data + "\n";
          }},
         {"a read of a file mounted over layout3.txt", home.dir() + "file.txt", at("layouts/layout3.txt"),
          [&]() -> std::string {
@@ -406,25 +379,61 @@ TEST_F(RootFolder, NothingIsReadWrittenOrRemovedThroughAMountBelowTheRoot)
          }},
     };
     const std::map<std::string, std::string> users = FilesBelow(home.dir());
-    // Refused by openat2 where the kernel has it, else by the mount ids.
-    for (const bool openat2 : {true, false}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (openat2 ? "" : ", without openat2"));
-            const ChildReport report = InOwnMountNamespace([&]() -> std::string {
-                NoOpenat2 = !openat2;
-                const mounts::TBind bound(c.source, c.target);
-                if (bound.Error())
-                    return "cannot bind " + c.source + "\n";
-                std::string failures = c.act();
-                if (FilesBelow(home.dir()) != users)
-                    failures += "the user's files changed\n";
-                return failures;
-            });
-            if (!report.permitted)
-                GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-            EXPECT_EQ(report.failures, "");
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+            const oldkernel::TKernelAs kernel(GetParam());
+            const mounts::TBind bound(c.source, c.target);
+            if (bound.Error())
+                return "cannot bind " + c.source + "\n";
+            std::string failures = c.act();
+            if (FilesBelow(home.dir()) != users)
+                failures += "the user's files changed\n";
+            return failures;
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        EXPECT_EQ(report.failures, "");
     }
+}
+
+// On every kernel the application meets, the keyboard's drive is used as on this machine's: its
+// files load and save, the settings change their line, an export into a folder of the user's beside
+// a v-drive that is a plain folder on the same file system is written (and one into the v-drive is
+// not), and a log is written.
+TEST_P(RootFolderOnEveryKernel, TheVDriveIsReadAndWritten)
+{
+    const oldkernel::TKernelAs kernel(GetParam());
+    const std::string layout = at("layouts/layout3.txt");
+    const std::string fixture = readBytes(layout);
+    TStringList lines;
+    std::string error;
+    service.LoadTextFile(error, layout, lines);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(lines, SplitTextLines(fixture));
+    lines.push_back("[c]>[d]");
+    EXPECT_TRUE(service.SaveTextFile(layout, &lines, true, error)) << error;
+    EXPECT_EQ(readBytes(layout), fixture + "[c]>[d]\n");
+
+    const std::string settings = at("settings/kbd_settings.txt");
+    std::string changed = readBytes(settings);
+    changed.replace(changed.find("game_mode=OFF"), 13, "game_mode=ON");
+    service.LoadKbdSettings(error);
+    EXPECT_EQ(error, "");
+    service.SetGameMode(true);
+    service.SaveKbdSettings(error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(readBytes(settings), changed);
+
+    std::vector<TExportFile> files = {{"layout3.txt", lines, {}}};
+    EXPECT_EQ(service.ExportFiles(home.dir(), files, nullptr, error), TExportResult::erWritten);
+    EXPECT_EQ(files[0].Error, "");
+    EXPECT_EQ(readBytes(home.path() / "layout3.txt"), readBytes(layout));
+    EXPECT_EQ(service.ExportFiles(at("lighting"), files, nullptr, error), TExportResult::erOnVDrive);
+
+    LogException(std::runtime_error("disk full"), true, "Error saving file");
+    EXPECT_EQ(onlyLogLines().size(), 7u);
+    EXPECT_TRUE(dialogs.empty());
 }
 
 // What a case mounts or changes in its own mount namespace, holding whatever undoes it until the
@@ -625,16 +634,6 @@ TEST_F(RootFolder, EveryDriveAScanFindsAnswersForItself)
     EXPECT_EQ(report.failures, "");
 }
 
-// statx answering as Now says, for the life of the object.
-class TStatxAs
-{
-public:
-    explicit TStatxAs(TStatx Now) { StatxNow = Now; }
-    ~TStatxAs() { StatxNow = TStatx::Real; }
-    TStatxAs(const TStatxAs&) = delete;
-    TStatxAs& operator=(const TStatxAs&) = delete;
-};
-
 std::string PlaceOf(const TFolderIdentity& root, const std::string& path, const std::string& folder)
 {
     const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -654,26 +653,32 @@ std::string ErrorText(int error)
     return error ? FileErrorCode(error).message() : "done";
 }
 
-// Every step of the check of whether a folder is on the root, and of whether an entry is on its
-// folder's mount, that cannot read what it needs says so: never "off", never "the same mount". In
-// each case the folder asked about lies beside the root, on its device, so that an answer that
-// passes over what could not be read comes out as "off" or as a file read or written.
+// Whether this thread may create a file in a read-only folder, made at Probe: then a check that
+// cannot read what it needs for want of permission cannot be made to fail so.
+bool MayCreateInAReadOnlyFolder(const std::string& Probe)
+{
+    fs::create_directories(Probe);
+    fs::permissions(Probe, fs::perms::owner_read | fs::perms::owner_exec);
+    const int fd = ::open((Probe + "/x").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+constexpr const char* MayCreate =
+    "this process may create files in a read-only folder, so the test cannot tell";
+
+// Every step of the check of whether a folder is on the root that cannot read what it needs says
+// so: never "off". In each case the folder asked about lies beside the root, on its device, so that
+// an answer that passes over what could not be read comes out as "off".
 TEST_F(RootFolder, EveryCheckThatCannotReadWhatItNeedsCannotTell)
 {
     const TWithoutDacOverride unprivileged;
-    {
-        const std::string probe = home.dir() + "probe/";
-        fs::create_directories(probe);
-        fs::permissions(probe, fs::perms::owner_read | fs::perms::owner_exec);
-        const int fd = ::open((probe + "x").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            GTEST_SKIP() << "this process may create files in a read-only folder, so the test cannot tell";
-        }
-    }
+    if (MayCreateInAReadOnlyFolder(home.dir() + "probe"))
+        GTEST_SKIP() << MayCreate;
     const auto lock = [](const std::string& folder) { fs::permissions(folder, fs::perms::none); };
     const std::string tellNot = "cannot tell";
-    const std::string unknownMount = FileErrorCode(feMountUnknown).message();
     struct Case
     {
         const char* name;
@@ -704,18 +709,6 @@ TEST_F(RootFolder, EveryCheckThatCannotReadWhatItNeedsCannotTell)
              return PlaceOf(root, base + "beside");
          },
          tellNot},
-        {"no mount id: statx refused",
-         [&](const std::string& base) {
-             const TStatxAs refused(TStatx::Refused);
-             return PlaceOf(TRootFolder(base + "root"), base + "beside");
-         },
-         tellNot},
-        {"no mount id: none in statx's answer",
-         [&](const std::string& base) {
-             const TStatxAs without(TStatx::NoMountId);
-             return PlaceOf(TRootFolder(base + "root"), base + "beside");
-         },
-         tellNot},
         {"the root moved since its identity was taken",
          [&](const std::string& base) {
              const TFolderIdentity identity = TRootFolder(base + "root").Identity();
@@ -733,24 +726,6 @@ TEST_F(RootFolder, EveryCheckThatCannotReadWhatItNeedsCannotTell)
              return PlaceName(HoldsByIdentity(identity, base + "root", beside.get()));
          },
          tellNot},
-        {"a walk whose mount ids cannot be read",
-         [&](const std::string& base) {
-             const TStatxAs refused(TStatx::Refused);
-             std::string data;
-             const int error = TRootFolder(base + "root").ReadFile("layouts/layout1.txt", data);
-             return ErrorText(error) + data;
-         },
-         unknownMount},
-        {"a write in place whose mount ids cannot be read",
-         [&](const std::string& base) {
-             const std::string layouts = base + "root/layouts";
-             fs::permissions(layouts, fs::perms::owner_read | fs::perms::owner_exec);
-             const TFileDescriptor folder(::open(layouts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-             const TStatxAs refused(TStatx::Refused);
-             const std::string error = ErrorText(ReplaceInFolder(folder.get(), "layout1.txt", "[c]>[d]\n"));
-             return error + VDriveTest::readBytes(layouts + "/layout1.txt");
-         },
-         unknownMount + "[a]>[b]\n"},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -759,6 +734,58 @@ TEST_F(RootFolder, EveryCheckThatCannotReadWhatItNeedsCannotTell)
         fs::create_directories(base + "beside");
         home.write(std::to_string(number) + "/root/layouts/layout1.txt", "[a]>[b]\n");
         EXPECT_EQ(c.ask(base), c.answer);
+    }
+}
+
+// A mount id is asked of statx and, where statx gives none (before Linux 5.8, or refused by a
+// sandbox), of /proc; only where neither tells, and no openat2 checks the step, can nothing be
+// told. Then the check of place cannot tell, and a read and a write in place are refused naming the
+// cause. The folder asked about lies beside the root, on its device, and the files below the root
+// are on the root's mount, so that a check that passes over what it could not read comes out as
+// "off" or as a file read or written.
+TEST_F(RootFolder, OnlyWhereNeitherStatxNorProcGivesAMountIdNothingCanBeTold)
+{
+    const TWithoutDacOverride unprivileged;
+    if (MayCreateInAReadOnlyFolder(home.dir() + "probe"))
+        GTEST_SKIP() << MayCreate;
+    const oldkernel::TKernel kernels[] = {
+        oldkernel::Linux5_4,
+        {"statx refused by a filter", ENOSYS, EPERM, false},
+        oldkernel::NoStatx,
+    };
+    const std::string told = "off\ndone\n[a]>[b]\ndone\n[c]>[d]\n";
+    const std::string untold = "cannot tell\n" + FileErrorCode(feFolderMountUnknown).message() + "\n" +
+                               FileErrorCode(feMountUnknown).message() + "\n[a]>[b]\n";
+    int number = 0;
+    for (const oldkernel::TKernel& kernel : kernels) {
+        for (const bool proc : {true, false}) {
+            SCOPED_TRACE(std::string(kernel.Name) + (proc ? "" : ", /proc covered"));
+            const std::string base = home.dir() + std::to_string(++number) + "/";
+            fs::create_directories(base + "beside");
+            home.write(std::to_string(number) + "/root/layouts/layout1.txt", "[a]>[b]\n");
+            home.write(std::to_string(number) + "/root/locked/layout1.txt", "[a]>[b]\n");
+            fs::permissions(base + "root/locked", fs::perms::owner_read | fs::perms::owner_exec);
+            const ChildReport report = InOwnMountNamespace([&]() -> std::string {
+                THeld held;
+                if (!proc) {
+                    if (const std::string error = Tmpfs("/proc")(held); !error.empty())
+                        return error;
+                }
+                const oldkernel::TKernelAs as(kernel);
+                const TRootFolder root(base + "root");
+                std::string answers = PlaceOf(root, base + "beside") + "\n";
+                std::string data;
+                answers += ErrorText(root.ReadFile("layouts/layout1.txt", data)) + "\n" + data;
+                // A folder that takes no new file: the file is written in place, once its mount is known.
+                const std::string locked = base + "root/locked";
+                const TFileDescriptor folder(::open(locked.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                answers += ErrorText(ReplaceInFolder(folder.get(), "layout1.txt", "[c]>[d]\n")) + "\n";
+                return answers + VDriveTest::readBytes(locked + "/layout1.txt");
+            });
+            if (!report.permitted)
+                GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+            EXPECT_EQ(report.failures, proc ? told : untold);
+        }
     }
 }
 

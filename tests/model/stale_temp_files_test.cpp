@@ -31,9 +31,26 @@ std::atomic<int> OpenFileLocksError = 0;
 // cleaning the folder.
 std::function<void(int fd)> BeforeWriteLock;
 
+// While set, what happens once a read lock is taken, as a cleaner takes one to learn that the
+// writer of a file is gone, before it removes the file: another program at work in the folder.
+std::function<void()> AfterReadLock;
+
+// While set, what happens before a file is renamed in the folder open at folder, as a writer names
+// its temporary file: another instance cleaning the folder.
+std::function<void(int folder)> BeforeRename;
+
+// While its action is set, what happens before the entry of that name is opened, as a cleaner opens
+// a file it listed: another program at work in the folder.
+struct TBeforeOpening
+{
+    std::string Name;
+    std::function<void()> Action;
+};
+TBeforeOpening BeforeOpening;
+
 } // namespace
 
-// The C library's fcntl as this test program sees it, with the fault above.
+// The C library's fcntl as this test program sees it, with the fault and the hooks above.
 extern "C" int fcntl(int fd, int command, ...)
 {
     static const auto next = reinterpret_cast<int (*)(int, int, ...)>(::dlsym(RTLD_NEXT, "fcntl"));
@@ -41,14 +58,45 @@ extern "C" int fcntl(int fd, int command, ...)
     va_start(arguments, command);
     void* const argument = va_arg(arguments, void*);
     va_end(arguments);
-    if (BeforeWriteLock && command == F_OFD_SETLK && static_cast<struct flock*>(argument)->l_type == F_WRLCK)
+    const bool setLock = command == F_OFD_SETLK;
+    if (BeforeWriteLock && setLock && static_cast<struct flock*>(argument)->l_type == F_WRLCK)
         std::exchange(BeforeWriteLock, nullptr)(fd);
     if (const int error = OpenFileLocksError.load();
-        error != 0 && (command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK)) {
+        error != 0 && (setLock || command == F_OFD_SETLKW || command == F_OFD_GETLK)) {
         errno = error;
         return -1;
     }
-    return next(fd, command, argument);
+    const int result = next(fd, command, argument);
+    if (AfterReadLock && result == 0 && setLock && static_cast<struct flock*>(argument)->l_type == F_RDLCK)
+        std::exchange(AfterReadLock, nullptr)();
+    return result;
+}
+
+// The C library's renameat as this test program sees it, with the hook above.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept
+{
+    static const auto next =
+        reinterpret_cast<int (*)(int, const char*, int, const char*)>(::dlsym(RTLD_NEXT, "renameat"));
+    if (BeforeRename)
+        std::exchange(BeforeRename, nullptr)(fromFolder);
+    return next(fromFolder, from, toFolder, to);
+}
+
+// The C library's openat as this test program sees it, with the hook above.
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
+    static const auto next =
+        reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, unsigned));
+        va_end(arguments);
+    }
+    if (BeforeOpening.Action && BeforeOpening.Name == path)
+        std::exchange(BeforeOpening.Action, nullptr)();
+    return next(folder, path, flags, mode);
 }
 
 namespace {
@@ -73,6 +121,9 @@ protected:
     {
         OpenFileLocksError = 0;
         BeforeWriteLock = nullptr;
+        AfterReadLock = nullptr;
+        BeforeRename = nullptr;
+        BeforeOpening = {};
     }
 
     void writeAll(const std::vector<std::string>& names, const std::string& folder = "layouts/")
@@ -318,10 +369,11 @@ TEST_F(StaleTempFiles, WithoutLocksOnlyTheOldOnesAreRemoved)
     EXPECT_TRUE(dialogs.empty());
 }
 
-// Another instance may clean the folder between the creation of a temporary file and its lock, and
-// take it for one whose writer is gone: the writer starts again with a new one, and the save goes
-// through.
-TEST_F(StaleTempFiles, ACleanerThatComesBeforeTheWritersLockDoesNotFailTheSave)
+// Another instance may clean the folder while a save writes. Between the creation of a temporary
+// file and its lock, it takes the file for one whose writer is gone: the writer starts again with a
+// new one. Just before the naming, the writer's lock, held until then, keeps the file. Either way
+// the save goes through.
+TEST_F(StaleTempFiles, ACleanerThatComesWhileASaveWritesDoesNotFailIt)
 {
     const auto cleaner = [this](int) {
         const TFileDescriptor folder(::open(layouts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -341,16 +393,24 @@ TEST_F(StaleTempFiles, ACleanerThatComesBeforeTheWritersLockDoesNotFailTheSave)
             if (name.starts_with(".layout1.txt.plixmode-save."))
                 fs::remove(layouts + name);
     };
-    const std::pair<const char*, std::function<void(int)>> cases[] = {
-        {"a cleaner that has removed the file", cleaner},
-        {"a cleaner that is removing the file", cleanerAtWork},
+    using THook = std::function<void(int)>;
+    struct Case
+    {
+        const char* name;
+        THook clean;
+        THook& at;
     };
-    for (const auto& [name, clean] : cases) {
-        SCOPED_TRACE(name);
+    const Case cases[] = {
+        {"before the writer's lock, a cleaner that has removed the file", cleaner, BeforeWriteLock},
+        {"before the writer's lock, a cleaner that is removing the file", cleanerAtWork, BeforeWriteLock},
+        {"just before the naming", cleaner, BeforeRename},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         bool cleaned = false;
-        BeforeWriteLock = [&](int fd) {
+        c.at = [&](int fd) {
             cleaned = true;
-            clean(fd);
+            c.clean(fd);
         };
         const TStringList lines = {"[c]>[d]"};
         std::string error;
@@ -361,4 +421,37 @@ TEST_F(StaleTempFiles, ACleanerThatComesBeforeTheWritersLockDoesNotFailTheSave)
         EXPECT_EQ(folderNames(layouts), std::vector<std::string>{"layout1.txt"});
     }
     EXPECT_TRUE(dialogs.empty());
+}
+
+// A cleaner judges and removes only the file it listed, and only while its name is still that file:
+// another file that takes the stale file's place between the listing and the opening, or between
+// the judging and the removal, is kept. (The stale file is moved aside, not removed, so that the
+// other file cannot come by its inode number.)
+TEST_F(StaleTempFiles, WhatTakesAStaleFilesPlaceMeanwhileIsKept)
+{
+    const std::string stale = SaveTempName("layout2.txt", ended, 1);
+    const std::string path = layouts + stale;
+    const std::pair<const char*, std::function<void(std::function<void()> plant)>> cases[] = {
+        {"between the listing and the opening",
+         [&](std::function<void()> plant) {
+             BeforeOpening = {stale, std::move(plant)};
+         }},
+        {"between the judging and the removal",
+         [&](std::function<void()> plant) { AfterReadLock = std::move(plant); }},
+    };
+    for (const auto& [name, hook] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(layouts);
+        writeAll({stale});
+        bool planted = false;
+        hook([&] {
+            planted = true;
+            fs::rename(path, layouts + "aside");
+            tmp.write("layouts/" + stale, "another file");
+        });
+        const TFileDescriptor folder(::open(layouts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        RemoveStaleTempFiles(folder.get());
+        EXPECT_TRUE(planted);
+        EXPECT_EQ(readBytes(path), "another file");
+    }
 }

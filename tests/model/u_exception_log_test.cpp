@@ -1,3 +1,5 @@
+#include "old_kernel.h"
+#include "own_mount_namespace.h"
 #include "u_file_io.h"
 #include "vdrive_test.h"
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -77,6 +80,31 @@ TEST_F(ExceptionLog, UnwritableFolderStillShowsTheMessage)
     LogException(std::runtime_error("x"), false, "shown", tmp.dir() + "file/Logs");
     EXPECT_EQ(dialogs, std::vector<std::string>{"shown"});
     EXPECT_EQ(readBytes(tmp.path() / "file"), "");
+}
+
+// Where the system does not say which mount a file is on (no openat2, and no mount id from statx
+// or /proc), no log can be told for the v-drive's own: the message is still shown, and nothing is
+// made on the way, the "Logs" folder neither. Where /proc tells the mount, the log is written.
+TEST_F(ExceptionLog, ALogWhosePlaceCannotBeToldMakesNoFolder)
+{
+    for (const bool proc : {true, false}) {
+        SCOPED_TRACE(proc ? "/proc readable" : "/proc covered");
+        fs::remove_all(tmp.path() / "Logs");
+        const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+            std::optional<mounts::TTmpfs> covered;
+            if (!proc && covered.emplace("/proc").Error())
+                return "cannot cover /proc\n";
+            const oldkernel::TKernelAs kernel(oldkernel::Linux5_4);
+            LogException(std::runtime_error("x"), false, "shown");
+            std::string answer = dialogs == std::vector<std::string>{"shown"} ? "" : "not shown\n";
+            const fs::path logs = tmp.path() / "Logs";
+            return answer + (fs::exists(logs) ? std::to_string(folderNames(logs).size()) + " log\n"
+                                              : "no log folder\n");
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        EXPECT_EQ(report.failures, proc ? "1 log\n" : "no log folder\n");
+    }
 }
 
 // "Logs" is a folder of its own: a link of that name is not followed, whether it leads out of the

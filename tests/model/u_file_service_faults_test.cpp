@@ -581,34 +581,52 @@ protected:
     }
 };
 
+// The process killed at the first sync of a file, the temporary file's, or at the second: only a
+// file system that can neither rename without replacing nor link has one before the export ends,
+// of the file written under its name once the temporary file could not be named. Elsewhere the
+// export ends with the file named at the first try.
 TEST_F(NewFiles, AppearOnlyWholeAndWhatAKilledExportLeftIsRemovedByTheNext)
 {
     for (const TNaming& naming : Namings) {
-        SCOPED_TRACE(naming.name);
-        startOver(naming);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            AtFileSync = [] { ::raise(SIGKILL); };
-            std::vector<TExportFile> files;
-            exportFile(files);
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "killed at the file's sync";
-        const std::vector<std::string> left = folderNames(folder.path());
-        ASSERT_EQ(left.size(), 1u);
-        EXPECT_TRUE(left[0].starts_with("." + name + ".plixmode-save." + std::to_string(child) + "-"))
-            << left[0];
+        for (const int killedAt : {1, 2}) {
+            SCOPED_TRACE(std::string(naming.name) + ", killed at sync " + std::to_string(killedAt));
+            startOver(naming);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                int syncs = 0;
+                AtFileSync = [&] {
+                    if (++syncs == killedAt)
+                        ::raise(SIGKILL);
+                };
+                std::vector<TExportFile> files;
+                exportFile(files);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const bool writtenUnderItsName = naming.linkError != 0;
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            ASSERT_EQ(killed, killedAt == 1 || writtenUnderItsName) << status;
+            const std::vector<std::string> left = folderNames(folder.path());
+            if (killedAt == 1) {
+                ASSERT_EQ(left.size(), 1u);
+                EXPECT_TRUE(left[0].starts_with("." + name + ".plixmode-save." + std::to_string(child) + "-"))
+                    << left[0];
+            } else {
+                // Killed or not, the file is whole under its name, and no temporary file is left.
+                EXPECT_EQ(left, std::vector<std::string>{name});
+                EXPECT_EQ(readBytes(folder.path() / name), text);
+            }
 
-        std::vector<TExportFile> files;
-        EXPECT_EQ(exportFile(files), TExportResult::erWritten);
-        EXPECT_EQ(files[0].Error, "");
-        EXPECT_TRUE(asked.empty()) << "nothing to replace";
-        EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
-        EXPECT_EQ(readBytes(folder.path() / name), text);
-        EXPECT_TRUE(dialogs.empty());
+            std::vector<TExportFile> files;
+            EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+            EXPECT_EQ(files[0].Error, "");
+            EXPECT_EQ(asked, killedAt == 1 ? std::vector<std::string>{} : std::vector<std::string>{name});
+            EXPECT_EQ(folderNames(folder.path()), std::vector<std::string>{name});
+            EXPECT_EQ(readBytes(folder.path() / name), text);
+            EXPECT_TRUE(dialogs.empty());
+        }
     }
 }
 
