@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QStandardPaths>
+#include <QSettings>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv)
 {
-    // What the toolkit keeps between runs (a file dialog's history) goes to a test folder of its own,
-    // not into the user's settings.
-    QStandardPaths::setTestModeEnabled(true);
     QApplication application(argc, argv);
+    // What the toolkit keeps between runs (a file dialog's history) goes to a folder of the run's
+    // own, not into the user's settings.
+    const QTemporaryDir settings;
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     testing::InitGoogleTest(&argc, argv);
     platform::InstallFontSubstitutions();
     platform::InstallAppStyle();
