@@ -1,5 +1,7 @@
 #pragma once
 
+#include "u_root_folder.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -211,16 +213,6 @@ class TCurlLibrary;
 std::string GetUrlText(const TCurlLibrary& library, const std::string& url, std::string* error = nullptr,
                        const TUrlLimits& limits = {}, const std::atomic<bool>* cancel = nullptr);
 std::string GetDesktopDir();
-
-// What tells a folder apart whatever path it has later: its device and inode, and whether it is
-// the top of a mount, as the keyboard's drive is, which every folder of its device belongs to.
-struct TFolderIdentity
-{
-    bool Known = false; // false when the folder did not open
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    bool MountTop = false;
-};
 
 // The configuration root, its folders and marker files, and the values the windows share.
 struct TConfig

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "u_const.h"
 #include "u_file_io.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,16 @@ enum class TPlace
     On,
     Off,
     CannotTell,
+};
+
+// What tells a folder apart whatever path it has later: its device and inode, and whether it is
+// the top of a mount, as the keyboard's drive is, which every folder of its device belongs to.
+struct TFolderIdentity
+{
+    bool Known = false; // false when the folder did not open
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool MountTop = false;
 };
 
 // A folder held open for one task, with every entry below it reached through that handle: a path
