@@ -251,12 +251,16 @@ inline constexpr const char* VDriveLabel = "QV NYXA RGB";
 // executable's folder and this system's mount folders.
 void InitializeModule();
 void InitializeModule(const std::string& appDir, const std::vector<std::string>& volumeParents);
-// Looks for the keyboard's volume. When found, the root, its folder paths and the marker flags are
-// set from it in one step; otherwise all of them stay as they were, so that the paths always lie in
-// the root, and a file of the v-drive is reached through the v-drive's folder whatever a scan found.
+// Looks for the keyboard's volume and takes the first one found. When found, the root, its folder
+// paths, the marker flags and the root's identity are set from it in one step; otherwise all of them
+// stay as they were, so that the paths always lie in the root, and a file of the v-drive is reached
+// through the v-drive's folder whatever a scan found.
 bool DetectVDrive();
 // The folder paths, marker flags and the root's identity from VDriveRoot.
 void SetVDrivePaths();
-// Every folder that a scan for the keyboard's volume finds now, in the order the scan looks at them:
-// a keyboard plugged in again, or a second one, is found under another name until a rescan.
-std::vector<std::string> FoundVDrives();
+// Every folder a scan for the keyboard's volume looks at, in the order it looks at them, found
+// without calling into any of them: a keyboard plugged in again, or a second one, is there under
+// another name until a rescan.
+std::vector<std::string> VDriveCandidates();
+// Whether the folder at Path is a keyboard's drive for a scan (ShowsVDrive).
+bool IsVDrive(const std::string& Path);

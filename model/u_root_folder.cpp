@@ -336,3 +336,15 @@ TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int
     }
     return TPlace::CannotTell;
 }
+
+int ShowsVDrive(int Folder, bool& Shows)
+{
+    Shows = false;
+    const TFileDescriptor firmware(::openat(Folder, "firmware", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat version
+    {};
+    if (firmware.get() < 0 || ::fstatat(firmware.get(), "version.txt", &version, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    Shows = true;
+    return 0;
+}

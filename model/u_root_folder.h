@@ -80,3 +80,7 @@ private:
 // climb, and where that misses on Root's device, the answer is CannotTell: a mount of one of its
 // subfolders cannot be told then. Without a Root, as Holds tells of Path.
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder);
+
+// Whether the folder open at Folder is a keyboard's drive, as a scan tells one: its "firmware" folder
+// holds an entry "version.txt". 0 or the error that kept it from being told.
+int ShowsVDrive(int Folder, bool& Shows);
