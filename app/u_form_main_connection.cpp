@@ -32,6 +32,7 @@ bool TFormMain::IsVDriveConnected()
 bool TFormMain::CheckVDrive()
 {
     const bool connected = IsVDriveConnected();
+    NoteVDriveConnection(connected);
     ShowConnectionState(connected);
     return connected;
 }
@@ -49,10 +50,12 @@ void TFormMain::CheckVDriveTmrTimer()
     CheckVDriveTmr->stop();
     // The check for updates compares with the versions read last: the v-drive check waits for it.
     if (!Config().DemoMode && FFileService && !UpdateCheckRunning()) {
-        if (VersionFileReadable())
+        if (VersionFileReadable()) {
             CheckVDrive();
-        else
+        } else {
+            NoteVDriveConnection(false);
             ShowConnectionState(false);
+        }
     }
     if (!FClosing)
         CheckVDriveTmr->start();

@@ -586,7 +586,18 @@ bool DetectVDrive()
             }
         }
     }
+    // The drive is gone: its device number no longer names it.
+    config.VDriveIdentity = {};
     return false;
+}
+
+void NoteVDriveConnection(bool Connected)
+{
+    TConfig& config = Config();
+    if (!Connected)
+        config.VDriveIdentity = {};
+    else if (!config.VDriveIdentity.Known)
+        config.VDriveIdentity = TRootFolder(config.VDriveRoot).Identity();
 }
 
 void SetVDrivePaths()

@@ -219,7 +219,7 @@ struct TConfig
 {
     std::string AppDir;
     std::string VDriveRoot;
-    // VDriveRoot's, taken when it was set.
+    // VDriveRoot's, taken when it was set; not Known while the drive is found gone.
     TFolderIdentity VDriveIdentity;
     std::string LayoutsDir;
     std::string LightingDir;
@@ -254,10 +254,14 @@ void InitializeModule(const std::string& appDir, const std::vector<std::string>&
 // Looks for the keyboard's volume and takes the first one found. When found, the root, its folder
 // paths, the marker flags and the root's identity are set from it in one step; otherwise all of them
 // stay as they were, so that the paths always lie in the root, and a file of the v-drive is reached
-// through the v-drive's folder whatever a scan found.
+// through the v-drive's folder whatever a scan found; only the identity is dropped.
 bool DetectVDrive();
 // The folder paths, marker flags and the root's identity from VDriveRoot.
 void SetVDrivePaths();
+// What a connection check found of the drive at VDriveRoot: its identity is dropped while the drive
+// is gone, as its device number may be handed to another volume meanwhile, and taken again once it
+// is back.
+void NoteVDriveConnection(bool Connected);
 // Every folder a scan for the keyboard's volume looks at, in the order it looks at them, found
 // without calling into any of them: a keyboard plugged in again, or a second one, is there under
 // another name until a rescan.

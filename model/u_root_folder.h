@@ -75,7 +75,13 @@ private:
 };
 
 // Whether the folder open at Folder is on the folder known by Root, which was at Path when Root
-// was taken, wherever that folder is now. Where Root was the top of a mount, by the device alone.
+// was taken, wherever that folder is now. Where Root was the top of a mount, a drive of its own, by
+// the device, while the drive is on it: while Path still shows the drive, or else while the file
+// system on the device is a keyboard's drive (ShowsVDrive at its top), so that the drive mounted
+// elsewhere is still the drive and a volume handed its device number after it went is not. That top
+// is reached through ".." to the top of the folder's mount, or where that mount shows a folder below
+// the top, through a mount of the top that the mount table names; where neither reaches it, the
+// answer is CannotTell.
 // Otherwise as Holds tells while Path names that folder still; once it was moved or removed, by a
 // climb, and where that misses on Root's device, the answer is CannotTell: a mount of one of its
 // subfolders cannot be told then. Without a Root, as Holds tells of Path.
