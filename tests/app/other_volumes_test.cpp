@@ -1,9 +1,10 @@
-// A second keyboard's drive that stopped answering holds up nothing the user did not ask of it: the
-// window opens on the first keyboard, and exports, diagnostics files and scans go on without a call
-// into the second drive.
+// What other volumes beside the keyboard's drive do to the windows: a second keyboard's drive that
+// stopped answering holds up nothing the user did not ask of it, and a stick handed the keyboard's
+// device after the keyboard went takes an export like any folder.
 #include "secondary_window_fixture.h"
 
 #include "hung_fuse.h"
+#include "loop_device.h"
 #include "own_mount_namespace.h"
 #include "u_form_diagnostics.h"
 #include "u_form_export.h"
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 // whole test, which a wait on the hung drive would otherwise run into.
 constexpr std::chrono::seconds HangBound{15};
 
-class HungDrive : public SecondaryWindowTest
+// In a mount namespace of the test's own, with the user's home in the temporary folder.
+class OtherVolumes : public SecondaryWindowTest
 {
 protected:
     void SetUp() override
@@ -35,9 +37,7 @@ protected:
         savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", QByteArray::fromStdString(tmp.dir() + "home"));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(tmp.dir() + "home/.config"));
-        for (const std::string& folder : {desktop(), exportDir(), drive("QV NYXA RGB1")})
-            fs::create_directories(folder);
-        writeDrive();
+        fs::create_directories(desktop());
     }
     void TearDown() override
     {
@@ -49,14 +49,14 @@ protected:
     std::string desktop() const { return tmp.dir() + "home/Desktop/"; }
     std::string exportDir() const { return tmp.dir() + "export/"; }
 
-    // Exports both files into the export folder through the export window.
-    void exportBoth()
+    // Exports both files into Folder through the export window.
+    void exportBoth(const std::string& Folder)
     {
-        whileOpen<TFormExport>([this](TFormExport& window) {
-            modal::AnswerModal([this](QWidget& modal) {
+        whileOpen<TFormExport>([Folder](TFormExport& window) {
+            modal::AnswerModal([Folder](QWidget& modal) {
                 auto* dialog = qobject_cast<QFileDialog*>(&modal);
                 ASSERT_NE(dialog, nullptr);
-                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(exportDir()));
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(Folder));
                 static_cast<QDialog*>(dialog)->accept();
             });
             clickChild(window, "lblBoth");
@@ -103,8 +103,11 @@ protected:
     QByteArray savedConfig;
 };
 
-TEST_F(HungDrive, ASecondDriveThatStoppedAnsweringHoldsUpNothingElse)
+TEST_F(OtherVolumes, ASecondDriveThatStoppedAnsweringHoldsUpNothingElse)
 {
+    fs::create_directories(exportDir());
+    fs::create_directories(drive("QV NYXA RGB1"));
+    writeDrive();
     struct Step
     {
         const char* name;
@@ -113,7 +116,7 @@ TEST_F(HungDrive, ASecondDriveThatStoppedAnsweringHoldsUpNothingElse)
     };
     const Step steps[] = {
         {"start-up", [this] { start(); }, {}},
-        {"an export", [this] { exportBoth(); }, {"Export: Files exported successfully!"}},
+        {"an export", [this] { exportBoth(exportDir()); }, {"Export: Files exported successfully!"}},
         {"a diagnostics file",
          [this] { createDiagnostics(); },
          {"Diagnostics: Diagnostics file saved to Desktop!"}},
@@ -147,6 +150,74 @@ TEST_F(HungDrive, ASecondDriveThatStoppedAnsweringHoldsUpNothingElse)
     EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layout);
     EXPECT_TRUE(fs::exists(exportDir() + "led3.txt"));
     EXPECT_TRUE(fs::exists(desktop() + "SN1.txt"));
+}
+
+// The keyboard's volume unplugged and a stick handed its device: the stick takes the export, before
+// any check where the drive was a file system of its own, and once the 30-second check or a save
+// found the drive gone where it was a folder on that volume (whose inode the stick's folder has).
+TEST_F(OtherVolumes, AStickHandedTheKeyboardsDeviceTakesTheExport)
+{
+    const mounts::TLoopDevice device(tmp.dir() + "image", 16 << 20);
+    if (!device.Error().empty())
+        GTEST_SKIP() << "a loop device of its own is not permitted here: " << device.Error();
+    writeDrive();
+    fs::rename(mounts(), tmp.dir() + "volume");
+    fs::create_directories(mounts());
+    tmp.write("stick/docs/notes.txt", "the user's notes\n");
+    const std::string stick = tmp.dir() + "mounted stick/";
+    fs::create_directories(stick);
+    const auto plugIn = [&device](const std::string& Files, const std::string& At) {
+        fs::create_directories(At);
+        return device.Format(Files).empty() &&
+               ::mount(device.Path().c_str(), At.c_str(), "ext4", 0, nullptr) == 0;
+    };
+    struct Case
+    {
+        const char* name;
+        // The volume's folder that is the drive.
+        std::string drive;
+        // What notices the drive gone.
+        std::function<void()> notice;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a drive of its own, before any check", "QV NYXA RGB/", [] {}, {}},
+        {"a folder of the volume, after the 30-second check",
+         "",
+         [this] { form->CheckVDriveTmrTimer(); },
+         {}},
+        {"a folder of the volume, after a save",
+         "",
+         [this] {
+             form->SetModified(1, 0);
+             answer("Escape");
+             click("btnSave");
+             EXPECT_TRUE(noAnswersLeft());
+         },
+         {"Keyboard Connection Lost: To save your changes you must use the onboard shortcut "
+          "\u201CPlixmode + F8\u201D to open the v-Drive and re-establish the connection with the Plixmode "
+          "App."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string at = c.drive.empty() ? mounts() : drive();
+        ASSERT_TRUE(plugIn(tmp.dir() + "volume/" + c.drive, at));
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+        ASSERT_EQ(Config().VDriveRoot, drive());
+        ASSERT_EQ(::umount2(at.c_str(), 0), 0);
+        shown.clear();
+        c.notice();
+        ASSERT_TRUE(plugIn(tmp.dir() + "stick", stick));
+        exportBoth(stick + "docs/");
+        EXPECT_EQ(readFile(stick + "docs/notes.txt"), "the user's notes\n");
+        EXPECT_TRUE(fs::exists(stick + "docs/layout3.txt"));
+        std::vector<std::string> boxes = c.shown;
+        boxes.push_back("Export: Files exported successfully!");
+        EXPECT_EQ(shown, boxes);
+        ASSERT_EQ(::umount2(stick.c_str(), 0), 0);
+        form.reset();
+    }
 }
 
 } // namespace
