@@ -1,0 +1,102 @@
+// Whether a folder is on a keyboard's drive is told without a call into a drive the folder is not on:
+// a second keyboard's drive that never answers holds up no answer about another folder, however the
+// folder the scan looks in is named, while a drive that may hold the folder is still looked into.
+#include "hung_fuse.h"
+#include "own_mount_namespace.h"
+#include "temp_dir.h"
+#include "u_const.h"
+#include "u_file_service.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Far beyond what one answer takes on a busy machine, and short of CTest's time-out for the test,
+// which a wait on the hung drive would otherwise run into.
+constexpr std::chrono::seconds HangBound{15};
+
+std::string PlaceName(TPlace place)
+{
+    switch (place) {
+    case TPlace::On:
+        return "on";
+    case TPlace::Off:
+        return "off";
+    case TPlace::CannotTell:
+        return "cannot tell";
+    }
+    return "?";
+}
+
+TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
+{
+    const TempDir tmp;
+    const std::string media = tmp.dir() + "media/";
+    const std::string hungDrive = media + "QV NYXA RGB1";
+    const std::string second = media + "QV NYXA RGB2/";
+    for (const std::string& folder : {hungDrive, second, tmp.dir() + "user", tmp.dir() + "app"})
+        fs::create_directories(folder);
+    tmp.write("media/QV NYXA RGB/firmware/version.txt", "KBD Firmware: 1.0.1\n");
+    fs::create_directory_symlink(media, tmp.dir() + "linked media");
+    struct Case
+    {
+        const char* name;
+        // Where the scan looks.
+        std::string parent;
+        std::string folder;
+        TPlace place;
+    };
+    const Case cases[] = {
+        {"a folder of the user's", media, tmp.dir() + "user", TPlace::Off},
+        {"a folder of the user's, the scan's folder named through a link", tmp.dir() + "linked media/",
+         tmp.dir() + "user", TPlace::Off},
+        {"a folder of a second keyboard's drive, a file system of its own", media, second + "layouts",
+         TPlace::On},
+        {"a file system mounted in a second keyboard's drive", media, second + "layouts/inner", TPlace::On},
+    };
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        const mounts::TTmpfs secondDrive(second);
+        if (secondDrive.Error())
+            return "cannot mount a tmpfs\n";
+        fs::create_directories(second + "firmware");
+        fs::create_directories(second + "layouts/inner");
+        std::ofstream(second + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        const mounts::TTmpfs inner(second + "layouts/inner");
+        if (inner.Error())
+            return "cannot mount a tmpfs\n";
+        std::string failures;
+        for (const Case& c : cases) {
+            InitializeModule(tmp.dir() + "app/", {c.parent});
+            if (Config().VDriveRoot != c.parent + "QV NYXA RGB/")
+                return failures + c.name + ": the first drive is not detected\n";
+            mounts::THungFuse hung(hungDrive);
+            if (!hung.Error().empty())
+                return "skip: " + hung.Error();
+            const TFileDescriptor folder(::open(c.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const mounts::TWatchdog watchdog(HangBound, [&hung] { hung.Abort(); });
+            if (const TPlace place = TFileService::FolderOnVDrive(folder.get()); place != c.place)
+                failures +=
+                    std::string(c.name) + ": " + PlaceName(place) + ", not " + PlaceName(c.place) + "\n";
+            if (watchdog.Fired())
+                failures += std::string(c.name) + ": waited on the drive that stopped answering\n";
+        }
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    if (report.failures.starts_with("skip: "))
+        GTEST_SKIP() << report.failures.substr(6);
+    EXPECT_EQ(report.failures, "");
+}
+
+} // namespace
