@@ -12,17 +12,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Far beyond what any of the steps takes on a busy machine, and short of CTest's time-out for the
-// whole test, which a wait on the hung drive would otherwise run into.
-constexpr std::chrono::seconds HangBound{15};
 
 // In a mount namespace of the test's own, with the user's home in the temporary folder.
 class OtherVolumes : public SecondaryWindowTest
@@ -136,7 +131,7 @@ TEST_F(OtherVolumes, ASecondDriveThatStoppedAnsweringHoldsUpNothingElse)
             GTEST_SKIP() << hung.Error();
         shown.clear();
         {
-            const mounts::TWatchdog watchdog(HangBound, [&hung] { hung.Abort(); });
+            const mounts::TWatchdog watchdog(mounts::HangBound, [&hung] { hung.Abort(); });
             step.run();
             EXPECT_FALSE(watchdog.Fired()) << "it waited on the drive that stopped answering";
         }

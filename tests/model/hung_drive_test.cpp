@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,23 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Far beyond what one answer takes on a busy machine, and short of CTest's time-out for the test,
-// which a wait on the hung drive would otherwise run into.
-constexpr std::chrono::seconds HangBound{15};
-
-std::string PlaceName(TPlace place)
-{
-    switch (place) {
-    case TPlace::On:
-        return "on";
-    case TPlace::Off:
-        return "off";
-    case TPlace::CannotTell:
-        return "cannot tell";
-    }
-    return "?";
-}
 
 TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
 {
@@ -83,10 +65,11 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
             if (!hung.Error().empty())
                 return "skip: " + hung.Error();
             const TFileDescriptor folder(::open(c.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-            const mounts::TWatchdog watchdog(HangBound, [&hung] { hung.Abort(); });
+            const mounts::TWatchdog watchdog(mounts::HangBound, [&hung] { hung.Abort(); });
+            const char* const names[] = {"on", "off", "cannot tell"};
             if (const TPlace place = TFileService::FolderOnVDrive(folder.get()); place != c.place)
-                failures +=
-                    std::string(c.name) + ": " + PlaceName(place) + ", not " + PlaceName(c.place) + "\n";
+                failures += std::string(c.name) + ": " + names[static_cast<int>(place)] + ", not " +
+                            names[static_cast<int>(c.place)] + "\n";
             if (watchdog.Fired())
                 failures += std::string(c.name) + ": waited on the drive that stopped answering\n";
         }

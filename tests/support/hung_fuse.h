@@ -63,6 +63,11 @@ private:
     std::string m_error;
 };
 
+// How long a test lets a call wait on a THungFuse before it ends the wait: far beyond what any step
+// of a test takes on a busy machine, and well short of CTest's time-out for the test, which the
+// wait would otherwise run into.
+constexpr std::chrono::seconds HangBound{15};
+
 // Runs OnTimeout on a thread of its own once Bound has passed, unless the object ended first: what
 // ends a wait that a failing test would otherwise never leave.
 class TWatchdog
