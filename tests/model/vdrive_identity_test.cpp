@@ -113,9 +113,10 @@ std::string ExpectExports(const std::vector<TExport>& Exports,
     return failures;
 }
 
-// The keyboard's drive, a file system of its own, is refused wherever it is mounted; once it is
-// unplugged and a stick is handed its device, the stick takes the export wherever the export goes on
-// it, also where there is no mount table to read, and before any check noticed the keyboard gone.
+// The keyboard's drive, a file system of its own, is refused wherever it is mounted, or where that
+// cannot be told, nothing is written; once it is unplugged and a stick is handed its device, the
+// stick takes the export wherever the export goes on it, also where there is no mount table to read,
+// and before any check noticed the keyboard gone.
 TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
 {
     writeDrive("keyboard/");
@@ -140,7 +141,17 @@ TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
             ExpectExports({{"the keyboard's drive mounted elsewhere", elsewhere + "layouts", "refused"},
                            {"a folder of the keyboard's drive mounted elsewhere", bound, "refused"}},
                           exportInto);
-        failures += unplug(bound) + unplug(elsewhere);
+        {
+            // Nothing then reaches the top of the file system that folder is on.
+            const mounts::TTmpfs hidden("/proc");
+            if (hidden.Error())
+                return failures + "cannot cover /proc\n";
+            failures += ExpectExports({{"a folder of the keyboard's drive mounted elsewhere, no mount table",
+                                        bound, "cannot tell"}},
+                                      exportInto);
+        }
+        failures += unplug(bound);
+        failures += unplug(elsewhere);
         if (const std::string error = plugIn("stick/", stick); !error.empty())
             return failures + error;
         {
