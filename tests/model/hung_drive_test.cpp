@@ -1,6 +1,7 @@
 // Whether a folder is on a keyboard's drive is told without a call into a drive the folder is not on:
 // a second keyboard's drive that never answers holds up no answer about another folder, however the
-// folder the scan looks in is named, while a drive that may hold the folder is still looked into.
+// folder the scan looks in is named, while a drive that may hold the folder is still looked into,
+// and so is one that a link at the scan's name leads to.
 #include "hung_fuse.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
@@ -14,7 +15,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,10 +29,19 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
     const std::string media = tmp.dir() + "media/";
     const std::string hungDrive = media + "QV NYXA RGB1";
     const std::string second = media + "QV NYXA RGB2/";
-    for (const std::string& folder : {hungDrive, second, tmp.dir() + "user", tmp.dir() + "app"})
+    const std::string linked = tmp.dir() + "linked drive/";
+    for (const std::string& folder : {media, linked, tmp.dir() + "user", tmp.dir() + "app"})
         fs::create_directories(folder);
-    tmp.write("media/QV NYXA RGB/firmware/version.txt", "KBD Firmware: 1.0.1\n");
     fs::create_directory_symlink(media, tmp.dir() + "linked media");
+    // A keyboard's drive, a file system of its own, at Folder.
+    const auto plugIn = [](const std::string& Folder, std::vector<std::unique_ptr<mounts::TTmpfs>>& Held) {
+        fs::create_directories(Folder);
+        Held.push_back(std::make_unique<mounts::TTmpfs>(Folder));
+        fs::create_directories(Folder + "layouts/inner");
+        fs::create_directories(Folder + "firmware");
+        std::ofstream(Folder + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        return Held.back()->Error() == 0;
+    };
     struct Case
     {
         const char* name;
@@ -45,16 +57,21 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
         {"a folder of a second keyboard's drive, a file system of its own", media, second + "layouts",
          TPlace::On},
         {"a file system mounted in a second keyboard's drive", media, second + "layouts/inner", TPlace::On},
+        {"a folder of a keyboard's drive a link at the scan's name leads to", media, linked + "layouts",
+         TPlace::On},
     };
     const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
-        const mounts::TTmpfs secondDrive(second);
-        if (secondDrive.Error())
+        // The folder the scan looks in is a file system of its own, which no folder asked about lies on.
+        std::vector<std::unique_ptr<mounts::TTmpfs>> held;
+        held.push_back(std::make_unique<mounts::TTmpfs>(media));
+        fs::create_directories(media + "QV NYXA RGB/firmware");
+        fs::create_directories(hungDrive);
+        std::ofstream(media + "QV NYXA RGB/firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        fs::create_directory_symlink(linked, media + "QV NYXA RGB3");
+        if (held.back()->Error() || !plugIn(second, held) || !plugIn(linked, held))
             return "cannot mount a tmpfs\n";
-        fs::create_directories(second + "firmware");
-        fs::create_directories(second + "layouts/inner");
-        std::ofstream(second + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
-        const mounts::TTmpfs inner(second + "layouts/inner");
-        if (inner.Error())
+        held.push_back(std::make_unique<mounts::TTmpfs>(second + "layouts/inner"));
+        if (held.back()->Error())
             return "cannot mount a tmpfs\n";
         std::string failures;
         for (const Case& c : cases) {
