@@ -8,7 +8,7 @@
 struct TMountEntry
 {
     std::uint64_t Id = 0;
-    // The mount it lies on; its own id for the root of the namespace.
+    // The mount it lies on: for the root, itself or a mount the table does not list.
     std::uint64_t ParentId = 0;
     // The device of the file system shown, as the table names it, which is not always what stat
     // gives for the files there (a btrfs subvolume's are its own): compare it with another mount's.
