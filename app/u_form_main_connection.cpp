@@ -38,6 +38,7 @@ bool TFormMain::IsVDriveConnected()
 bool TFormMain::CheckVDrive()
 {
     const bool connected = IsVDriveConnected();
+    NoteVDriveConnection(connected);
     ShowConnectionState(connected);
     return connected;
 }
@@ -55,10 +56,12 @@ void TFormMain::CheckVDriveTmrTimer()
     CheckVDriveTmr->stop();
     // The check for updates compares with the versions read last: the v-drive check waits for it.
     if (!Config().DemoMode && FFileService && !UpdateCheckRunning()) {
-        if (VersionFileError() == 0)
+        if (VersionFileError() == 0) {
             CheckVDrive();
-        else
+        } else {
+            NoteVDriveConnection(false);
             ShowConnectionState(false);
+        }
     }
     if (!FClosing)
         CheckVDriveTmr->start();

@@ -4,6 +4,8 @@
 #include "u_curl_library.h"
 #include "u_root_folder.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -551,14 +553,20 @@ void InitializeModule(const std::string& appDir, const std::vector<std::string>&
         SetVDrivePaths();
 }
 
-std::vector<std::string> FoundVDrives()
+std::vector<std::string> VDriveCandidates()
 {
-    std::vector<std::string> found;
+    std::vector<std::string> candidates;
     for (const std::string& parent : Config().VolumeParents)
-        for (const std::string& candidate : VolumeCandidates(parent))
-            if (IsFolder(candidate + "firmware/") && EntryExists(candidate + "firmware/version.txt"))
-                found.push_back(candidate);
-    return found;
+        for (std::string& candidate : VolumeCandidates(parent))
+            candidates.push_back(std::move(candidate));
+    return candidates;
+}
+
+bool IsVDrive(const std::string& Path)
+{
+    const TFileDescriptor folder(::open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    bool shows = false;
+    return folder.get() >= 0 && ShowsVDrive(folder.get(), shows) == 0 && shows;
 }
 
 bool DetectVDrive()
@@ -567,12 +575,29 @@ bool DetectVDrive()
     if (IsFolder(config.AppDir + "firmware/"))
         return false;
     config.NotOnVDrive = true;
-    const std::vector<std::string> found = FoundVDrives();
-    if (found.empty())
-        return false;
-    config.VDriveRoot = found.front();
-    SetVDrivePaths();
-    return true;
+    // The first drive found is the one: a drive further on is not called into, in case it stopped
+    // answering.
+    for (const std::string& parent : config.VolumeParents) {
+        for (const std::string& candidate : VolumeCandidates(parent)) {
+            if (IsVDrive(candidate)) {
+                config.VDriveRoot = candidate;
+                SetVDrivePaths();
+                return true;
+            }
+        }
+    }
+    // The drive is gone: its device number no longer names it.
+    config.VDriveIdentity = {};
+    return false;
+}
+
+void NoteVDriveConnection(bool Connected)
+{
+    TConfig& config = Config();
+    if (!Connected)
+        config.VDriveIdentity = {};
+    else if (!config.VDriveIdentity.Known)
+        config.VDriveIdentity = TRootFolder(config.VDriveRoot).Identity();
 }
 
 void SetVDrivePaths()

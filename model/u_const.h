@@ -1,5 +1,7 @@
 #pragma once
 
+#include "u_root_folder.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -212,22 +214,12 @@ std::string GetUrlText(const TCurlLibrary& library, const std::string& url, std:
                        const TUrlLimits& limits = {}, const std::atomic<bool>* cancel = nullptr);
 std::string GetDesktopDir();
 
-// What tells a folder apart whatever path it has later: its device and inode, and whether it is
-// the top of a mount, as the keyboard's drive is, which every folder of its device belongs to.
-struct TFolderIdentity
-{
-    bool Known = false; // false when the folder did not open
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    bool MountTop = false;
-};
-
 // The configuration root, its folders and marker files, and the values the windows share.
 struct TConfig
 {
     std::string AppDir;
     std::string VDriveRoot;
-    // VDriveRoot's, taken when it was set.
+    // VDriveRoot's, taken when it was set; not Known while the drive is found gone.
     TFolderIdentity VDriveIdentity;
     std::string LayoutsDir;
     std::string LightingDir;
@@ -259,12 +251,20 @@ inline constexpr const char* VDriveLabel = "QV NYXA RGB";
 // executable's folder and this system's mount folders.
 void InitializeModule();
 void InitializeModule(const std::string& appDir, const std::vector<std::string>& volumeParents);
-// Looks for the keyboard's volume. When found, the root, its folder paths and the marker flags are
-// set from it in one step; otherwise all of them stay as they were, so that the paths always lie in
-// the root, and a file of the v-drive is reached through the v-drive's folder whatever a scan found.
+// Looks for the keyboard's volume and takes the first one found. When found, the root, its folder
+// paths, the marker flags and the root's identity are set from it in one step; otherwise all of them
+// stay as they were, so that the paths always lie in the root, and a file of the v-drive is reached
+// through the v-drive's folder whatever a scan found; only the identity is dropped.
 bool DetectVDrive();
 // The folder paths, marker flags and the root's identity from VDriveRoot.
 void SetVDrivePaths();
-// Every folder that a scan for the keyboard's volume finds now, in the order the scan looks at them:
-// a keyboard plugged in again, or a second one, is found under another name until a rescan.
-std::vector<std::string> FoundVDrives();
+// What a connection check found of the drive at VDriveRoot: its identity is dropped while the drive
+// is gone, as its device number may be handed to another volume meanwhile, and taken again once it
+// is back.
+void NoteVDriveConnection(bool Connected);
+// Every folder a scan for the keyboard's volume looks at, in the order it looks at them, found
+// without calling into any of them: a keyboard plugged in again, or a second one, is there under
+// another name until a rescan.
+std::vector<std::string> VDriveCandidates();
+// Whether the folder at Path is a keyboard's drive for a scan (ShowsVDrive).
+bool IsVDrive(const std::string& Path);

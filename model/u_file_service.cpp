@@ -2,6 +2,7 @@
 
 #include "u_exception_log.h"
 #include "u_file_io.h"
+#include "u_mount_table.h"
 #include "u_root_folder.h"
 
 #include <fcntl.h>
@@ -304,10 +305,18 @@ TPlace TFileService::FolderOnVDrive(int Folder)
     TPlace place = config.VDriveRoot.empty()
                        ? TPlace::Off
                        : HoldsByIdentity(config.VDriveIdentity, config.VDriveRoot, Folder);
-    for (const std::string& drive : FoundVDrives()) {
-        if (place == TPlace::On)
-            break;
-        if (const TPlace found = TRootFolder(drive).Holds(Folder); found != TPlace::Off)
+    if (place == TPlace::On)
+        return place;
+    // Only a drive that may hold the folder is looked into: one that stopped answering holds up no
+    // work on another.
+    const TMountsOnTheWay way(Folder);
+    for (const std::string& drive : VDriveCandidates()) {
+        if (!way.MayHold(drive) || !IsVDrive(drive))
+            continue;
+        const TPlace found = TRootFolder(drive).Holds(Folder);
+        if (found == TPlace::On)
+            return found;
+        if (found == TPlace::CannotTell)
             place = found;
     }
     return place;

@@ -114,7 +114,8 @@ public:
                               const TFileWritten& Written = nullptr);
     // Whether the folder open at Folder is on a keyboard's drive, by whatever mount or link it was
     // reached: on the drive detected, known by its identity whatever path it has now, or on any
-    // drive a scan would find now (FoundVDrives).
+    // drive a scan would find now (VDriveCandidates, IsVDrive). No drive the folder cannot be on is
+    // called into.
     static TPlace FolderOnVDrive(int Folder);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.

@@ -4,12 +4,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
+#include <functional>
 #include <string_view>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -51,9 +56,9 @@ bool ParseNumber(std::string_view text, std::uint64_t& value)
 }
 
 // One line of a mountinfo file: id, parent id, device as major:minor, root, mount point, then what
-// is not needed here. Kept when its id is asked for; only then are its paths unescaped.
-void KeepIfAsked(std::string_view line, const std::vector<std::uint64_t>& ids,
-                 std::vector<TMountEntry>& mounts)
+// is not needed here. Kept when Wanted takes its id; only then are its paths unescaped.
+void KeepIfWanted(std::string_view line, const std::function<bool(std::uint64_t)>& Wanted,
+                  std::vector<TMountEntry>& mounts)
 {
     std::string_view fields[5];
     for (std::string_view& field : fields) {
@@ -64,14 +69,17 @@ void KeepIfAsked(std::string_view line, const std::vector<std::uint64_t>& ids,
         line.remove_prefix(blank + 1);
     }
     std::uint64_t id = 0;
-    std::uint64_t number = 0;
+    std::uint64_t parent = 0;
+    std::uint64_t major = 0;
+    std::uint64_t minor = 0;
     const size_t colon = fields[2].find(':');
-    if (!ParseNumber(fields[0], id) || std::find(ids.begin(), ids.end(), id) == ids.end() ||
-        !ParseNumber(fields[1], number) || colon == std::string_view::npos ||
-        !ParseNumber(fields[2].substr(0, colon), number) ||
-        !ParseNumber(fields[2].substr(colon + 1), number) || fields[3].empty() || !fields[4].starts_with('/'))
+    if (!ParseNumber(fields[0], id) || !Wanted(id) || !ParseNumber(fields[1], parent) ||
+        colon == std::string_view::npos || !ParseNumber(fields[2].substr(0, colon), major) ||
+        !ParseNumber(fields[2].substr(colon + 1), minor) || major > UINT32_MAX || minor > UINT32_MAX ||
+        fields[3].empty() || !fields[4].starts_with('/'))
         return;
-    mounts.push_back({id, UnescapeMountField(fields[3]), UnescapeMountField(fields[4])});
+    mounts.push_back({id, parent, makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor)),
+                      UnescapeMountField(fields[3]), UnescapeMountField(fields[4])});
 }
 
 // The mount id of the file open at fd as /proc tells it, since Linux 3.15: the "mnt_id:" line of
@@ -100,9 +108,38 @@ int MountIdFromFdInfo(int fd, std::uint64_t& id)
     return ENOTSUP;
 }
 
-} // namespace
+// The mounts at the mount point path, a path without links: more than one where mounts were stacked
+// there.
+std::vector<const TMountEntry*> MountsAt(const std::vector<TMountEntry>& mounts, const std::string& path)
+{
+    std::vector<const TMountEntry*> found;
+    for (const TMountEntry& mount : mounts)
+        if (mount.MountPoint == path)
+            found.push_back(&mount);
+    return found;
+}
 
-int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts)
+// The mounts at the deepest mount point above path, a path without links: those its entry lies on.
+std::vector<const TMountEntry*> MountsAbove(const std::vector<TMountEntry>& mounts, const std::string& path)
+{
+    std::size_t deepest = 0;
+    std::vector<const TMountEntry*> found;
+    for (const TMountEntry& mount : mounts) {
+        const std::string& point = mount.MountPoint;
+        const bool above = point == "/" || (path.starts_with(point) && path.size() > point.size() &&
+                                            path[point.size()] == '/');
+        if (!above || point.size() < deepest)
+            continue;
+        if (point.size() > deepest)
+            found.clear();
+        deepest = point.size();
+        found.push_back(&mount);
+    }
+    return found;
+}
+
+// Reads the mount table open at Table to its end, keeping the mounts whose ids Wanted takes.
+int ReadTableIn(int Table, const std::function<bool(std::uint64_t)>& Wanted, std::vector<TMountEntry>& Mounts)
 {
     struct stat entry
     {};
@@ -124,7 +161,7 @@ int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<T
     };
     const auto endLine = [&] {
         if (!overlong)
-            KeepIfAsked(line, Ids, Mounts);
+            KeepIfWanted(line, Wanted, Mounts);
         line.clear();
         overlong = false;
     };
@@ -149,12 +186,76 @@ int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<T
     }
 }
 
+} // namespace
+
+int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts)
+{
+    return ReadTableIn(
+        Table, [&Ids](std::uint64_t id) { return std::find(Ids.begin(), Ids.end(), id) != Ids.end(); },
+        Mounts);
+}
+
 int FindMounts(const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts)
 {
     const TFileDescriptor table(::open(MountTable, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (table.get() < 0)
         return errno;
     return FindMountsIn(table.get(), Ids, Mounts);
+}
+
+int ReadMounts(std::vector<TMountEntry>& Mounts)
+{
+    const TFileDescriptor table(::open(MountTable, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (table.get() < 0)
+        return errno;
+    return ReadTableIn(
+        table.get(), [](std::uint64_t) { return true; }, Mounts);
+}
+
+TMountsOnTheWay::TMountsOnTheWay(int Folder)
+{
+    std::uint64_t id = 0;
+    if (ReadMounts(FMounts) != 0 || MountIdOf(Folder, id) != 0)
+        return;
+    // A table whose parents loop does not hold the walk.
+    for (std::size_t step = 0; step < FMounts.size(); ++step) {
+        const auto mount = std::find_if(FMounts.begin(), FMounts.end(),
+                                        [id](const TMountEntry& entry) { return entry.Id == id; });
+        if (mount == FMounts.end())
+            break;
+        FDevices.push_back(mount->Device);
+        if (mount->ParentId == id)
+            break;
+        id = mount->ParentId;
+    }
+}
+
+bool TMountsOnTheWay::MayHold(const std::string& Path) const
+{
+    if (FDevices.empty())
+        return true;
+    // The table names mount points by their paths without links.
+    const fs::path given = fs::path(Path).lexically_normal();
+    const fs::path named = given.has_filename() ? given : given.parent_path();
+    std::error_code error;
+    const fs::path parent = fs::canonical(named.parent_path(), error);
+    if (error)
+        return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    const std::string path = (parent / named.filename()).string();
+    std::vector<const TMountEntry*> shown = MountsAt(FMounts, path);
+    if (shown.empty()) {
+        // Nothing is mounted there: the entry is one of the folder above, and is looked at there.
+        struct stat entry
+        {};
+        if (::lstat(path.c_str(), &entry) != 0)
+            return errno != ENOENT && errno != ENOTDIR;
+        if (S_ISLNK(entry.st_mode))
+            return true;
+        shown = MountsAbove(FMounts, path);
+    }
+    return std::any_of(shown.begin(), shown.end(), [this](const TMountEntry* mount) {
+        return std::find(FDevices.begin(), FDevices.end(), mount->Device) != FDevices.end();
+    });
 }
 
 int MountIdOf(int Fd, std::uint64_t& Id)

@@ -8,6 +8,11 @@
 struct TMountEntry
 {
     std::uint64_t Id = 0;
+    // The mount it lies on: for the root, itself or a mount the table does not list.
+    std::uint64_t ParentId = 0;
+    // The device of the file system shown, as the table names it, which is not always what stat
+    // gives for the files there (a btrfs subvolume's are its own): compare it with another mount's.
+    std::uint64_t Device = 0;
     // The folder of the file system that the mount shows, by its path within the file system.
     std::string Root;
     // Where the mount shows it.
@@ -22,7 +27,30 @@ int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<T
 // FindMountsIn on the mount table of the calling thread's mount namespace.
 int FindMounts(const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts);
 
+// Every mount of the mount table of the calling thread's mount namespace, as FindMountsIn reads them.
+int ReadMounts(std::vector<TMountEntry>& Mounts);
+
 // The id of the mount through which the entry open at Fd was reached, as TMountEntry has it: as
 // statx gives it, or where statx gives none (before Linux 5.8, or refused by a sandbox), as /proc
 // does. 0, or an error where neither tells.
 int MountIdOf(int Fd, std::uint64_t& Id);
+
+// The file systems on the way up from the folder open at Folder to the root, as the mount table
+// names them: its mount's and those of the mounts that one lies on. Whatever holds the folder, by
+// whatever mount or link it was reached, is on one of them, so a folder on any other needs no look.
+class TMountsOnTheWay
+{
+public:
+    explicit TMountsOnTheWay(int Folder);
+
+    // Whether the folder at Path may hold the folder, told without a call into what is mounted there:
+    // false where each mount Path may show is of a file system off the way, or where nothing is at
+    // Path. True where that cannot be told: the table, or the folder's mount in it, cannot be read, or
+    // Path is a link, which may lead anywhere.
+    bool MayHold(const std::string& Path) const;
+
+private:
+    std::vector<TMountEntry> FMounts;
+    // Empty where the table does not tell.
+    std::vector<std::uint64_t> FDevices;
+};

@@ -96,6 +96,35 @@ int AtMountTop(int fd, const struct stat& self, bool& top)
     return 0;
 }
 
+// The top of the folder open at folder on its device: the climb through ".." goes on while it stays
+// on that device. Its status in self. 0 or the error.
+int DeviceTop(int folder, TFileDescriptor& top, struct stat& self)
+{
+    top = TFileDescriptor(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (top.get() < 0 || ::fstat(top.get(), &self) != 0)
+        return errno;
+    for (;;) {
+        TFileDescriptor parent(::openat(top.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat above
+        {};
+        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0)
+            return errno;
+        if (above.st_dev != self.st_dev || SameEntry(above, self))
+            return 0;
+        top = std::move(parent);
+        self = above;
+    }
+}
+
+// ShowsVDrive as a place: On where the folder open at folder is a keyboard's drive.
+TPlace VDriveAt(int folder)
+{
+    bool shows = false;
+    if (ShowsVDrive(folder, shows) != 0)
+        return TPlace::CannotTell;
+    return shows ? TPlace::On : TPlace::Off;
+}
+
 const TMountEntry* FindMount(const std::vector<TMountEntry>& mounts, std::uint64_t id)
 {
     const auto found =
@@ -138,6 +167,54 @@ TPlace MountedFromBelow(int root, std::uint64_t rootId, std::uint64_t folderId)
         return TPlace::CannotTell;
     std::vector<std::string> rest;
     return StartsWithNames(SplitNames(folderMount->Root), rootNames, rest) ? TPlace::On : TPlace::Off;
+}
+
+// Whether the drive known by root, once at path, a drive of its own, is still on its device, the
+// device of the folder open at folder: the device number is handed to another volume once the drive
+// is gone.
+TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, int folder)
+{
+    // Where it was detected, still.
+    const TFileDescriptor atPath(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat pathStatus
+    {};
+    if (atPath.get() >= 0 && ::fstat(atPath.get(), &pathStatus) == 0 && pathStatus.st_dev == root.Device &&
+        pathStatus.st_ino == root.Inode)
+        return TPlace::On;
+    // Mounted elsewhere now, or gone: the top of the file system on the device tells.
+    TFileDescriptor top;
+    struct stat topStatus
+    {};
+    if (DeviceTop(folder, top, topStatus) != 0)
+        return TPlace::CannotTell;
+    if (const TPlace place = VDriveAt(top.get()); place != TPlace::Off)
+        return place;
+    // Within one file system only its top has the inode of its top: whichever file system is on the
+    // device now, the climb reached its top.
+    if (topStatus.st_ino == root.Inode)
+        return TPlace::Off;
+    // The folder's mount shows a folder below the top, or another file system took the device: a
+    // mount of that file system's top, as the mount table names it, tells.
+    std::vector<TMountEntry> mounts;
+    std::uint64_t id = 0;
+    if (ReadMounts(mounts) != 0 || MountIdOf(top.get(), id) != 0)
+        return TPlace::CannotTell;
+    const TMountEntry* mount = FindMount(mounts, id);
+    if (!mount)
+        return TPlace::CannotTell;
+    if (mount->Root == "/")
+        return TPlace::Off;
+    for (const TMountEntry& whole : mounts) {
+        if (whole.Device != mount->Device || whole.Root != "/")
+            continue;
+        const TFileDescriptor shown(::open(whole.MountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat shownStatus
+        {};
+        if (shown.get() >= 0 && ::fstat(shown.get(), &shownStatus) == 0 &&
+            shownStatus.st_dev == topStatus.st_dev)
+            return VDriveAt(shown.get());
+    }
+    return TPlace::CannotTell;
 }
 
 } // namespace
@@ -315,9 +392,9 @@ TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int
     {};
     if (::fstat(Folder, &folder) != 0)
         return TPlace::CannotTell;
-    // The drive itself, wherever it is mounted now.
+    // The drive itself, wherever it is mounted now, while it is on its device.
     if (Root.MountTop)
-        return folder.st_dev == Root.Device ? TPlace::On : TPlace::Off;
+        return folder.st_dev == Root.Device ? KeyboardOnDevice(Root, Path, Folder) : TPlace::Off;
     const TRootFolder root(Path);
     const TFolderIdentity now = root.Identity();
     if (now.Known && now.Device == Root.Device && now.Inode == Root.Inode)
@@ -335,4 +412,16 @@ TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int
         break;
     }
     return TPlace::CannotTell;
+}
+
+int ShowsVDrive(int Folder, bool& Shows)
+{
+    Shows = false;
+    const TFileDescriptor firmware(::openat(Folder, "firmware", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat version
+    {};
+    if (firmware.get() < 0 || ::fstatat(firmware.get(), "version.txt", &version, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+    Shows = true;
+    return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "u_const.h"
 #include "u_file_io.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,16 @@ enum class TPlace
     On,
     Off,
     CannotTell,
+};
+
+// What tells a folder apart whatever path it has later: its device and inode, and whether it is
+// the top of a mount, as the keyboard's drive is, which every folder of its device belongs to.
+struct TFolderIdentity
+{
+    bool Known = false; // false when the folder did not open
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    bool MountTop = false;
 };
 
 // A folder held open for one task, with every entry below it reached through that handle: a path
@@ -65,8 +75,18 @@ private:
 };
 
 // Whether the folder open at Folder is on the folder known by Root, which was at Path when Root
-// was taken, wherever that folder is now. Where Root was the top of a mount, by the device alone.
+// was taken, wherever that folder is now. Where Root was the top of a mount, a drive of its own, by
+// the device, while the drive is on it: while Path still shows the drive, or else while the file
+// system on the device is a keyboard's drive (ShowsVDrive at its top), so that the drive mounted
+// elsewhere is still the drive and a volume handed its device number after it went is not. That top
+// is reached through ".." to the top of the folder's mount, or where that mount shows a folder below
+// the top, through a mount of the top that the mount table names; where neither reaches it, the
+// answer is CannotTell.
 // Otherwise as Holds tells while Path names that folder still; once it was moved or removed, by a
 // climb, and where that misses on Root's device, the answer is CannotTell: a mount of one of its
 // subfolders cannot be told then. Without a Root, as Holds tells of Path.
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder);
+
+// Whether the folder open at Folder is a keyboard's drive, as a scan tells one: its "firmware" folder
+// holds an entry "version.txt". 0 or the error that kept it from being told.
+int ShowsVDrive(int Folder, bool& Shows);

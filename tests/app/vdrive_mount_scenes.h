@@ -100,6 +100,8 @@ enum class TDriveNow
     // Detected as a file system of its own, then mounted at a second place as well and gone from
     // its first.
     MountedElsewhere,
+    // Detected as a plain folder, then moved, and a new folder made at its first path.
+    MovedAndReplaced,
 };
 
 // A keyboard's drive detected at Mounts (the folder the search looks in) and then moved as Now
@@ -142,6 +144,16 @@ public:
                 return;
             }
             WriteDrive(label + "1");
+            break;
+        }
+        case TDriveNow::MovedAndReplaced: {
+            m_keyboard = Scratch + "moved/";
+            std::error_code error;
+            fs::rename(first, m_keyboard, error);
+            if (error || !fs::create_directory(first, error)) {
+                m_error = "cannot move the drive";
+                return;
+            }
             break;
         }
         case TDriveNow::MountedElsewhere:
@@ -239,6 +251,7 @@ inline void ExpectRefusedWhereverTheDriveIsNow(
         {"a folder of the user's, the drive where it was", TDriveNow::InPlace, false},
         {"the keyboard plugged in again at the next name", TDriveNow::Replugged, true},
         {"the drive mounted elsewhere, its first path gone", TDriveNow::MountedElsewhere, true},
+        {"the drive moved, a new folder at its first path", TDriveNow::MovedAndReplaced, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,102 @@
+// Whether a folder is on a keyboard's drive is told without a call into a drive the folder is not on:
+// a second keyboard's drive that never answers holds up no answer about another folder, however the
+// folder the scan looks in is named, while a drive that may hold the folder is still looked into,
+// and so is one that a link at the scan's name leads to.
+#include "hung_fuse.h"
+#include "own_mount_namespace.h"
+#include "temp_dir.h"
+#include "u_const.h"
+#include "u_file_service.h"
+
+#include <fcntl.h>
+#include <sys/mount.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
+{
+    const TempDir tmp;
+    const std::string media = tmp.dir() + "media/";
+    const std::string hungDrive = media + "QV NYXA RGB1";
+    const std::string second = media + "QV NYXA RGB2/";
+    const std::string linked = tmp.dir() + "linked drive/";
+    for (const std::string& folder : {media, linked, tmp.dir() + "user", tmp.dir() + "app"})
+        fs::create_directories(folder);
+    fs::create_directory_symlink(media, tmp.dir() + "linked media");
+    // A keyboard's drive, a file system of its own, at Folder.
+    const auto plugIn = [](const std::string& Folder, std::vector<std::unique_ptr<mounts::TTmpfs>>& Held) {
+        fs::create_directories(Folder);
+        Held.push_back(std::make_unique<mounts::TTmpfs>(Folder));
+        fs::create_directories(Folder + "layouts/inner");
+        fs::create_directories(Folder + "firmware");
+        std::ofstream(Folder + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        return Held.back()->Error() == 0;
+    };
+    struct Case
+    {
+        const char* name;
+        // Where the scan looks.
+        std::string parent;
+        std::string folder;
+        TPlace place;
+    };
+    const Case cases[] = {
+        {"a folder of the user's", media, tmp.dir() + "user", TPlace::Off},
+        {"a folder of the user's, the scan's folder named through a link", tmp.dir() + "linked media/",
+         tmp.dir() + "user", TPlace::Off},
+        {"a folder of a second keyboard's drive, a file system of its own", media, second + "layouts",
+         TPlace::On},
+        {"a file system mounted in a second keyboard's drive", media, second + "layouts/inner", TPlace::On},
+        {"a folder of a keyboard's drive a link at the scan's name leads to", media, linked + "layouts",
+         TPlace::On},
+    };
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        // The folder the scan looks in is a file system of its own, which no folder asked about lies on.
+        std::vector<std::unique_ptr<mounts::TTmpfs>> held;
+        held.push_back(std::make_unique<mounts::TTmpfs>(media));
+        fs::create_directories(media + "QV NYXA RGB/firmware");
+        fs::create_directories(hungDrive);
+        std::ofstream(media + "QV NYXA RGB/firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        fs::create_directory_symlink(linked, media + "QV NYXA RGB3");
+        if (held.back()->Error() || !plugIn(second, held) || !plugIn(linked, held))
+            return "cannot mount a tmpfs\n";
+        held.push_back(std::make_unique<mounts::TTmpfs>(second + "layouts/inner"));
+        if (held.back()->Error())
+            return "cannot mount a tmpfs\n";
+        std::string failures;
+        for (const Case& c : cases) {
+            InitializeModule(tmp.dir() + "app/", {c.parent});
+            if (Config().VDriveRoot != c.parent + "QV NYXA RGB/")
+                return failures + c.name + ": the first drive is not detected\n";
+            mounts::THungFuse hung(hungDrive);
+            if (!hung.Error().empty())
+                return "skip: " + hung.Error();
+            const TFileDescriptor folder(::open(c.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const mounts::TWatchdog watchdog(mounts::HangBound, [&hung] { hung.Abort(); });
+            const char* const names[] = {"on", "off", "cannot tell"};
+            if (const TPlace place = TFileService::FolderOnVDrive(folder.get()); place != c.place)
+                failures += std::string(c.name) + ": " + names[static_cast<int>(place)] + ", not " +
+                            names[static_cast<int>(c.place)] + "\n";
+            if (watchdog.Fired())
+                failures += std::string(c.name) + ": waited on the drive that stopped answering\n";
+        }
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    if (report.failures.starts_with("skip: "))
+        GTEST_SKIP() << report.failures.substr(6);
+    EXPECT_EQ(report.failures, "");
+}
+
+} // namespace
