@@ -58,23 +58,38 @@ enum class TClimb
     Failed,
 };
 
+// Opens the folder name leads to from the folder open at fd, without a path of its own to read by;
+// its status in self. 0 or the error.
+int OpenStep(int fd, const char* name, TFileDescriptor& opened, struct stat& self)
+{
+    opened = TFileDescriptor(::openat(fd, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return opened.get() >= 0 && ::fstat(opened.get(), &self) == 0 ? 0 : errno;
+}
+
+// Whether above, the folder ".." leads to from the folder here, lies past the top of here's mount:
+// on another device, or here itself at the top of everything.
+bool PastMountTop(const struct stat& here, const struct stat& above)
+{
+    return above.st_dev != here.st_dev || SameEntry(above, here);
+}
+
 // Whether the climb from the folder open at folder up through "..", as the system sees the
 // folders, meets root before the top, where ".." is the folder itself. At the top of a mount ".."
 // leaves it: the climb does not see where the mount's own top lies in its file system.
 TClimb ClimbTo(int folder, const struct stat& root)
 {
-    TFileDescriptor current(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    TFileDescriptor current;
     struct stat here
     {};
-    if (current.get() < 0 || ::fstat(current.get(), &here) != 0)
+    if (OpenStep(folder, ".", current, here) != 0)
         return TClimb::Failed;
     for (;;) {
         if (SameEntry(here, root))
             return TClimb::Met;
-        TFileDescriptor parent(::openat(current.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        TFileDescriptor parent;
         struct stat above
         {};
-        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0)
+        if (OpenStep(current.get(), "..", parent, above) != 0)
             return TClimb::Failed;
         if (SameEntry(above, here))
             return TClimb::Missed;
@@ -83,16 +98,15 @@ TClimb ClimbTo(int folder, const struct stat& root)
     }
 }
 
-// Whether the folder open at fd, whose status is self, is the top of a mount: its ".." lies on
-// another device, or is the folder itself. 0 or the error.
+// Whether the folder open at fd, whose status is self, is the top of a mount. 0 or the error.
 int AtMountTop(int fd, const struct stat& self, bool& top)
 {
-    const TFileDescriptor parent(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    TFileDescriptor parent;
     struct stat above
     {};
-    if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0)
-        return errno;
-    top = above.st_dev != self.st_dev || SameEntry(above, self);
+    if (const int error = OpenStep(fd, "..", parent, above))
+        return error;
+    top = PastMountTop(self, above);
     return 0;
 }
 
@@ -100,16 +114,15 @@ int AtMountTop(int fd, const struct stat& self, bool& top)
 // on that device. Its status in self. 0 or the error.
 int DeviceTop(int folder, TFileDescriptor& top, struct stat& self)
 {
-    top = TFileDescriptor(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (top.get() < 0 || ::fstat(top.get(), &self) != 0)
-        return errno;
+    if (const int error = OpenStep(folder, ".", top, self))
+        return error;
     for (;;) {
-        TFileDescriptor parent(::openat(top.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        TFileDescriptor parent;
         struct stat above
         {};
-        if (parent.get() < 0 || ::fstat(parent.get(), &above) != 0)
-            return errno;
-        if (above.st_dev != self.st_dev || SameEntry(above, self))
+        if (const int error = OpenStep(top.get(), "..", parent, above))
+            return error;
+        if (PastMountTop(self, above))
             return 0;
         top = std::move(parent);
         self = above;
