@@ -38,6 +38,9 @@ const std::string DesktopOnVDrive = "The Desktop leads onto the keyboard's v-Dri
                                     "cannot be written onto the keyboard's v-Drive.";
 const std::string DesktopUnknown =
     "It cannot be told whether the Desktop is on the keyboard's v-Drive, so no diagnostics file was written.";
+const std::string DesktopMountUnknown = "It cannot be told whether the Desktop is on the keyboard's v-Drive, as " +
+                                        std::string(MountUnknownCause) +
+                                        ", so no diagnostics file was written. " + MountUnknownRemedy;
 
 bool IsBlankOrControl(QChar c)
 {
@@ -162,6 +165,9 @@ void TFormDiagnostics::btnCreateDiagnosticFileClick()
         return;
     case TExportResult::erCannotTell:
         ShowUserDialog("Diagnostics", DesktopUnknown, mtError, mbOK);
+        return;
+    case TExportResult::erMountUnknown:
+        ShowUserDialog("Diagnostics", DesktopMountUnknown, mtError, mbOK);
         return;
     case TExportResult::erDeclined:
         return;

@@ -35,6 +35,9 @@ const std::string VDriveRefusal =
     "An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your computer.";
 const std::string VDriveUnknown =
     "It cannot be told whether the chosen folder is on the keyboard's v-Drive, so nothing was exported.";
+const std::string VDriveMountUnknown = "It cannot be told whether the chosen folder is on the keyboard's v-Drive, as " +
+                                       std::string(MountUnknownCause) + ", so nothing was exported. " +
+                                       MountUnknownRemedy;
 
 } // namespace
 
@@ -191,6 +194,9 @@ void TFormExport::Export()
         return;
     case TExportResult::erCannotTell:
         ShowUserDialog("Export", VDriveUnknown, mtError, mbOK);
+        return;
+    case TExportResult::erMountUnknown:
+        ShowUserDialog("Export", VDriveMountUnknown, mtError, mbOK);
         return;
     case TExportResult::erDeclined:
         return;

@@ -6,6 +6,7 @@
 #include "u_file_io.h"
 #include "u_file_service.h"
 #include "u_form_firmware.h"
+#include "u_form_parts.h"
 #include "u_form_troubleshoot.h"
 
 #include <QLabel>
@@ -38,7 +39,8 @@ bool TFormMain::IsVDriveConnected()
 bool TFormMain::CheckVDrive()
 {
     const bool connected = IsVDriveConnected();
-    NoteVDriveConnection(connected);
+    if (connected)
+        RememberVDrive();
     ShowConnectionState(connected);
     return connected;
 }
@@ -56,12 +58,10 @@ void TFormMain::CheckVDriveTmrTimer()
     CheckVDriveTmr->stop();
     // The check for updates compares with the versions read last: the v-drive check waits for it.
     if (!Config().DemoMode && FFileService && !UpdateCheckRunning()) {
-        if (VersionFileError() == 0) {
+        if (VersionFileError() == 0)
             CheckVDrive();
-        } else {
-            NoteVDriveConnection(false);
+        else
             ShowConnectionState(false);
-        }
     }
     if (!FClosing)
         CheckVDriveTmr->start();
@@ -72,9 +72,9 @@ bool TFormMain::ShowMountUnknown()
     if (!TFileService::FileExists(VersionFilePath()) || !IsMountUnknown(VersionFileError()))
         return false;
     ShowUserDialog("v-Drive Cannot Be Used",
-                   "The keyboard's v-Drive is connected, but this system does not say which mount a file "
-                   "is on, so the Plixmode App cannot make sure that a file is the v-Drive's own, and reads "
-                   "and writes none. Start the Plixmode App where /proc is mounted.",
+                   "The keyboard's v-Drive is connected, but " + std::string(MountUnknownCause) +
+                       ", so the Plixmode App cannot make sure that a file is the v-Drive's own, and reads "
+                       "and writes none. " + MountUnknownRemedy,
                    mtError, mbOK, 210, {}, "", platform::poMainFormCenter, 700);
     return true;
 }

@@ -28,6 +28,10 @@ TFormMain* MainForm();
 
 QFont TahomaFont(int pixelSize, bool bold);
 
+// Why nothing can be told of where a file is, as every box that says so names it, and what helps.
+inline constexpr const char* MountUnknownCause = "this system does not say which mount a file is on";
+inline constexpr const char* MountUnknownRemedy = "Start the Plixmode App where /proc is mounted.";
+
 // The text of a model string, which holds UTF-8.
 QString FromText(const std::string& text);
 

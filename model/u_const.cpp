@@ -562,11 +562,12 @@ std::vector<std::string> VDriveCandidates()
     return candidates;
 }
 
-bool IsVDrive(const std::string& Path)
+TPlace VDriveAt(const std::string& Path)
 {
     const TFileDescriptor folder(::open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    bool shows = false;
-    return folder.get() >= 0 && ShowsVDrive(folder.get(), shows) == 0 && shows;
+    if (folder.get() < 0)
+        return errno == ENOENT || errno == ENOTDIR ? TPlace::Off : TPlace::CannotTell;
+    return VDriveAt(folder.get());
 }
 
 bool DetectVDrive()
@@ -579,25 +580,31 @@ bool DetectVDrive()
     // answering.
     for (const std::string& parent : config.VolumeParents) {
         for (const std::string& candidate : VolumeCandidates(parent)) {
-            if (IsVDrive(candidate)) {
+            if (VDriveAt(candidate) == TPlace::On) {
                 config.VDriveRoot = candidate;
                 SetVDrivePaths();
                 return true;
             }
         }
     }
-    // The drive is gone: its device number no longer names it.
-    config.VDriveIdentity = {};
     return false;
 }
 
-void NoteVDriveConnection(bool Connected)
+void RememberVDrive()
 {
     TConfig& config = Config();
-    if (!Connected)
-        config.VDriveIdentity = {};
-    else if (!config.VDriveIdentity.Known)
-        config.VDriveIdentity = TRootFolder(config.VDriveRoot).Identity();
+    const TRootFolder root(config.VDriveRoot);
+    const TFolderIdentity identity = root.Identity();
+    if (!identity.Known || root.ShowsVDrive() != TPlace::On)
+        return;
+    for (TKnownDrive& known : config.KnownDrives) {
+        if (SameFolder(known.Identity, identity)) {
+            // Where it is now, which a check looks at first.
+            known.Path = config.VDriveRoot;
+            return;
+        }
+    }
+    config.KnownDrives.push_back({config.VDriveRoot, identity});
 }
 
 void SetVDrivePaths()
@@ -611,6 +618,7 @@ void SetVDrivePaths()
     config.DebugFirmOn = EntryExists(config.VDriveRoot + "debug_firm.on");
     config.DevModeOn = EntryExists(config.VDriveRoot + "devmode.on");
     config.VDriveIdentity = TRootFolder(config.VDriveRoot).Identity();
+    RememberVDrive();
 }
 
 void AddCustomButton(TCustomButtons& buttons, const std::string& caption, std::int32_t width,

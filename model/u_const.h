@@ -214,13 +214,24 @@ std::string GetUrlText(const TCurlLibrary& library, const std::string& url, std:
                        const TUrlLimits& limits = {}, const std::atomic<bool>* cancel = nullptr);
 std::string GetDesktopDir();
 
+// A keyboard's drive found while the program runs: where, and what tells it apart wherever it is now.
+struct TKnownDrive
+{
+    std::string Path;
+    TFolderIdentity Identity;
+};
+
 // The configuration root, its folders and marker files, and the values the windows share.
 struct TConfig
 {
     std::string AppDir;
     std::string VDriveRoot;
-    // VDriveRoot's, taken when it was set; not Known while the drive is found gone.
+    // VDriveRoot's, taken when it was set.
     TFolderIdentity VDriveIdentity;
+    // Every keyboard's drive found while the program runs, by start-up, a scan or a connection
+    // check, each with the path it was found at; none is forgotten, as the drive may be mounted
+    // elsewhere or moved meanwhile.
+    std::vector<TKnownDrive> KnownDrives;
     std::string LayoutsDir;
     std::string LightingDir;
     std::string SettingsDir;
@@ -252,19 +263,19 @@ inline constexpr const char* VDriveLabel = "QV NYXA RGB";
 void InitializeModule();
 void InitializeModule(const std::string& appDir, const std::vector<std::string>& volumeParents);
 // Looks for the keyboard's volume and takes the first one found. When found, the root, its folder
-// paths, the marker flags and the root's identity are set from it in one step; otherwise all of them
-// stay as they were, so that the paths always lie in the root, and a file of the v-drive is reached
-// through the v-drive's folder whatever a scan found; only the identity is dropped.
+// paths and the marker flags are set from it in one step, and the drive is remembered
+// (RememberVDrive); otherwise all of them stay as they were, so that the paths always lie in the
+// root, and a file of the v-drive is reached through the v-drive's folder whatever a scan found.
 bool DetectVDrive();
-// The folder paths, marker flags and the root's identity from VDriveRoot.
+// The folder paths, marker flags and the root's identity from VDriveRoot, which is remembered where
+// it is a keyboard's drive.
 void SetVDrivePaths();
-// What a connection check found of the drive at VDriveRoot: its identity is dropped while the drive
-// is gone, as its device number may be handed to another volume meanwhile, and taken again once it
-// is back.
-void NoteVDriveConnection(bool Connected);
+// Remembers the drive at VDriveRoot among the drives found, once a check found it there: it may be a
+// drive not met before (plugged in again on another device number, or a second keyboard).
+void RememberVDrive();
 // Every folder a scan for the keyboard's volume looks at, in the order it looks at them, found
 // without calling into any of them: a keyboard plugged in again, or a second one, is there under
 // another name until a rescan.
 std::vector<std::string> VDriveCandidates();
-// Whether the folder at Path is a keyboard's drive for a scan (ShowsVDrive).
-bool IsVDrive(const std::string& Path);
+// Whether the folder at Path is a keyboard's drive for a scan (VDriveAt).
+TPlace VDriveAt(const std::string& Path);

@@ -444,7 +444,8 @@ bool IsMountUnknown(int Error)
     return Error == feMountUnknown || Error == feFolderMountUnknown;
 }
 
-int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry)
+int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry,
+                      std::uint64_t* FolderMount)
 {
     const bool folder = (Flags & O_DIRECTORY) != 0;
     const int otherMount = folder ? feFolderOtherMount : feOtherMount;
@@ -465,8 +466,9 @@ int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescr
     if (errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG)
         return errno;
     // The folder's first: an opening that may create is made only where its place can be told.
-    std::uint64_t folderMount = 0;
-    if (MountIdOf(Folder, folderMount) != 0)
+    std::uint64_t ownMount = 0;
+    std::uint64_t& folderMount = FolderMount ? *FolderMount : ownMount;
+    if (folderMount == 0 && MountIdOf(Folder, folderMount) != 0)
         return mountUnknown;
     TFileDescriptor entry(::openat(Folder, Name.c_str(), Flags | O_CLOEXEC, 0666));
     if (entry.get() < 0)
@@ -480,17 +482,18 @@ int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescr
     return 0;
 }
 
-int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder)
+int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder,
+                  std::uint64_t* FolderMount)
 {
     constexpr int Flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW;
     // Made only where the opening found nothing there, which it tells only once it could check the
     // place: a folder it refuses, or could not check, is never left behind.
-    const int error = OpenOnFolderMount(Folder, Name, Flags, Subfolder);
+    const int error = OpenOnFolderMount(Folder, Name, Flags, Subfolder, FolderMount);
     if (!Create || error != ENOENT)
         return error;
     if (::mkdirat(Folder, Name.c_str(), 0777) != 0 && errno != EEXIST)
         return errno;
-    return OpenOnFolderMount(Folder, Name, Flags, Subfolder);
+    return OpenOnFolderMount(Folder, Name, Flags, Subfolder, FolderMount);
 }
 
 int ListFolder(int Folder, std::vector<std::string>& Names)

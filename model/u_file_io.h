@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -85,13 +86,17 @@ int ReadLinkAt(int Folder, const std::string& Name, std::string& Target);
 // takes mode 0666), only where the entry lies on the folder's own mount, as every entry reached from
 // a folder must: 0, feOtherMount when another mount shows it there, feMountUnknown when that cannot
 // be told (feFolderOtherMount and feFolderMountUnknown where Flags ask for a folder), or the error of
-// the opening. Where it cannot be told, nothing is opened, so nothing is created either.
-int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry);
+// the opening. Where it cannot be told, nothing is opened, so nothing is created either. FolderMount,
+// where given, holds the folder's mount id once known (0 before), so that a walk whose folders are
+// all on one mount asks for it once.
+int OpenOnFolderMount(int Folder, const std::string& Name, int Flags, TFileDescriptor& Entry,
+                      std::uint64_t* FolderMount = nullptr);
 
 // Opens the folder Name of the folder open at Folder, never a link of that name nor a folder on
 // another mount (OpenOnFolderMount). When Create is set a missing one is made, and only then: where
 // the folder would be refused, or its place cannot be told, nothing is made.
-int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder);
+int OpenSubfolder(int Folder, const std::string& Name, bool Create, TFileDescriptor& Subfolder,
+                  std::uint64_t* FolderMount = nullptr);
 
 // The names in the folder open at Folder, "." and ".." left out.
 int ListFolder(int Folder, std::vector<std::string>& Names);

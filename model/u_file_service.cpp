@@ -275,8 +275,16 @@ TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<T
         Error = ReportSaveError(errno, folderPath);
         return TExportResult::erFolderFailed;
     }
-    if (const TPlace place = FolderOnVDrive(folder.get()); place != TPlace::Off)
-        return place == TPlace::On ? TExportResult::erOnVDrive : TExportResult::erCannotTell;
+    switch (FolderOnVDrive(folder.get())) {
+    case TPlace::Off:
+        break;
+    case TPlace::On:
+        return TExportResult::erOnVDrive;
+    case TPlace::CannotTell:
+        return TExportResult::erCannotTell;
+    case TPlace::MountUnknown:
+        return TExportResult::erMountUnknown;
+    }
     std::vector<std::string> existing;
     for (const TExportFile& file : Files)
         if (EntryExists(folder.get(), file.Name))
@@ -298,26 +306,28 @@ TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<T
 
 TPlace TFileService::FolderOnVDrive(int Folder)
 {
+    // The root in use, every keyboard's drive found while the program runs, wherever it is mounted
+    // or moved now, and every drive a scan would find now: a keyboard plugged in again, or a second
+    // one, before a rescan. Any of them that cannot tell makes the answer CannotTell, unless another
+    // one knows the folder for its own.
     const TConfig& config = Config();
-    // The drive detected, wherever it is mounted now, and every drive a scan would find now: the
-    // same keyboard plugged in again, or a second one, before a rescan. Any of them that cannot tell
-    // makes the answer CannotTell, unless another one knows the folder for its own.
-    TPlace place = config.VDriveRoot.empty()
-                       ? TPlace::Off
-                       : HoldsByIdentity(config.VDriveIdentity, config.VDriveRoot, Folder);
-    if (place == TPlace::On)
-        return place;
+    const TFolderAsked folder(Folder);
+    TPlace place = HoldsByIdentity(config.VDriveIdentity, config.VDriveRoot, folder);
+    for (const TKnownDrive& drive : config.KnownDrives) {
+        if (place == TPlace::On)
+            return place;
+        if (drive.Path != config.VDriveRoot || !SameFolder(drive.Identity, config.VDriveIdentity))
+            place = EitherPlace(place, HoldsByIdentity(drive.Identity, drive.Path, folder));
+    }
     // Only a drive that may hold the folder is looked into: one that stopped answering holds up no
     // work on another.
     const TMountsOnTheWay way(Folder);
     for (const std::string& drive : VDriveCandidates()) {
-        if (!way.MayHold(drive) || !IsVDrive(drive))
+        if (!way.MayHold(drive) || VDriveAt(drive) != TPlace::On)
             continue;
-        const TPlace found = TRootFolder(drive).Holds(Folder);
-        if (found == TPlace::On)
-            return found;
-        if (found == TPlace::CannotTell)
-            place = found;
+        place = EitherPlace(place, TRootFolder(drive).Holds(folder));
+        if (place == TPlace::On)
+            return place;
     }
     return place;
 }

@@ -67,6 +67,7 @@ enum class TExportResult
     erFolderFailed, // the folder did not open; nothing was written
     erOnVDrive,     // the folder is on the v-drive; nothing was written
     erCannotTell,   // whether the folder is on the v-drive cannot be told; nothing was written
+    erMountUnknown, // the same, as the system does not say which mount a file is on
     erDeclined,     // the user kept the files the folder holds; nothing was written
 };
 
@@ -113,9 +114,9 @@ public:
                               const TReplaceQuestion& AskReplace, std::string& Error,
                               const TFileWritten& Written = nullptr);
     // Whether the folder open at Folder is on a keyboard's drive, by whatever mount or link it was
-    // reached: on the drive detected, known by its identity whatever path it has now, or on any
-    // drive a scan would find now (VDriveCandidates, IsVDrive). No drive the folder cannot be on is
-    // called into.
+    // reached: on a drive found while the program runs, known by its identity whatever path it has
+    // now, or on any drive a scan would find now (VDriveCandidates, VDriveAt). No drive the folder
+    // cannot be on is called into.
     static TPlace FolderOnVDrive(int Folder);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.

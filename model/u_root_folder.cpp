@@ -74,9 +74,10 @@ bool PastMountTop(const struct stat& here, const struct stat& above)
 }
 
 // Whether the climb from the folder open at folder up through "..", as the system sees the
-// folders, meets root before the top, where ".." is the folder itself. At the top of a mount ".."
-// leaves it: the climb does not see where the mount's own top lies in its file system.
-TClimb ClimbTo(int folder, const struct stat& root)
+// folders, meets root before the top, where ".." is the folder itself; the folder met in met. At the
+// top of a mount ".." leaves it: the climb does not see where the mount's own top lies in its file
+// system.
+TClimb ClimbTo(int folder, const struct stat& root, TFileDescriptor& met)
 {
     TFileDescriptor current;
     struct stat here
@@ -84,8 +85,10 @@ TClimb ClimbTo(int folder, const struct stat& root)
     if (OpenStep(folder, ".", current, here) != 0)
         return TClimb::Failed;
     for (;;) {
-        if (SameEntry(here, root))
+        if (SameEntry(here, root)) {
+            met = std::move(current);
             return TClimb::Met;
+        }
         TFileDescriptor parent;
         struct stat above
         {};
@@ -96,6 +99,16 @@ TClimb ClimbTo(int folder, const struct stat& root)
         current = std::move(parent);
         here = above;
     }
+}
+
+// ClimbTo towards the folder known by identity.
+TClimb ClimbTo(int folder, const TFolderIdentity& identity, TFileDescriptor& met)
+{
+    struct stat known
+    {};
+    known.st_dev = static_cast<dev_t>(identity.Device);
+    known.st_ino = static_cast<ino_t>(identity.Inode);
+    return ClimbTo(folder, known, met);
 }
 
 // Whether the folder open at fd, whose status is self, is the top of a mount. 0 or the error.
@@ -129,15 +142,7 @@ int DeviceTop(int folder, TFileDescriptor& top, struct stat& self)
     }
 }
 
-// ShowsVDrive as a place: On where the folder open at folder is a keyboard's drive.
-TPlace VDriveAt(int folder)
-{
-    bool shows = false;
-    if (ShowsVDrive(folder, shows) != 0)
-        return TPlace::CannotTell;
-    return shows ? TPlace::On : TPlace::Off;
-}
-
+// The mount with the id, or null.
 const TMountEntry* FindMount(const std::vector<TMountEntry>& mounts, std::uint64_t id)
 {
     const auto found =
@@ -178,14 +183,54 @@ TPlace MountedFromBelow(int root, std::uint64_t rootId, std::uint64_t folderId)
     std::vector<std::string> rootNames;
     if (!rootMount || !folderMount || !PathInFileSystem(root, *rootMount, rootNames))
         return TPlace::CannotTell;
+    // Another file system, whose folders show devices of their own.
+    if (rootMount->Device != folderMount->Device)
+        return TPlace::Off;
     std::vector<std::string> rest;
     return StartsWithNames(SplitNames(folderMount->Root), rootNames, rest) ? TPlace::On : TPlace::Off;
+}
+
+// The top of the file system the mount table names by device, open at top through a mount of the
+// whole file system that its mount point still shows. 0 or the error; ENOENT where no such mount
+// can be reached.
+int OpenFileSystemTop(std::uint64_t device, TFileDescriptor& top)
+{
+    std::vector<TMountEntry> mounts;
+    if (const int error = ReadMounts(mounts))
+        return error;
+    for (const TMountEntry& whole : mounts) {
+        if (whole.Device != device || whole.Root != "/")
+            continue;
+        TFileDescriptor shown(::open(whole.MountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        std::uint64_t id = 0;
+        // Not covered since by another mount, nor moved.
+        if (shown.get() >= 0 && MountIdOf(shown.get(), id) == 0 && id == whole.Id) {
+            top = std::move(shown);
+            return 0;
+        }
+    }
+    return ENOENT;
+}
+
+// The folder that the mount shows, open at shown as a mount of its whole file system shows it, each
+// step on that mount. 0 or the error.
+int OpenMountRoot(const TMountEntry& mount, TFileDescriptor& shown)
+{
+    if (const int error = OpenFileSystemTop(mount.Device, shown))
+        return error;
+    for (const std::string& name : SplitNames(mount.Root)) {
+        TFileDescriptor next;
+        if (const int error = OpenOnFolderMount(shown.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW, next))
+            return error;
+        shown = std::move(next);
+    }
+    return 0;
 }
 
 // Whether the drive known by root, once at path, a drive of its own, is still on its device, the
 // device of the folder open at folder: the device number is handed to another volume once the drive
 // is gone.
-TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, int folder)
+TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, const TFolderAsked& folder)
 {
     // Where it was detected, still.
     const TFileDescriptor atPath(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -198,7 +243,7 @@ TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, in
     TFileDescriptor top;
     struct stat topStatus
     {};
-    if (DeviceTop(folder, top, topStatus) != 0)
+    if (DeviceTop(folder.Fd(), top, topStatus) != 0)
         return TPlace::CannotTell;
     if (const TPlace place = VDriveAt(top.get()); place != TPlace::Off)
         return place;
@@ -208,24 +253,55 @@ TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, in
         return TPlace::Off;
     // The folder's mount shows a folder below the top, or another file system took the device: a
     // mount of that file system's top, as the mount table names it, tells.
-    std::vector<TMountEntry> mounts;
-    std::uint64_t id = 0;
-    if (ReadMounts(mounts) != 0 || MountIdOf(top.get(), id) != 0)
-        return TPlace::CannotTell;
-    const TMountEntry* mount = FindMount(mounts, id);
+    const TFolderAsked atTop(top.get());
+    const TMountEntry* mount = atTop.Mount();
     if (!mount)
-        return TPlace::CannotTell;
+        return atTop.Error();
     if (mount->Root == "/")
         return TPlace::Off;
-    for (const TMountEntry& whole : mounts) {
-        if (whole.Device != mount->Device || whole.Root != "/")
-            continue;
-        const TFileDescriptor shown(::open(whole.MountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        struct stat shownStatus
-        {};
-        if (shown.get() >= 0 && ::fstat(shown.get(), &shownStatus) == 0 &&
-            shownStatus.st_dev == topStatus.st_dev)
-            return VDriveAt(shown.get());
+    TFileDescriptor whole;
+    return OpenFileSystemTop(mount->Device, whole) == 0 ? VDriveAt(whole.get()) : TPlace::CannotTell;
+}
+
+// Whether the folder is on the keyboard's drive known by drive, wherever that is now: the climb from
+// the folder meets it, or the folder's mount shows a folder below its file system's top from which
+// the climb, through a mount of the whole file system, meets it. Only while the folder met is a
+// keyboard's drive: a new folder that got its inode is not.
+TPlace DriveAbove(const TFolderIdentity& drive, const TFolderAsked& folder)
+{
+    struct stat self
+    {};
+    if (::fstat(folder.Fd(), &self) != 0)
+        return TPlace::CannotTell;
+    TFileDescriptor met;
+    switch (ClimbTo(folder.Fd(), drive, met)) {
+    case TClimb::Met:
+        return VDriveAt(met.get());
+    case TClimb::Failed:
+        return TPlace::CannotTell;
+    case TClimb::Missed:
+        break;
+    }
+    // The climb saw every folder above up to the top of the folder's mount.
+    const TMountEntry* mount = folder.Mount();
+    if (!mount)
+        return self.st_dev == drive.Device ? folder.Error() : TPlace::Off;
+    // A file system whose folders show the device the table names for it is another one than the
+    // drive's where the devices differ; on btrfs every subvolume shows a device of its own.
+    if (self.st_dev != drive.Device && mount->Device == self.st_dev)
+        return TPlace::Off;
+    if (mount->Root == "/")
+        return TPlace::Off;
+    TFileDescriptor shown;
+    if (OpenMountRoot(*mount, shown) != 0)
+        return TPlace::CannotTell;
+    switch (ClimbTo(shown.get(), drive, met)) {
+    case TClimb::Met:
+        return VDriveAt(met.get());
+    case TClimb::Missed:
+        return TPlace::Off;
+    case TClimb::Failed:
+        break;
     }
     return TPlace::CannotTell;
 }
@@ -304,7 +380,7 @@ int TRootFolder::Walk(const std::string& Path, TFileDescriptor& Folder, std::str
             return Folder.get() < 0 ? errno : 0;
         }
         TFileDescriptor next;
-        const int openError = OpenSubfolder(at, name, false, next);
+        const int openError = OpenSubfolder(at, name, false, next, &FMountId);
         if (openError == 0) {
             below.push_back(std::move(next));
             continue;
@@ -328,9 +404,12 @@ int TRootFolder::ReadFile(const std::string& Path, std::string& Data) const
     std::string name;
     if (const int error = Walk(Path, folder, name))
         return error;
-    // The walk left no link at the end: one that is there now was put there since.
+    // The walk left no link at the end: one that is there now was put there since. A path that names
+    // a folder is opened as one, so that what fails names a folder.
+    const int kind = Path.ends_with('/') || name == "." ? O_DIRECTORY : 0;
     TFileDescriptor file;
-    if (const int error = OpenOnFolderMount(folder.get(), name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, file))
+    if (const int error =
+            OpenOnFolderMount(folder.get(), name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | kind, file, &FMountId))
         return error;
     return ReadOpenFile(file.get(), Data);
 }
@@ -356,19 +435,39 @@ int TRootFolder::OpenFolder(const std::string& Path, bool Create, TFileDescripto
 
 TPlace TRootFolder::Holds(int Folder) const
 {
+    return Holds(TFolderAsked(Folder));
+}
+
+TPlace TRootFolder::Holds(const TFolderAsked& Folder) const
+{
     if (FError)
         return FError == ENOENT ? TPlace::Off : TPlace::CannotTell;
     struct stat root
     {};
     struct stat folder
     {};
-    if (::fstat(FFolder.get(), &root) != 0 || ::fstat(Folder, &folder) != 0)
+    if (::fstat(FFolder.get(), &root) != 0 || ::fstat(Folder.Fd(), &folder) != 0)
         return TPlace::CannotTell;
-    if (const TClimb climb = ClimbTo(Folder, root); climb != TClimb::Missed)
+    TFileDescriptor met;
+    if (const TClimb climb = ClimbTo(Folder.Fd(), root, met); climb != TClimb::Missed)
         return climb == TClimb::Met ? TPlace::On : TPlace::CannotTell;
-    // Every mount of the root's file system shows the root's device.
-    if (folder.st_dev != root.st_dev)
-        return TPlace::Off;
+    std::uint64_t rootId = 0;
+    std::uint64_t folderId = 0;
+    // Most file systems show the device the mount table names for them on every folder, and
+    // another device is another file system; where no table tells, so does the device. On btrfs
+    // every subvolume shows a device of its own: the table's devices of the two mounts tell.
+    if (folder.st_dev != root.st_dev) {
+        const TMountEntry* mount = Folder.Mount();
+        if (!mount || mount->Device == folder.st_dev)
+            return TPlace::Off;
+        std::vector<TMountEntry> rootMount;
+        if (MountIdOf(FFolder.get(), rootId) != 0)
+            return TPlace::MountUnknown;
+        if (FindMounts({rootId}, rootMount) != 0 || rootMount.empty())
+            return TPlace::CannotTell;
+        if (rootMount.front().Device != mount->Device)
+            return TPlace::Off;
+    }
     // A drive is a file system of its own whose top is the top of its mount. The top of a mount of a
     // subfolder passes for one as well: the folders beside it count then, which refuses too much but
     // misses nothing.
@@ -377,14 +476,17 @@ TPlace TRootFolder::Holds(int Folder) const
         return TPlace::CannotTell;
     if (top)
         return TPlace::On;
-    std::uint64_t rootId = 0;
-    std::uint64_t folderId = 0;
-    if (MountIdOf(FFolder.get(), rootId) != 0 || MountIdOf(Folder, folderId) != 0)
-        return TPlace::CannotTell;
+    if (MountIdOf(FFolder.get(), rootId) != 0 || MountIdOf(Folder.Fd(), folderId) != 0)
+        return TPlace::MountUnknown;
     // Within one mount the climb sees every folder up to the mount's top.
     if (rootId == folderId)
         return TPlace::Off;
     return MountedFromBelow(FFolder.get(), rootId, folderId);
+}
+
+TPlace TRootFolder::ShowsVDrive() const
+{
+    return FError ? TPlace::CannotTell : VDriveAt(FFolder.get());
 }
 
 TFolderIdentity TRootFolder::Identity() const
@@ -397,44 +499,69 @@ TFolderIdentity TRootFolder::Identity() const
     return {true, self.st_dev, self.st_ino, top};
 }
 
+bool SameFolder(const TFolderIdentity& First, const TFolderIdentity& Second)
+{
+    return First.Known && Second.Known && First.Device == Second.Device && First.Inode == Second.Inode &&
+           First.MountTop == Second.MountTop;
+}
+
+TPlace EitherPlace(TPlace First, TPlace Second)
+{
+    if (First == TPlace::On || Second == TPlace::On)
+        return TPlace::On;
+    return First != TPlace::Off ? First : Second;
+}
+
+const TMountEntry* TFolderAsked::Mount() const
+{
+    if (!FRead) {
+        FRead = true;
+        std::uint64_t id = 0;
+        std::vector<TMountEntry> mounts;
+        if (MountIdOf(FFolder, id) != 0)
+            FError = TPlace::MountUnknown;
+        else if (FindMounts({id}, mounts) == 0 && !mounts.empty())
+            FMount = mounts.front();
+    }
+    return FMount ? &*FMount : nullptr;
+}
+
+TPlace TFolderAsked::Error() const
+{
+    return FError;
+}
+
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder)
+{
+    return HoldsByIdentity(Root, Path, TFolderAsked(Folder));
+}
+
+TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, const TFolderAsked& Folder)
 {
     if (!Root.Known)
         return TRootFolder(Path).Holds(Folder);
     struct stat folder
     {};
-    if (::fstat(Folder, &folder) != 0)
+    if (::fstat(Folder.Fd(), &folder) != 0)
         return TPlace::CannotTell;
     // The drive itself, wherever it is mounted now, while it is on its device.
-    if (Root.MountTop)
-        return folder.st_dev == Root.Device ? KeyboardOnDevice(Root, Path, Folder) : TPlace::Off;
-    const TRootFolder root(Path);
-    const TFolderIdentity now = root.Identity();
-    if (now.Known && now.Device == Root.Device && now.Inode == Root.Inode)
-        return root.Holds(Folder);
-    struct stat identified
-    {};
-    identified.st_dev = static_cast<dev_t>(Root.Device);
-    identified.st_ino = static_cast<ino_t>(Root.Inode);
-    switch (ClimbTo(Folder, identified)) {
-    case TClimb::Met:
-        return TPlace::On;
-    case TClimb::Missed:
-        return folder.st_dev == Root.Device ? TPlace::CannotTell : TPlace::Off;
-    case TClimb::Failed:
-        break;
+    if (Root.MountTop && folder.st_dev == Root.Device)
+        return KeyboardOnDevice(Root, Path, Folder);
+    if (!Root.MountTop) {
+        const TRootFolder root(Path);
+        const TFolderIdentity now = root.Identity();
+        if (SameFolder(now, Root))
+            return root.Holds(Folder);
     }
-    return TPlace::CannotTell;
+    return DriveAbove(Root, Folder);
 }
 
-int ShowsVDrive(int Folder, bool& Shows)
+TPlace VDriveAt(int Folder)
 {
-    Shows = false;
     const TFileDescriptor firmware(::openat(Folder, "firmware", O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct stat version
     {};
     if (firmware.get() < 0 || ::fstatat(firmware.get(), "version.txt", &version, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-    Shows = true;
-    return 0;
+        return errno == ENOENT || errno == ENOTDIR ? TPlace::Off : TPlace::CannotTell;
+    return TPlace::On;
 }

@@ -1,18 +1,45 @@
 #pragma once
 
 #include "u_file_io.h"
+#include "u_mount_table.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // Whether a folder is on a root folder: the folder itself or one below it, by whatever mount it was
-// reached. A check that cannot tell says so, and its caller refuses.
+// reached. A check that cannot tell says so, and its caller refuses; MountUnknown is CannotTell
+// because the system does not say which mount a file is on.
 enum class TPlace
 {
     On,
     Off,
     CannotTell,
+    MountUnknown,
+};
+
+// The answer of several checks of which any may know the folder: On where one does, else the first
+// that could not tell, else Off.
+TPlace EitherPlace(TPlace First, TPlace Second);
+
+// A folder asked about: its handle, and the mount table's entry for the mount it was reached
+// through, read once when first needed, so that the checks of one question share one read.
+class TFolderAsked
+{
+public:
+    explicit TFolderAsked(int Folder) : FFolder(Folder) {}
+
+    int Fd() const { return FFolder; }
+    // Null where it cannot be told: Error() then says why (MountUnknown where there is no mount id).
+    const TMountEntry* Mount() const;
+    TPlace Error() const;
+
+private:
+    int FFolder;
+    mutable bool FRead = false;
+    mutable TPlace FError = TPlace::CannotTell;
+    mutable std::optional<TMountEntry> FMount;
 };
 
 // What tells a folder apart whatever path it has later: its device and inode, and whether it is
@@ -24,6 +51,9 @@ struct TFolderIdentity
     std::uint64_t Inode = 0;
     bool MountTop = false;
 };
+
+// Whether the two name one folder, both known.
+bool SameFolder(const TFolderIdentity& First, const TFolderIdentity& Second);
 
 // A folder held open for one task, with every entry below it reached through that handle: a path
 // is walked one name at a time without letting the system follow a link; a link is read and
@@ -58,6 +88,9 @@ public:
     // device alone: every folder of its file system counts. Elsewhere the mount table tells, and
     // where it cannot be read the answer is CannotTell. Nothing at this folder's path holds nothing.
     TPlace Holds(int Folder) const;
+    TPlace Holds(const TFolderAsked& Folder) const;
+    // Whether this folder is a keyboard's drive, as a scan tells one (VDriveAt).
+    TPlace ShowsVDrive() const;
     // The folder's identity; not Known when it did not open.
     TFolderIdentity Identity() const;
 
@@ -72,21 +105,26 @@ private:
     std::string FPath;
     TFileDescriptor FFolder;
     int FError = 0;
+    // The mount id of the folder, and so of every folder a walk enters, once asked for; 0 before.
+    mutable std::uint64_t FMountId = 0;
 };
 
-// Whether the folder open at Folder is on the folder known by Root, which was at Path when Root
-// was taken, wherever that folder is now. Where Root was the top of a mount, a drive of its own, by
-// the device, while the drive is on it: while Path still shows the drive, or else while the file
-// system on the device is a keyboard's drive (ShowsVDrive at its top), so that the drive mounted
-// elsewhere is still the drive and a volume handed its device number after it went is not. That top
-// is reached through ".." to the top of the folder's mount, or where that mount shows a folder below
-// the top, through a mount of the top that the mount table names; where neither reaches it, the
-// answer is CannotTell.
-// Otherwise as Holds tells while Path names that folder still; once it was moved or removed, by a
-// climb, and where that misses on Root's device, the answer is CannotTell: a mount of one of its
-// subfolders cannot be told then. Without a Root, as Holds tells of Path.
+// Whether the folder open at Folder is on the keyboard's drive known by Root, which was at Path when
+// Root was taken, wherever that drive is now, and only while it is a keyboard's drive (VDriveAt).
+// Where Root was the top of a mount, a drive of its own, by the device, while the drive is on it:
+// while Path still shows the drive, or else while the file system on the device is a keyboard's
+// drive at its top, so that the drive mounted elsewhere is still the drive and a volume handed its
+// device number after it went is not. That top is reached through ".." to the top of the folder's
+// mount, or where that mount shows a folder below the top, through a mount of the top that the mount
+// table names; where neither reaches it, the answer is CannotTell.
+// Otherwise as Holds tells while Path names that folder still. Once it was moved or removed, the
+// climb from the folder meets it, or misses it; then the folder's mount tells: one that shows its
+// file system from the top was climbed to that top, and one that shows a folder below the top is
+// looked at from a mount of the whole file system, where the climb from that folder meets the drive
+// or misses it. Without a Root, as Holds tells of Path.
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder);
+TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, const TFolderAsked& Folder);
 
 // Whether the folder open at Folder is a keyboard's drive, as a scan tells one: its "firmware" folder
-// holds an entry "version.txt". 0 or the error that kept it from being told.
-int ShowsVDrive(int Folder, bool& Shows);
+// holds an entry "version.txt". CannotTell where an error kept that from being told.
+TPlace VDriveAt(int Folder);

@@ -492,6 +492,8 @@ const char* PlaceName(TPlace place)
         return "off";
     case TPlace::CannotTell:
         return "cannot tell";
+    case TPlace::MountUnknown:
+        return "mount unknown";
     }
     return "?";
 }
@@ -634,14 +636,6 @@ TEST_F(RootFolder, EveryDriveAScanFindsAnswersForItself)
     EXPECT_EQ(report.failures, "");
 }
 
-std::string PlaceOf(const TFolderIdentity& root, const std::string& path, const std::string& folder)
-{
-    const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (open.get() < 0)
-        return "cannot open " + folder;
-    return PlaceName(HoldsByIdentity(root, path, open.get()));
-}
-
 std::string PlaceOf(const TRootFolder& root, const std::string& folder)
 {
     const TFileDescriptor open(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -709,13 +703,6 @@ TEST_F(RootFolder, EveryCheckThatCannotReadWhatItNeedsCannotTell)
              return PlaceOf(root, base + "beside");
          },
          tellNot},
-        {"the root moved since its identity was taken",
-         [&](const std::string& base) {
-             const TFolderIdentity identity = TRootFolder(base + "root").Identity();
-             fs::rename(base + "root", base + "moved");
-             return PlaceOf(identity, base + "root", base + "beside");
-         },
-         tellNot},
         {"the root moved, and a climb from the folder that fails",
          [&](const std::string& base) {
              const TFolderIdentity identity = TRootFolder(base + "root").Identity();
@@ -754,7 +741,7 @@ TEST_F(RootFolder, OnlyWhereNeitherStatxNorProcGivesAMountIdNothingCanBeTold)
         oldkernel::NoStatx,
     };
     const std::string told = "off\ndone\n[a]>[b]\ndone\n[c]>[d]\n";
-    const std::string untold = "cannot tell\n" + FileErrorCode(feFolderMountUnknown).message() + "\n" +
+    const std::string untold = "mount unknown\n" + FileErrorCode(feFolderMountUnknown).message() + "\n" +
                                FileErrorCode(feMountUnknown).message() + "\n[a]>[b]\n";
     int number = 0;
     for (const oldkernel::TKernel& kernel : kernels) {

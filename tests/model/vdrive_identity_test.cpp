@@ -5,6 +5,7 @@
 #include "loop_device.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
+#include "without_dac_override.h"
 #include "u_const.h"
 #include "u_file_service.h"
 
@@ -47,14 +48,33 @@ protected:
         tmp.write(Folder + "layouts/layout3.txt", "[a]>[b]\n");
     }
 
-    // Formats the device with what the folder Files (relative to the temporary folder) holds and
-    // mounts it at At; empty or what failed.
-    std::string plugIn(const std::string& Files, const std::string& At) const
+    // Formats the device On, the test's first when not given, as a file system of Type with what the
+    // folder Files (relative to the temporary folder) holds and mounts it at At; empty or what failed.
+    std::string plugIn(const std::string& Files, const std::string& At, const std::string& Type = "ext4",
+                       const mounts::TLoopDevice* On = nullptr) const
+    {
+        const mounts::TLoopDevice& on = On ? *On : *device;
+        fs::create_directories(At);
+        if (const std::string error = on.Format(tmp.dir() + Files, Type); !error.empty())
+            return error + "\n";
+        return mountAgain(on, At, Type);
+    }
+
+    // Mounts the volume on the device On, of Type, at At as well; empty or what failed.
+    static std::string mountAgain(const mounts::TLoopDevice& On, const std::string& At,
+                                  const std::string& Type = "ext4")
     {
         fs::create_directories(At);
-        if (const std::string error = device->Format(tmp.dir() + Files); !error.empty())
-            return error + "\n";
-        return ::mount(device->Path().c_str(), At.c_str(), "ext4", 0, nullptr) == 0 ? "" : "cannot mount\n";
+        return ::mount(On.Path().c_str(), At.c_str(), Type.c_str(), 0, nullptr) == 0 ? ""
+                                                                                      : "cannot mount at " + At + "\n";
+    }
+
+    // A loop device of the test's own beside the first, over an image of Size bytes; null, and the
+    // test skips, where it cannot be had.
+    std::unique_ptr<mounts::TLoopDevice> secondDevice(const std::string& Name, off_t Size) const
+    {
+        auto second = std::make_unique<mounts::TLoopDevice>(tmp.dir() + Name, Size);
+        return second->Error().empty() ? std::move(second) : nullptr;
     }
 
     // Ends the mount at At at once, as an unplugged volume's ends.
@@ -130,7 +150,8 @@ TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
         if (const std::string error = plugIn("keyboard/", keyboard); !error.empty())
             return error;
         InitializeModule(app(), {media()});
-        if (Config().VDriveRoot != keyboard || !Config().VDriveIdentity.MountTop)
+        if (Config().VDriveRoot != keyboard || Config().KnownDrives.size() != 1 ||
+            !Config().KnownDrives.front().Identity.MountTop)
             return "the keyboard's drive is not detected as a file system of its own\n";
         // Mounted elsewhere, and gone from where it was detected.
         if (::mount(keyboard.c_str(), elsewhere.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
@@ -173,44 +194,213 @@ TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
     });
 }
 
-// The drive detected is a folder on a volume that is unplugged. Once a scan or a connection check
-// found it gone, its identity no longer names anything: a stick handed the volume's device, whose
-// folder even has the drive's inode, takes the export.
-TEST_F(DriveIdentity, ADriveFoundGoneIsKnownByItsIdentityNoMore)
+// The drive detected is a folder on a volume that is unplugged, and stays remembered: a stick handed
+// the volume's device, whose folder even has the drive's inode, is no keyboard's drive and takes the
+// export, before and after a scan that found nothing.
+TEST_F(DriveIdentity, AFolderThatGotAGoneDrivesInodeIsNoKeyboardsDrive)
 {
     writeDrive("volume/QV NYXA RGB/");
+    inOwnNamespace([&]() -> std::string {
+        if (const std::string error = plugIn("volume/", media()); !error.empty())
+            return error;
+        InitializeModule(app(), {media()});
+        if (Config().VDriveRoot != media() + "QV NYXA RGB/")
+            return "the keyboard's drive is not detected\n";
+        std::string failures = unplug(media());
+        if (const std::string error = plugIn("stick/", tmp.dir() + "stick/"); !error.empty())
+            return failures + error;
+        failures += ExpectExports({{"a folder of the stick", tmp.dir() + "stick/docs", "written"}}, exportInto);
+        fs::remove(tmp.dir() + "stick/docs/layout3.txt");
+        if (DetectVDrive())
+            failures += "the scan found " + Config().VDriveRoot + "\n";
+        failures += ExpectExports({{"a folder of the stick after a scan", tmp.dir() + "stick/docs", "written"}},
+                                  exportInto);
+        return failures + unplug(tmp.dir() + "stick/");
+    });
+}
+
+// A keyboard's drive found once is known for the whole run, wherever it goes: plugged in again on
+// another device number and found there by a connection check, then mounted elsewhere; or the
+// keyboard's top unreadable once it is mounted elsewhere, which nothing can then tell; or its whole
+// mount covered by a stick while a bind of its layouts stays elsewhere. No scan that finds nothing
+// makes any of them forgotten.
+TEST_F(DriveIdentity, AKeyboardFoundOnceIsKnownWhereverItGoes)
+{
+    writeDrive("keyboard/");
+    tmp.write("keyboard/firmware/led.txt", "LED Firmware: 1.0.1\n");
+    const std::string keyboard = media() + "QV NYXA RGB/";
+    const std::string elsewhere = tmp.dir() + "mnt/elsewhere/";
+    const std::string bound = tmp.dir() + "bound/";
+    fs::create_directories(bound);
+    const std::unique_ptr<mounts::TLoopDevice> replugged = secondDevice("replugged", 16 << 20);
+    if (!replugged)
+        GTEST_SKIP() << "a second loop device is not permitted here";
     struct Case
     {
         const char* name;
-        // Gives what went wrong.
-        std::function<std::string()> notice;
+        // Moves the keyboard, detected at its path, and gives what went wrong.
+        std::function<std::string()> move;
+        // Where to export, and the answer.
+        std::vector<TExport> exports;
     };
     const Case cases[] = {
-        {"a scan",
-         [] { return DetectVDrive() ? "the scan found " + Config().VDriveRoot + "\n" : std::string(); }},
-        {"a connection check",
-         [] {
-             NoteVDriveConnection(false);
-             return "";
-         }},
+        {"plugged in again on another device number, found by a check, then mounted elsewhere",
+         [&] {
+             std::string failures = unplug(keyboard);
+             failures += plugIn("keyboard/", keyboard, "ext4", replugged.get());
+             RememberVDrive();
+             failures += mountAgain(*replugged, elsewhere);
+             return failures + unplug(keyboard);
+         },
+         {{"its top", elsewhere, "refused"}, {"its layouts", elsewhere + "layouts", "refused"}}},
+        {"mounted elsewhere, its firmware folder unreadable",
+         [&] {
+             std::string failures = mountAgain(*device, elsewhere);
+             failures += unplug(keyboard);
+             fs::permissions(elsewhere + "firmware", fs::perms::none);
+             return failures;
+         },
+         {{"its layouts", elsewhere + "layouts", "cannot tell"}}},
+        {"its whole mount covered by a stick, a bind of its layouts elsewhere",
+         [&] {
+             const std::string failures = ::mount((keyboard + "layouts").c_str(), bound.c_str(), nullptr,
+                                                  MS_BIND, nullptr) == 0
+                                              ? ""
+                                              : "cannot bind its layouts\n";
+             return failures + plugIn("stick/", keyboard, "ext4", replugged.get());
+         },
+         {{"the bind of its layouts", bound, "cannot tell"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         inOwnNamespace([&]() -> std::string {
-            if (const std::string error = plugIn("volume/", media()); !error.empty())
+            if (const std::string error = plugIn("keyboard/", keyboard); !error.empty())
+                return error;
+            InitializeModule(app(), {media()});
+            if (Config().VDriveRoot != keyboard)
+                return "the keyboard's drive is not detected\n";
+            if (const std::string error = c.move(); !error.empty())
+                return error;
+            const TWithoutDacOverride unprivileged;
+            std::string failures = ExpectExports(c.exports, exportInto);
+            if (DetectVDrive())
+                return failures + "the scan found " + Config().VDriveRoot + "\n";
+            return failures + ExpectExports(c.exports, exportInto);
+        });
+    }
+}
+
+// A keyboard's drive that is a folder, moved to a folder no scan looks at, is known by the climb
+// from a folder of it, or by a bind of one of its folders from a mount of the whole file system;
+// what lies beside it on the same file system, and a bind of that, is no keyboard's, and takes an
+// export. Before and after a scan that finds nothing.
+TEST_F(DriveIdentity, AMovedDriveIsToldApartFromWhatLiesBesideIt)
+{
+    writeDrive("volume/QV NYXA RGB/");
+    fs::create_directories(tmp.dir() + "volume/beside");
+    const std::string kept = media() + "kept/";
+    const std::string boundBeside = tmp.dir() + "bound beside/";
+    const std::string boundLayouts = tmp.dir() + "bound layouts/";
+    fs::create_directories(boundBeside);
+    fs::create_directories(boundLayouts);
+    inOwnNamespace([&]() -> std::string {
+        if (const std::string error = plugIn("volume/", media()); !error.empty())
+            return error;
+        InitializeModule(app(), {media()});
+        if (Config().VDriveRoot != media() + "QV NYXA RGB/")
+            return "the keyboard's drive is not detected\n";
+        fs::rename(media() + "QV NYXA RGB", kept);
+        const mounts::TBind beside(media() + "beside", boundBeside);
+        const mounts::TBind layouts(kept + "layouts", boundLayouts);
+        if (beside.Error() || layouts.Error())
+            return "cannot bind\n";
+        const std::vector<TExport> exports = {
+            {"the moved drive's layouts", kept + "layouts", "refused"},
+            {"a bind of the moved drive's layouts", boundLayouts, "refused"},
+            {"a folder beside it", media() + "beside", "written"},
+            {"a bind of a folder beside it", boundBeside, "written"},
+        };
+        std::string failures = ExpectExports(exports, exportInto);
+        fs::remove(media() + "beside/layout3.txt");
+        if (DetectVDrive())
+            return failures + "the scan found " + Config().VDriveRoot + "\n";
+        return failures + ExpectExports(exports, exportInto);
+    });
+}
+
+// A stick of another type of file system handed the keyboard's device number, whose top has another
+// inode than the keyboard's had: the mount table tells that its file system is no keyboard's,
+// wherever the export goes on it.
+TEST_F(DriveIdentity, AStickOfAnotherTypeHandedTheKeyboardsDeviceTakesTheExport)
+{
+    // xfs takes no smaller volume.
+    const std::unique_ptr<mounts::TLoopDevice> large = secondDevice("large", 320 << 20);
+    if (!large)
+        GTEST_SKIP() << "a second loop device is not permitted here";
+    writeDrive("keyboard/QV NYXA RGB/");
+    const std::string stick = tmp.dir() + "stick/";
+    const std::string bound = tmp.dir() + "bound/";
+    fs::create_directories(bound);
+    const std::pair<const char*, const char*> types[] = {{"ext4", "xfs"}, {"xfs", "ext4"}};
+    for (const auto& [keyboardType, stickType] : types) {
+        SCOPED_TRACE(std::string("a keyboard of ") + keyboardType + ", a stick of " + stickType);
+        inOwnNamespace([&]() -> std::string {
+            if (const std::string error = plugIn("keyboard/QV NYXA RGB/", media() + "QV NYXA RGB/", keyboardType,
+                                                 large.get());
+                !error.empty())
                 return error;
             InitializeModule(app(), {media()});
             if (Config().VDriveRoot != media() + "QV NYXA RGB/")
                 return "the keyboard's drive is not detected\n";
-            std::string failures = unplug(media());
-            failures += c.notice();
-            if (const std::string error = plugIn("stick/", tmp.dir() + "stick/"); !error.empty())
+            std::string failures = unplug(media() + "QV NYXA RGB/");
+            if (const std::string error = plugIn("stick/", stick, stickType, large.get()); !error.empty())
                 return failures + error;
-            failures +=
-                ExpectExports({{"a folder of the stick", tmp.dir() + "stick/docs", "written"}}, exportInto);
-            return failures + unplug(tmp.dir() + "stick/");
+            const mounts::TBind docs(stick + "docs", bound);
+            if (docs.Error())
+                return failures + "cannot bind the stick's folder\n";
+            failures += ExpectExports({{"the stick's top", stick, "written"},
+                                       {"a folder of the stick", stick + "docs", "written"},
+                                       {"a folder of the stick mounted elsewhere", bound, "written"}},
+                                      exportInto);
+            return failures;
         });
     }
+}
+
+// On btrfs every subvolume shows a device of its own, while the mount table names one for the whole
+// file system: a subvolume of a keyboard's drive that is a folder, bound elsewhere, is the drive's; a
+// subvolume beside it, bound elsewhere too, is not.
+TEST_F(DriveIdentity, ASubvolumeIsTheDrivesWhereItLiesInTheDrive)
+{
+    const std::unique_ptr<mounts::TLoopDevice> volume = secondDevice("btrfs", 160 << 20);
+    if (!volume)
+        GTEST_SKIP() << "a second loop device is not permitted here";
+    fs::create_directories(tmp.dir() + "volume/QV NYXA RGB/firmware");
+    tmp.write("volume/QV NYXA RGB/firmware/version.txt", "KBD Firmware: 1.0.1\n");
+    const std::string drive = media() + "QV NYXA RGB/";
+    const std::string boundLayouts = tmp.dir() + "bound layouts/";
+    const std::string boundBeside = tmp.dir() + "bound beside/";
+    fs::create_directories(boundLayouts);
+    fs::create_directories(boundBeside);
+    inOwnNamespace([&]() -> std::string {
+        if (const std::string error = plugIn("volume/", media(), "btrfs", volume.get()); !error.empty())
+            return error;
+        for (const std::string& subvolume : {drive + "layouts", media() + "beside"})
+            if (const std::string error = mounts::CreateSubvolume(subvolume); !error.empty())
+                return error;
+        InitializeModule(app(), {media()});
+        if (Config().VDriveRoot != drive)
+            return "the keyboard's drive is not detected\n";
+        const mounts::TBind layouts(drive + "layouts", boundLayouts);
+        const mounts::TBind beside(media() + "beside", boundBeside);
+        if (layouts.Error() || beside.Error())
+            return "cannot bind\n";
+        return ExpectExports({{"the drive's layouts", drive + "layouts", "refused"},
+                              {"a bind of the drive's layouts", boundLayouts, "refused"},
+                              {"a subvolume beside the drive", media() + "beside", "written"},
+                              {"a bind of a subvolume beside the drive", boundBeside, "written"}},
+                             exportInto);
+    });
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <fcntl.h>
+#include <linux/btrfs.h>
 #include <linux/loop.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -77,29 +81,79 @@ public:
     const std::string& Error() const { return m_error; }
     const std::string& Path() const { return m_path; }
 
-    // Formats the device, which no mount may use, as an ext4 file system holding what the folder
-    // From holds: a new volume on the same device. Empty when done, else what failed.
-    std::string Format(const std::string& From) const
+    // Formats the device, which no mount may use, as a file system of Type ("ext4", "btrfs" or
+    // "xfs") holding what the folder From holds: a new volume on the same device. Empty when done,
+    // else what failed.
+    std::string Format(const std::string& From, const std::string& Type = "ext4") const
     {
-        const char* const arguments[] = {"mke2fs", "-q",         "-F",           "-t",   "ext4",
-                                         "-d",     From.c_str(), m_path.c_str(), nullptr};
-        for (const char* program : {"/usr/sbin/mke2fs", "/sbin/mke2fs"}) {
-            pid_t child = 0;
-            if (::posix_spawn(&child, program, nullptr, nullptr, const_cast<char* const*>(arguments),
-                              environ) != 0)
-                continue;
-            int status = 0;
-            if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
-                return "mke2fs did not end normally";
-            return WEXITSTATUS(status) == 0 ? "" : "mke2fs failed";
-        }
-        return "no mke2fs here";
+        if (Type == "ext4")
+            return Run("mke2fs", {"-q", "-F", "-t", "ext4", "-d", From, m_path});
+        if (Type == "btrfs")
+            return Run("mkfs.btrfs", {"-q", "-f", "--rootdir", From, m_path});
+        if (Type != "xfs")
+            return "no such type here: " + Type;
+        // mkfs.xfs fills a volume only from a description of its own: the files go in through a
+        // mount of the new volume.
+        if (const std::string error = Run("mkfs.xfs", {"-q", "-f", m_path}); !error.empty())
+            return error;
+        std::string at = From;
+        while (at.ends_with('/'))
+            at.pop_back();
+        at += ".xfs-fill";
+        std::error_code error;
+        std::filesystem::create_directory(at, error);
+        if (error || ::mount(m_path.c_str(), at.c_str(), "xfs", 0, nullptr) != 0)
+            return "cannot mount the new xfs volume";
+        std::filesystem::copy(From, at, std::filesystem::copy_options::recursive, error);
+        const bool unmounted = ::umount2(at.c_str(), 0) == 0;
+        std::filesystem::remove(at);
+        return error ? "cannot fill the xfs volume" : unmounted ? "" : "cannot unmount the new xfs volume";
     }
 
 private:
+    // Runs the program Name, from the system's program folders, with Arguments; empty when it
+    // succeeded, else what failed.
+    static std::string Run(const std::string& Name, const std::vector<std::string>& Arguments)
+    {
+        std::vector<char*> argv{const_cast<char*>(Name.c_str())};
+        for (const std::string& argument : Arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        // What the programs print for people stays out of the test's output.
+        posix_spawn_file_actions_t quiet;
+        ::posix_spawn_file_actions_init(&quiet);
+        ::posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        for (const std::string folder : {"/usr/sbin/", "/sbin/", "/usr/bin/"}) {
+            pid_t child = 0;
+            if (::posix_spawn(&child, (folder + Name).c_str(), &quiet, nullptr, argv.data(), environ) != 0)
+                continue;
+            ::posix_spawn_file_actions_destroy(&quiet);
+            int status = 0;
+            if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+                return Name + " did not end normally";
+            return WEXITSTATUS(status) == 0 ? "" : Name + " failed";
+        }
+        ::posix_spawn_file_actions_destroy(&quiet);
+        return "no " + Name + " here";
+    }
+
     std::string m_path;
     int m_fd = -1;
     std::string m_error;
 };
+
+// Makes the btrfs subvolume At, on a mounted btrfs volume; empty or what failed.
+inline std::string CreateSubvolume(const std::string& At)
+{
+    const std::filesystem::path path(At);
+    const int parent = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    btrfs_ioctl_vol_args arguments{};
+    std::strncpy(arguments.name, path.filename().c_str(), sizeof arguments.name - 1);
+    const bool made = parent >= 0 && ::ioctl(parent, BTRFS_IOC_SUBVOL_CREATE, &arguments) == 0;
+    const std::string error = made ? "" : "cannot make the subvolume " + At + ": " + std::strerror(errno) + "\n";
+    if (parent >= 0)
+        ::close(parent);
+    return error;
+}
 
 } // namespace mounts
