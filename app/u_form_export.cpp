@@ -172,8 +172,10 @@ void TFormExport::Export()
         std::string held;
         for (const std::string& name : names)
             held += (held.empty() ? "" : " and ") + name;
+        const std::string which = names.size() > 1 ? "them" : "it";
         return ShowUserDialog("Export",
-                              "The chosen folder already holds " + held + ". Do you want to replace it?",
+                              "The chosen folder already holds " + held + ". Do you want to replace " +
+                                  which + "?",
                               mtConfirmation, mbYes | mbNo) == mrYes;
     };
     // Each failure is told before the next file is written: its log's dialog, then its own box.

@@ -455,9 +455,7 @@ void TLightingEditor::ApplyLightingEffect(TLedMode mode)
     TBaseKeyService& service = *FForm.KeyService();
     service.FCurrentGif = nullptr;
     TFlagGuard applying(FApplyingEffect);
-    BreatheTimer->stop();
-    LoadGifTimer->stop();
-    NewGifTimer->stop();
+    StopPreviewTimers();
     service.SetLedMode(mode);
     // A hidden player would go on decoding frames no one sees; an effect that plays it starts it again.
     gifViewer->Stop();
@@ -874,9 +872,7 @@ void TLightingEditor::knobSpeedMouseUp()
     FForm.KeyService()->SetLedSpeed(speed);
     MarkModified();
     knobSpeed->setEnabled(false);
-    LoadGifTimer->stop();
-    BreatheTimer->stop();
-    NewGifTimer->stop();
+    StopPreviewTimers();
     const TLedMode mode = CurrentMode();
     if (BreathePreview(mode)) {
         ResetBreathePreview();
@@ -915,11 +911,20 @@ void TLightingEditor::ResetLightingClick()
     MarkModified();
 }
 
+std::array<QTimer*, 3> TLightingEditor::PreviewTimers() const
+{
+    return {BreatheTimer, NewGifTimer, LoadGifTimer};
+}
+
+void TLightingEditor::StopPreviewTimers()
+{
+    for (QTimer* timer : PreviewTimers())
+        timer->stop();
+}
+
 void TLightingEditor::StopPreviews()
 {
-    BreatheTimer->stop();
-    LoadGifTimer->stop();
-    NewGifTimer->stop();
+    StopPreviewTimers();
     MonochromeTimer->stop();
     gifViewer->Stop();
     gifViewer->hide();
@@ -1081,8 +1086,7 @@ void TLightingEditor::miAddCustColorClick()
 TLightingEditor::TPausedPreview TLightingEditor::PausePreview()
 {
     TPausedPreview paused;
-    // The load timer is counted with the steps: firing under the question it would start the player.
-    for (QTimer* timer : {BreatheTimer, NewGifTimer, LoadGifTimer}) {
+    for (QTimer* timer : PreviewTimers()) {
         if (timer->isActive()) {
             timer->stop();
             paused.Timers.push_back(timer);

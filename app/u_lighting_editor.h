@@ -106,6 +106,11 @@ private:
     // Selects the side menu's entry of an effect button; a button of no entry deselects them all.
     void SelectEffectEntry(const char* button);
     void ConnectTimers();
+    // The timers that step the caps or start the player, stopped and paused together: the load timer
+    // too, which firing under a question would start the player. The monochrome timer only redraws
+    // the caps once.
+    std::array<QTimer*, 3> PreviewTimers() const;
+    void StopPreviewTimers();
     void ConnectControls();
     TLedMode CurrentMode() const;
     void MarkModified();

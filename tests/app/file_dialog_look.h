@@ -120,9 +120,35 @@ inline void ExpectDialogsLook(QWidget& popup, const QFileDialog& dialog, const Q
         EXPECT_NE(shown.pixel(at) & 0xFFFFFF, MenusLine) << side << ": the line of the application's menus";
 }
 
+// The highlighted row of the list the dialog's combo box opens, as shown, is the row the toolkit's own
+// style draws (the style the application's style stands on, which draws the rest of the dialog).
+inline void ExpectHighlightedRowAsTheToolkitDrawsIt(QComboBox& combo, const QString& name)
+{
+    SCOPED_TRACE(name.toStdString());
+    QAbstractItemView* list = combo.view();
+    const QModelIndex row = list->currentIndex();
+    ASSERT_TRUE(row.isValid() && list->selectionModel()->isSelected(row)) << "no row is highlighted";
+    QWidget* popup = list->window();
+    const QImage shown = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The combo box's style draws the rows of its list.
+    const auto* style = qobject_cast<const QProxyStyle*>(combo.style());
+    ASSERT_NE(style, nullptr);
+    combo.setStyle(style->baseStyle());
+    const QImage toolkit = popup->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    combo.setStyle(nullptr);
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect onRow = list->visualRect(row);
+    const QRect pixels(list->viewport()->mapTo(popup, onRow.topLeft()) * ratio, onRow.size() * ratio);
+    int differences = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            differences += shown.pixel(x, y) != toolkit.pixel(x, y);
+    EXPECT_EQ(differences, 0) << "device pixels of the highlighted row differ from the toolkit's row";
+}
+
 // The dialog's own pop-ups, opened as a user opens them, have the dialog's look: the "Look in"
-// list, the "Files of type" list where the dialog shows it, and the file list's context menu. The
-// dialog is closed.
+// list, the "Files of type" list where the dialog shows it, each with its highlighted row as the
+// toolkit draws it, and the file list's context menu. The dialog is closed.
 inline void ExpectPopUpsInTheDialogsLook(QWidget& modal)
 {
     auto* dialog = qobject_cast<QFileDialog*>(&modal);
@@ -138,6 +164,7 @@ inline void ExpectPopUpsInTheDialogsLook(QWidget& modal)
         ++lists;
         QTest::mouseClick(combo, Qt::LeftButton);
         ExpectDialogsLook(*combo->view()->window(), *dialog, name);
+        ExpectHighlightedRowAsTheToolkitDrawsIt(*combo, name);
         combo->hidePopup();
         ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); })) << name;
     }

@@ -737,6 +737,7 @@ struct TPreviewKind
 {
     const char* Name;
     const char* Led;
+    const char* Entry; // the side menu's entry of the effect
     // The longest step the preview can take, from the intervals the editor and the pictures use:
     // the step timers of the caps (frames, breathing) take 500 ms for their first step and less at
     // every speed after it (at most 400 ms a frame, 461 ms a breath); an animation holds each frame
@@ -756,9 +757,11 @@ class PreviewsUnderTheSaveQuestion : public LightingEditorTest,
 {};
 
 // Each preview holds still while the save question is open and plays again after it; one the
-// editor does not show is not started by the question. What is compared is what the user sees of
-// the keyboard: the caps and the animation over them. "Still" needs a wait longer than the longest
-// step the preview can take, or a preview that went on would pass unseen: each hold is twice it.
+// editor does not show is not started by the question, nor is one whose effect was chosen just
+// before, its first step (the animation's load, 50 ms on) not yet taken. What is compared is what
+// the user sees of the keyboard: the caps and the animation over them. "Still" needs a wait longer
+// than the longest step the preview can take, or a preview that went on would pass unseen: each
+// hold is twice it.
 TEST_P(PreviewsUnderTheSaveQuestion, HoldStillWhileItIsOpen)
 {
     const TPreviewKind& preview = GetParam();
@@ -766,6 +769,7 @@ TEST_P(PreviewsUnderTheSaveQuestion, HoldStillWhileItIsOpen)
     {
         const char* Name;
         bool LightingShown;
+        bool ChosenJustBefore; // the effect is chosen again right before the question
         std::function<void()> Ask;
     };
     const auto closeWindow = [this] { form->close(); };
@@ -777,9 +781,10 @@ TEST_P(PreviewsUnderTheSaveQuestion, HoldStillWhileItIsOpen)
                           list->visualItemRect(list->item(3)).center());
     };
     const TWay ways[] = {
-        {"closing", true, closeWindow},
-        {"switching the profile", true, switchProfile},
-        {"closing from the layout editor", false, closeWindow},
+        {"closing", true, false, closeWindow},
+        {"switching the profile", true, false, switchProfile},
+        {"closing from the layout editor", false, false, closeWindow},
+        {"closing as the effect is chosen", true, true, closeWindow},
     };
     const auto keyboard = [this] { return form->grab(component("imgKeyboardBack")->geometry()).toImage(); };
     const int hold = 2 * preview.SlowestStepMs;
@@ -793,6 +798,8 @@ TEST_P(PreviewsUnderTheSaveQuestion, HoldStillWhileItIsOpen)
         ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard() != started; })) << "the preview plays";
         if (!way.LightingShown)
             click("pnlLayoutBtn");
+        if (way.ChosenJustBefore)
+            click(preview.Entry);
         std::string asked;
         bool stillWhileAsked = false;
         bool playingWhileAsked = true;
@@ -828,16 +835,21 @@ TEST_P(PreviewsUnderTheSaveQuestion, HoldStillWhileItIsOpen)
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, PreviewsUnderTheSaveQuestion,
-    ::testing::Values(
-        TPreviewKind{"Reactive", "[reactive]>[255][0][0][spd9]\n[mono]>[0][0][255]\n", 500, false},
-        TPreviewKind{"Starlight", "[star]>[255][0][0][spd9]\n[mono]>[0][0][255]\n", 500, false},
-        TPreviewKind{"Rebound", "[rebound]>[255][0][0][spd9][dirleft]\n[mono]>[0][0][255]\n", 500, false},
-        TPreviewKind{"Loop", "[loop]>[255][0][0][spd9][dirleft]\n[mono]>[0][0][255]\n", 500, false},
-        TPreviewKind{"Rain", "[rain]>[255][0][0][spd9]\n[mono]>[0][0][255]\n", 500, false},
-        TPreviewKind{"Breathe", "[breathe]>[spd9]\n[esc]>[255][0][0]\n[q]>[0][255][0]\n", 500, false},
-        TPreviewKind{"Pulse", "[pulse]>[spd9]\n", 500, false},
-        TPreviewKind{"Spectrum", "[spectrum]>[spd9]\n", 300, true},
-        TPreviewKind{"Wave", "[wave]>[spd9][dirleft]\n", 100, true}),
+    ::testing::Values(TPreviewKind{"Reactive", "[reactive]>[255][0][0][spd9]\n[mono]>[0][0][255]\n",
+                                   "lblReactive", 500, false},
+                      TPreviewKind{"Starlight", "[star]>[255][0][0][spd9]\n[mono]>[0][0][255]\n",
+                                   "lblStarlight", 500, false},
+                      TPreviewKind{"Rebound", "[rebound]>[255][0][0][spd9][dirleft]\n[mono]>[0][0][255]\n",
+                                   "lblRebound", 500, false},
+                      TPreviewKind{"Loop", "[loop]>[255][0][0][spd9][dirleft]\n[mono]>[0][0][255]\n",
+                                   "lblLoop", 500, false},
+                      TPreviewKind{"Rain", "[rain]>[255][0][0][spd9]\n[mono]>[0][0][255]\n", "lblRain", 500,
+                                   false},
+                      TPreviewKind{"Breathe", "[breathe]>[spd9]\n[esc]>[255][0][0]\n[q]>[0][255][0]\n",
+                                   "lblBreathe", 500, false},
+                      TPreviewKind{"Pulse", "[pulse]>[spd9]\n", "lblPulse", 500, false},
+                      TPreviewKind{"Spectrum", "[spectrum]>[spd9]\n", "lblRGBSpectrum", 300, true},
+                      TPreviewKind{"Wave", "[wave]>[spd9][dirleft]\n", "lblRGBWave", 100, true}),
     [](const ::testing::TestParamInfo<TPreviewKind>& info) { return std::string(info.param.Name); });
 
 TEST_F(LightingEditorTest, TheKnobStoresItsPositionRoundedHalvesToEven)

@@ -306,6 +306,11 @@ TEST_F(StyleMarks, EqualControlsGetEqualPixelsWhereverTheyLie)
     expectEqualControlsDrawnAlike();
 }
 
+TEST_F(StyleMarks, TheSwitchsMarkKeepsItsGapsWhereverTheSwitchLies)
+{
+    expectSwitchMarkCentredWhereverItLies();
+}
+
 TEST_F(StyleMarks, AKeyOnTheControlAWindowOpensOnShowsTheMark)
 {
     expectMarksAfterAKeyOnTheFirstFocus();

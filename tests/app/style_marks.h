@@ -283,10 +283,11 @@ inline void ExpectEqualBoxes(QWidget& window, const std::vector<QCheckBox*>& box
     }
 }
 
-// Reached by Tab, the switch shows the focus mark round its track with the same gap on the left as
-// on the right, and at the top as at the bottom.
-inline void ExpectMarkCentredOnTheTrack(QWidget& window, TECSwitch& control)
+// Reached by Tab, the switch shows the focus mark round its track with the same gap on all four
+// sides.
+inline void ExpectMarkCentredOnTheTrack(QWidget& window, TECSwitch& control, const QString& name)
 {
+    SCOPED_TRACE(name.toStdString());
     const auto grabs = GrabsFocusedAndPlain(window, control);
     if (!grabs)
         return;
@@ -294,7 +295,7 @@ inline void ExpectMarkCentredOnTheTrack(QWidget& window, TECSwitch& control)
     const QRect box =
         frames::DeviceBox(control, window, control.rect(), plain.devicePixelRatio()).toAlignedRect() &
         plain.rect();
-    frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4)), "switch_mark_round_the_track");
+    frames::Keep(focused.copy(box.adjusted(-4, -4, 4, 4)), name);
     const QRgb ground = window.palette().color(QPalette::Window).rgb();
     QRect mark;
     QRect track;
@@ -307,10 +308,13 @@ inline void ExpectMarkCentredOnTheTrack(QWidget& window, TECSwitch& control)
         }
     ASSERT_FALSE(mark.isEmpty()) << "no mark shows the focus";
     ASSERT_TRUE(mark.contains(track)) << "the mark does not go round the track";
-    EXPECT_EQ(track.left() - mark.left(), mark.right() - track.right())
-        << "device pixels between the mark and the track on the left, and on the right";
-    EXPECT_EQ(track.top() - mark.top(), mark.bottom() - track.bottom())
-        << "device pixels between the mark and the track at the top, and at the bottom";
+    const int left = track.left() - mark.left();
+    EXPECT_EQ(mark.right() - track.right(), left)
+        << "device pixels between the mark and the track on the right, and on the left";
+    EXPECT_EQ(track.top() - mark.top(), left)
+        << "device pixels between the mark and the track at the top, and on the left";
+    EXPECT_EQ(mark.bottom() - track.bottom(), left)
+        << "device pixels between the mark and the track at the bottom, and on the left";
 }
 
 // What the screen shows of a window: the pixels its backing store holds, as the window system was
@@ -518,12 +522,31 @@ protected:
         DialogOpen = true;
         TFormSettings settings(form.get());
         ExpectEqualBoxes(settings, {settings.chkDisableSpeed, settings.chkDisableStatus}, "settings");
-        ExpectMarkCentredOnTheTrack(settings, *settings.swGameMode);
+        ExpectMarkCentredOnTheTrack(settings, *settings.swGameMode, "switch_mark_round_the_track");
         // Hidden, not closed: a close would ask whether to keep the changes.
         settings.hide();
         TFormExport exportWindow(form.get());
         ExpectEqualBoxes(exportWindow,
                          {exportWindow.chkBoth, exportWindow.chkLayout, exportWindow.chkLighting}, "export");
+    }
+
+    // The settings window's switch moved by a logical pixel at a time, which puts its edges on every
+    // fraction of a device pixel a density of a quarter step gives, in a size whose sides span a
+    // fraction of a device pixel at every such density: the mark keeps its gaps round the track
+    // wherever the switch lies.
+    void expectSwitchMarkCentredWhereverItLies()
+    {
+        constexpr QSize Size(91, 31);
+        DialogOpen = true;
+        TFormSettings settings(form.get());
+        TECSwitch& control = *settings.swGameMode;
+        const QPoint designed = control.pos();
+        for (int offset = 0; offset < 4; ++offset) {
+            control.setGeometry(QRect(designed + QPoint(offset, offset), Size));
+            ExpectMarkCentredOnTheTrack(settings, control, QString("switch_mark_moved_by_%1").arg(offset));
+        }
+        // Hidden, not closed: a close would ask whether to keep the changes.
+        settings.hide();
     }
 
     // The edits' own menu: the items that cannot be used now are dimmer than the others, without an

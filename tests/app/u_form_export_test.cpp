@@ -239,25 +239,41 @@ TEST_F(ExportWindow, NothingTickedSaysSoAndWritesNothing)
     EXPECT_TRUE(fs::is_empty(exportDir()));
 }
 
+// The question names the files the folder holds of those to be written, and asks about "it" or
+// "them" as they are one or two.
 TEST_F(ExportWindow, AnExistingFileIsReplacedOnlyWhenTheUserAgrees)
 {
-    tmp.write("export/layout3.txt", "mine\n");
-    fs::create_symlink(tmp.dir() + "elsewhere.txt", exportDir() + "led3.txt");
-    for (const QString& reply : {QString("No"), QString("Yes")}) {
-        SCOPED_TRACE(reply.toStdString());
+    struct TCase
+    {
+        const char* Name;
+        bool LightingHeld;
+        std::string Question;
+    };
+    const TCase cases[] = {
+        {"one file held", false,
+         "Export: The chosen folder already holds layout3.txt. Do you want to replace it?"},
+        {"two files held", true,
+         "Export: The chosen folder already holds layout3.txt and led3.txt. Do you want to replace them?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(exportDir());
+        tmp.write("export/layout3.txt", "mine\n");
+        if (c.LightingHeld)
+            fs::create_symlink(tmp.dir() + "elsewhere.txt", exportDir() + "led3.txt");
         shown.clear();
-        exportInto("lblBoth", exportDir(),
-                   reply == "Yes" ? std::vector<QString>{"Yes", "OK"} : std::vector<QString>{"No"});
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.front(),
-                  "Export: The chosen folder already holds layout3.txt and led3.txt. Do you want to "
-                  "replace it?");
+        exportInto("lblBoth", exportDir(), {"No"});
+        EXPECT_EQ(shown, std::vector<std::string>{c.Question});
+        EXPECT_EQ(readFile(exportDir() + "layout3.txt"), "mine\n");
+        shown.clear();
+        exportInto("lblBoth", exportDir(), {"Yes", "OK"});
+        EXPECT_EQ(shown, (std::vector<std::string>{c.Question, "Export: Files exported successfully!"}));
+        EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
+        // A link that led nowhere became a plain file; its target was never created.
+        EXPECT_FALSE(fs::is_symlink(exportDir() + "led3.txt"));
+        EXPECT_EQ(readFile(exportDir() + "led3.txt"), lightingText());
+        EXPECT_FALSE(fs::exists(tmp.dir() + "elsewhere.txt"));
     }
-    EXPECT_EQ(readFile(exportDir() + "layout3.txt"), layoutText());
-    // The link that led nowhere became a plain file; its target was never created.
-    EXPECT_FALSE(fs::is_symlink(exportDir() + "led3.txt"));
-    EXPECT_EQ(readFile(exportDir() + "led3.txt"), lightingText());
-    EXPECT_FALSE(fs::exists(tmp.dir() + "elsewhere.txt"));
 }
 
 // A link in the chosen folder is replaced itself: the file it leads to, wherever that is, stays
