@@ -1,8 +1,8 @@
 // Whether a folder is on a keyboard's drive is told without a call into a drive the folder is not on:
 // a second keyboard's drive that never answers holds up no answer about another folder, however the
 // folder the scan looks in is named, while a drive that may hold the folder is still looked into,
-// and so is one that a link at the scan's name leads to, or one made where a mount covered since
-// lay.
+// and so is one that a link at the scan's name leads to, or one made as a folder at the name of a
+// drive that a mount over the scan's folder covered since.
 #include "hung_fuse.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
@@ -63,8 +63,8 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
         {"a file system mounted in a second keyboard's drive", media, second + "layouts/inner", TPlace::On},
         {"a folder of a keyboard's drive a link at the scan's name leads to", media, linked + "layouts",
          TPlace::On},
-        {"a folder of a drive made as a folder where one that stopped answering was covered", media,
-         hungDrive + "/layouts", TPlace::On, true},
+        {"a folder of a drive made as a folder at the name of one that stopped answering, covered since",
+         media, hungDrive + "/layouts", TPlace::On, true},
     };
     const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
         // The folder the scan looks in is a file system of its own, which no folder asked about lies on.
