@@ -174,7 +174,13 @@ int ReadTableIn(int Table, const TWanted& Wanted, std::vector<TMountEntry>& Moun
             line.append(piece);
         }
     };
-    const auto endLine = [&] {
+    // A line that lies whole in one read is parsed where it lies, not copied.
+    const auto endLine = [&](std::string_view last) {
+        if (line.empty() && !overlong) {
+            KeepIfWanted(last, Wanted, Mounts);
+            return;
+        }
+        take(last);
         if (!overlong)
             KeepIfWanted(line, Wanted, Mounts);
         line.clear();
@@ -189,14 +195,12 @@ int ReadTableIn(int Table, const TWanted& Wanted, std::vector<TMountEntry>& Moun
             return errno;
         }
         if (count == 0) {
-            endLine();
+            endLine({});
             return 0;
         }
         std::string_view rest(buffer, static_cast<size_t>(count));
-        for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
-            take(rest.substr(0, end));
-            endLine();
-        }
+        for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
+            endLine(rest.substr(0, end));
         take(rest);
     }
 }
