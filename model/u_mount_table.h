@@ -41,7 +41,8 @@ int MountIdOf(int Fd, std::uint64_t& Id);
 // The table, which may list tens of thousands of mounts, is read at the first question and only
 // what the questions need is kept from it: the mounts on the way, and those at the folders the
 // questions name or at any folder beside one of theirs or beside a folder above, so that the next
-// few questions, about places nearby, need no read of their own.
+// few questions, about places nearby, need no read of their own; one about a place further off reads
+// the table again. Not to be asked from two threads at once.
 class TMountsOnTheWay
 {
 public:
@@ -58,6 +59,7 @@ private:
     // Whether the mounts kept tell what shows at every entry of the folder Folder, a path without
     // links, read again from the table where they do not; false where the table cannot be read.
     bool Covers(const std::string& Folder) const;
+    // The mount kept with the id Id; nullptr where none is.
     const TMountEntry* Mount(std::uint64_t Id) const;
     // The mount shown at Path, a path without links, or where none is mounted there, the one it lies
     // on; nullptr where the table does not tell.
