@@ -21,12 +21,19 @@ namespace {
 // The calling thread's own: a thread may have a mount namespace other than the process's first.
 constexpr const char* MountTable = "/proc/thread-self/mountinfo";
 
-// What the kernel tells of each open file of the process, a file named by its descriptor.
-constexpr const char* FdInfoFolder = "/proc/self/fdinfo/";
+// What the kernel tells of each open file, a file named by its descriptor: the calling thread's own,
+// since a thread may have a file table other than the process's first.
+constexpr const char* FdInfoFolder = "/proc/thread-self/fdinfo/";
+
+// The path of each open file, a link named by its descriptor, the calling thread's own as above.
+constexpr const char* FdFolder = "/proc/thread-self/fd/";
 
 // Far beyond any line the kernel writes (two escaped paths of PATH_MAX and the options): a longer
 // one is no mount, and is not held in memory.
 constexpr std::size_t MaxLineSize = 256 * 1024;
+
+// The characters that a mountinfo file's fields write as a backslash and three octal digits.
+constexpr std::string_view EscapedInFields = " \t\n\\";
 
 // A field of a mountinfo file, whose blanks, tabs, line ends and backslashes come as three
 // octal digits after a backslash.
@@ -47,6 +54,25 @@ std::string UnescapeMountField(std::string_view field)
     return text;
 }
 
+// A path as a mountinfo file writes it: compared with the fields as they come, it spares unescaping
+// every line of a long table.
+std::string EscapeMountField(std::string_view text)
+{
+    std::string field;
+    for (const char c : text) {
+        if (EscapedInFields.find(c) == std::string_view::npos) {
+            field += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        field += '\\';
+        field += static_cast<char>('0' + byte / 64);
+        field += static_cast<char>('0' + byte / 8 % 8);
+        field += static_cast<char>('0' + byte % 8);
+    }
+    return field;
+}
+
 // A decimal number and nothing else.
 bool ParseNumber(std::string_view text, std::uint64_t& value)
 {
@@ -55,10 +81,12 @@ bool ParseNumber(std::string_view text, std::uint64_t& value)
     return error == std::errc() && stop == end;
 }
 
+// Which mounts a read of the table keeps, by id and by mount point as the table writes it.
+using TWanted = std::function<bool(std::uint64_t Id, std::string_view MountPoint)>;
+
 // One line of a mountinfo file: id, parent id, device as major:minor, root, mount point, then what
-// is not needed here. Kept when Wanted takes its id; only then are its paths unescaped.
-void KeepIfWanted(std::string_view line, const std::function<bool(std::uint64_t)>& Wanted,
-                  std::vector<TMountEntry>& mounts)
+// is not needed here. Kept when Wanted takes it; only then are its paths unescaped.
+void KeepIfWanted(std::string_view line, const TWanted& Wanted, std::vector<TMountEntry>& mounts)
 {
     std::string_view fields[5];
     for (std::string_view& field : fields) {
@@ -73,10 +101,10 @@ void KeepIfWanted(std::string_view line, const std::function<bool(std::uint64_t)
     std::uint64_t major = 0;
     std::uint64_t minor = 0;
     const size_t colon = fields[2].find(':');
-    if (!ParseNumber(fields[0], id) || !Wanted(id) || !ParseNumber(fields[1], parent) ||
-        colon == std::string_view::npos || !ParseNumber(fields[2].substr(0, colon), major) ||
-        !ParseNumber(fields[2].substr(colon + 1), minor) || major > UINT32_MAX || minor > UINT32_MAX ||
-        fields[3].empty() || !fields[4].starts_with('/'))
+    if (!ParseNumber(fields[0], id) || !fields[4].starts_with('/') || !Wanted(id, fields[4]) ||
+        !ParseNumber(fields[1], parent) || colon == std::string_view::npos ||
+        !ParseNumber(fields[2].substr(0, colon), major) || !ParseNumber(fields[2].substr(colon + 1), minor) ||
+        major > UINT32_MAX || minor > UINT32_MAX || fields[3].empty())
         return;
     mounts.push_back({id, parent, makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor)),
                       UnescapeMountField(fields[3]), UnescapeMountField(fields[4])});
@@ -108,38 +136,25 @@ int MountIdFromFdInfo(int fd, std::uint64_t& id)
     return ENOTSUP;
 }
 
-// The mounts at the mount point path, a path without links: more than one where mounts were stacked
-// there.
-std::vector<const TMountEntry*> MountsAt(const std::vector<TMountEntry>& mounts, const std::string& path)
+// Whether the mount point point is path or a folder above it; both as the table writes them, or
+// both not.
+bool AtOrAbove(std::string_view point, std::string_view path)
 {
-    std::vector<const TMountEntry*> found;
-    for (const TMountEntry& mount : mounts)
-        if (mount.MountPoint == path)
-            found.push_back(&mount);
-    return found;
+    return point == "/" ||
+           (path.starts_with(point) && (path.size() == point.size() || path[point.size()] == '/'));
 }
 
-// The mounts at the deepest mount point above path, a path without links: those its entry lies on.
-std::vector<const TMountEntry*> MountsAbove(const std::vector<TMountEntry>& mounts, const std::string& path)
+// The folder that holds the entry at path, a path from the root; empty for the root.
+std::string_view FolderOf(std::string_view path)
 {
-    std::size_t deepest = 0;
-    std::vector<const TMountEntry*> found;
-    for (const TMountEntry& mount : mounts) {
-        const std::string& point = mount.MountPoint;
-        const bool above = point == "/" || (path.starts_with(point) && path.size() > point.size() &&
-                                            path[point.size()] == '/');
-        if (!above || point.size() < deepest)
-            continue;
-        if (point.size() > deepest)
-            found.clear();
-        deepest = point.size();
-        found.push_back(&mount);
-    }
-    return found;
+    const size_t slash = path.rfind('/');
+    if (path == "/" || slash == std::string_view::npos)
+        return {};
+    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
-// Reads the mount table open at Table to its end, keeping the mounts whose ids Wanted takes.
-int ReadTableIn(int Table, const std::function<bool(std::uint64_t)>& Wanted, std::vector<TMountEntry>& Mounts)
+// Reads the mount table open at Table to its end, keeping the mounts that Wanted takes.
+int ReadTableIn(int Table, const TWanted& Wanted, std::vector<TMountEntry>& Mounts)
 {
     struct stat entry
     {};
@@ -159,7 +174,13 @@ int ReadTableIn(int Table, const std::function<bool(std::uint64_t)>& Wanted, std
             line.append(piece);
         }
     };
-    const auto endLine = [&] {
+    // A line that lies whole in one read is parsed where it lies, not copied.
+    const auto endLine = [&](std::string_view last) {
+        if (line.empty() && !overlong) {
+            KeepIfWanted(last, Wanted, Mounts);
+            return;
+        }
+        take(last);
         if (!overlong)
             KeepIfWanted(line, Wanted, Mounts);
         line.clear();
@@ -174,65 +195,147 @@ int ReadTableIn(int Table, const std::function<bool(std::uint64_t)>& Wanted, std
             return errno;
         }
         if (count == 0) {
-            endLine();
+            endLine({});
             return 0;
         }
         std::string_view rest(buffer, static_cast<size_t>(count));
-        for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1)) {
-            take(rest.substr(0, end));
-            endLine();
-        }
+        for (size_t end; (end = rest.find('\n')) != std::string_view::npos; rest.remove_prefix(end + 1))
+            endLine(rest.substr(0, end));
         take(rest);
     }
+}
+
+// ReadTableIn on the mount table of the calling thread's mount namespace.
+int ReadTable(const TWanted& Wanted, std::vector<TMountEntry>& Mounts)
+{
+    const TFileDescriptor table(::open(MountTable, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (table.get() < 0)
+        return errno;
+    return ReadTableIn(table.get(), Wanted, Mounts);
+}
+
+// Takes the mounts whose ids are among Ids.
+TWanted AmongIds(const std::vector<std::uint64_t>& Ids)
+{
+    return [&Ids](std::uint64_t id, std::string_view) {
+        return std::find(Ids.begin(), Ids.end(), id) != Ids.end();
+    };
 }
 
 } // namespace
 
 int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts)
 {
-    return ReadTableIn(
-        Table, [&Ids](std::uint64_t id) { return std::find(Ids.begin(), Ids.end(), id) != Ids.end(); },
-        Mounts);
+    return ReadTableIn(Table, AmongIds(Ids), Mounts);
 }
 
 int FindMounts(const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts)
 {
-    const TFileDescriptor table(::open(MountTable, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (table.get() < 0)
-        return errno;
-    return FindMountsIn(table.get(), Ids, Mounts);
+    return ReadTable(AmongIds(Ids), Mounts);
 }
 
 int ReadMounts(std::vector<TMountEntry>& Mounts)
 {
-    const TFileDescriptor table(::open(MountTable, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (table.get() < 0)
-        return errno;
-    return ReadTableIn(
-        table.get(), [](std::uint64_t) { return true; }, Mounts);
+    return ReadTable([](std::uint64_t, std::string_view) { return true; }, Mounts);
 }
 
 TMountsOnTheWay::TMountsOnTheWay(int Folder)
 {
-    std::uint64_t id = 0;
-    if (ReadMounts(FMounts) != 0 || MountIdOf(Folder, id) != 0)
-        return;
+    std::string path;
+    if (MountIdOf(Folder, FFolderMount) == 0 &&
+        ReadLinkAt(AT_FDCWD, FdFolder + std::to_string(Folder), path) == 0 && path.starts_with('/'))
+        FFolderPath = EscapeMountField(path);
+}
+
+bool TMountsOnTheWay::Covers(const std::string& Folder) const
+{
+    const std::string folder = EscapeMountField(Folder);
+    if (std::find(FCovered.begin(), FCovered.end(), folder) != FCovered.end())
+        return true;
+    std::vector<std::string> covered = FCovered;
+    for (std::string_view above = folder; !above.empty(); above = FolderOf(above))
+        if (std::find(covered.begin(), covered.end(), above) == covered.end())
+            covered.emplace_back(above);
+    // The folder's own mount lies at its path or above, and so does each one it lies on.
+    const bool chain = FDevices.empty();
+    std::vector<TMountEntry> mounts;
+    const auto wanted = [&](std::uint64_t, std::string_view point) {
+        const std::string_view holder = FolderOf(point);
+        return holder.empty() || (chain && AtOrAbove(point, FFolderPath)) ||
+               std::find(covered.begin(), covered.end(), holder) != covered.end();
+    };
+    if (ReadTable(wanted, mounts) != 0)
+        return false;
+    FMounts = std::move(mounts);
+    FCovered = std::move(covered);
+    if (!chain)
+        return true;
     // A table whose parents loop does not hold the walk.
+    std::uint64_t id = FFolderMount;
     for (std::size_t step = 0; step < FMounts.size(); ++step) {
-        const auto mount = std::find_if(FMounts.begin(), FMounts.end(),
-                                        [id](const TMountEntry& entry) { return entry.Id == id; });
-        if (mount == FMounts.end())
+        const TMountEntry* const mount = Mount(id);
+        if (!mount)
             break;
         FDevices.push_back(mount->Device);
         if (mount->ParentId == id)
             break;
         id = mount->ParentId;
     }
+    return true;
+}
+
+const TMountEntry* TMountsOnTheWay::Mount(std::uint64_t Id) const
+{
+    const auto mount = std::find_if(FMounts.begin(), FMounts.end(),
+                                    [Id](const TMountEntry& entry) { return entry.Id == Id; });
+    return mount == FMounts.end() ? nullptr : &*mount;
+}
+
+const TMountEntry* TMountsOnTheWay::ShownAt(const std::string& Path) const
+{
+    // The root's mount is the one at the root that lies on no other mount there.
+    const TMountEntry* shown = nullptr;
+    for (const TMountEntry& mount : FMounts) {
+        if (mount.MountPoint != "/")
+            continue;
+        if (const TMountEntry* parent = Mount(mount.ParentId);
+            parent != &mount && parent && parent->MountPoint == "/")
+            continue;
+        if (shown)
+            return nullptr;
+        shown = &mount;
+    }
+    // Down the path, a mount shows at its point only where it lies on the one shown at the folder
+    // above; over a mount stacked at the same point, the one that lies on it shows. A mount that lay
+    // there once and was covered since by a mount above shows nowhere. A table whose parents loop
+    // does not hold the walk.
+    std::size_t steps = 0;
+    for (std::size_t end = 1; shown;) {
+        const std::string_view point = std::string_view(Path).substr(0, end);
+        const TMountEntry* over = nullptr;
+        for (const TMountEntry& mount : FMounts) {
+            if (mount.ParentId != shown->Id || mount.Id == shown->Id || mount.MountPoint != point)
+                continue;
+            if (over)
+                return nullptr;
+            over = &mount;
+        }
+        if (over) {
+            if (++steps > FMounts.size())
+                return nullptr;
+            shown = over;
+            continue;
+        }
+        if (end >= Path.size())
+            break;
+        end = std::min(Path.find('/', end + 1), Path.size());
+    }
+    return shown;
 }
 
 bool TMountsOnTheWay::MayHold(const std::string& Path) const
 {
-    if (FDevices.empty())
+    if (FFolderPath.empty())
         return true;
     // The table names mount points by their paths without links.
     const fs::path given = fs::path(Path).lexically_normal();
@@ -241,21 +344,22 @@ bool TMountsOnTheWay::MayHold(const std::string& Path) const
     const fs::path parent = fs::canonical(named.parent_path(), error);
     if (error)
         return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
+    if (!Covers(parent.string()) || FDevices.empty())
+        return true;
     const std::string path = (parent / named.filename()).string();
-    std::vector<const TMountEntry*> shown = MountsAt(FMounts, path);
-    if (shown.empty()) {
-        // Nothing is mounted there: the entry is one of the folder above, and is looked at there.
+    const TMountEntry* const shown = ShownAt(path);
+    if (!shown)
+        return true;
+    if (shown->MountPoint != path) {
+        // Nothing shows at the path: the entry is one of the mount above, and is looked at there.
         struct stat entry
         {};
         if (::lstat(path.c_str(), &entry) != 0)
             return errno != ENOENT && errno != ENOTDIR;
         if (S_ISLNK(entry.st_mode))
             return true;
-        shown = MountsAbove(FMounts, path);
     }
-    return std::any_of(shown.begin(), shown.end(), [this](const TMountEntry* mount) {
-        return std::find(FDevices.begin(), FDevices.end(), mount->Device) != FDevices.end();
-    });
+    return std::find(FDevices.begin(), FDevices.end(), shown->Device) != FDevices.end();
 }
 
 int MountIdOf(int Fd, std::uint64_t& Id)

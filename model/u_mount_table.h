@@ -38,19 +38,41 @@ int MountIdOf(int Fd, std::uint64_t& Id);
 // The file systems on the way up from the folder open at Folder to the root, as the mount table
 // names them: its mount's and those of the mounts that one lies on. Whatever holds the folder, by
 // whatever mount or link it was reached, is on one of them, so a folder on any other needs no look.
+// The table, which may list tens of thousands of mounts, is read at the first question and only
+// what the questions need is kept from it: the mounts on the way, and those at the folders the
+// questions name or at any folder beside one of theirs or beside a folder above, so that the next
+// few questions, about places nearby, need no read of their own; one about a place further off reads
+// the table again. Not to be asked from two threads at once.
 class TMountsOnTheWay
 {
 public:
     explicit TMountsOnTheWay(int Folder);
 
     // Whether the folder at Path may hold the folder, told without a call into what is mounted there:
-    // false where each mount Path may show is of a file system off the way, or where nothing is at
-    // Path. True where that cannot be told: the table, or the folder's mount in it, cannot be read, or
-    // Path is a link, which may lead anywhere.
+    // false where the mount shown at Path, or the one above that Path lies on, is of a file system off
+    // the way, or where nothing is at Path. A mount covered since by another, at the same place or
+    // at a folder above, shows nowhere and is not asked. True where that cannot be told: the table,
+    // or the folder's mount in it, cannot be read, or Path is a link, which may lead anywhere.
     bool MayHold(const std::string& Path) const;
 
 private:
-    std::vector<TMountEntry> FMounts;
+    // Whether the mounts kept tell what shows at every entry of the folder Folder, a path without
+    // links, read again from the table where they do not; false where the table cannot be read.
+    bool Covers(const std::string& Folder) const;
+    // The mount kept with the id Id; nullptr where none is.
+    const TMountEntry* Mount(std::uint64_t Id) const;
+    // The mount shown at Path, a path without links, or where none is mounted there, the one it lies
+    // on; nullptr where the table does not tell.
+    const TMountEntry* ShownAt(const std::string& Path) const;
+
+    std::uint64_t FFolderMount = 0;
+    // As the table writes paths; empty where the folder's mount or path is unknown.
+    std::string FFolderPath;
+    // Read at the first question.
+    mutable std::vector<TMountEntry> FMounts;
+    // The folders whose entries FMounts tells what shows at, as the table writes them, each with
+    // every folder above it.
+    mutable std::vector<std::string> FCovered;
     // Empty where the table does not tell.
-    std::vector<std::uint64_t> FDevices;
+    mutable std::vector<std::uint64_t> FDevices;
 };

@@ -1,7 +1,8 @@
 // Whether a folder is on a keyboard's drive is told without a call into a drive the folder is not on:
 // a second keyboard's drive that never answers holds up no answer about another folder, however the
 // folder the scan looks in is named, while a drive that may hold the folder is still looked into,
-// and so is one that a link at the scan's name leads to.
+// and so is one that a link at the scan's name leads to, or one made as a folder at the name of a
+// drive that a mount over the scan's folder covered since.
 #include "hung_fuse.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
@@ -49,6 +50,9 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
         std::string parent;
         std::string folder;
         TPlace place;
+        // Whether, once the drive that stopped answering is mounted, a file system of its own covers
+        // the scan's folder, holding the first drive and a drive at the name of the one it covered.
+        bool covered = false;
     };
     const Case cases[] = {
         {"a folder of the user's", media, tmp.dir() + "user", TPlace::Off},
@@ -59,6 +63,8 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
         {"a file system mounted in a second keyboard's drive", media, second + "layouts/inner", TPlace::On},
         {"a folder of a keyboard's drive a link at the scan's name leads to", media, linked + "layouts",
          TPlace::On},
+        {"a folder of a drive made as a folder at the name of one that stopped answering, covered since",
+         media, hungDrive + "/layouts", TPlace::On, true},
     };
     const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
         // The folder the scan looks in is a file system of its own, which no folder asked about lies on.
@@ -75,12 +81,23 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
             return "cannot mount a tmpfs\n";
         std::string failures;
         for (const Case& c : cases) {
-            InitializeModule(tmp.dir() + "app/", {c.parent});
-            if (Config().VDriveRoot != c.parent + "QV NYXA RGB/")
-                return failures + c.name + ": the first drive is not detected\n";
             mounts::THungFuse hung(hungDrive);
             if (!hung.Error().empty())
                 return "skip: " + hung.Error();
+            std::unique_ptr<mounts::TTmpfs> cover;
+            if (c.covered) {
+                cover = std::make_unique<mounts::TTmpfs>(media);
+                if (cover->Error())
+                    return "cannot mount a tmpfs\n";
+                for (const std::string drive : {"QV NYXA RGB/", "QV NYXA RGB1/"}) {
+                    fs::create_directories(media + drive + "firmware");
+                    std::ofstream(media + drive + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+                }
+                fs::create_directories(c.folder);
+            }
+            InitializeModule(tmp.dir() + "app/", {c.parent});
+            if (Config().VDriveRoot != c.parent + "QV NYXA RGB/")
+                return failures + c.name + ": the first drive is not detected\n";
             const TFileDescriptor folder(::open(c.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             const mounts::TWatchdog watchdog(mounts::HangBound, [&hung] { hung.Abort(); });
             const char* const names[] = {"on", "off", "cannot tell"};

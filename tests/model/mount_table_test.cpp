@@ -6,36 +6,43 @@
 #include "u_mount_table.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 namespace {
 
-std::string Line(const std::string& id, const std::string& root, const std::string& mountPoint)
+std::string Line(const std::string& id, const std::string& root, const std::string& mountPoint,
+                 const std::string& device = "0:42")
 {
-    return id + " 21 0:42 " + root + " " + mountPoint + " rw,relatime shared:7 - tmpfs tmpfs rw\n";
+    return id + " 21 " + device + " " + root + " " + mountPoint + " rw,relatime shared:7 - tmpfs tmpfs rw\n";
 }
 
-using TFields = std::vector<std::tuple<std::uint64_t, std::string, std::string>>;
+using TFields = std::vector<std::tuple<std::uint64_t, dev_t, std::string, std::string>>;
 
 TFields FieldsOf(const std::vector<TMountEntry>& mounts)
 {
     TFields fields;
     for (const TMountEntry& mount : mounts)
-        fields.emplace_back(mount.Id, mount.Root, mount.MountPoint);
+        fields.emplace_back(mount.Id, mount.Device, mount.Root, mount.MountPoint);
     return fields;
 }
 
 // Lines cut between two reads, lines that are no mount, a line longer than any mount's and paths
 // with escaped blanks, tabs, line ends and backslashes, at the end of a field too, in a table past
-// the size of any v-drive file, its last line without a line end.
+// the size of any v-drive file, its last line without a line end; a device by its major and minor.
 TEST(MountTable, FindsTheMountsAskedForAnywhereInATableOfAnySize)
 {
     const std::vector<std::uint64_t> asked = {7, 8, 9, 10, 11, 12, 13};
@@ -55,7 +62,7 @@ TEST(MountTable, FindsTheMountsAskedForAnywhereInATableOfAnySize)
           "8 21 042 /bad /bad x", "8 21 0: /bad /bad x", "8 21 0:42 /bad bad x", ""})
         table += std::string(noMount) + "\n";
     fillTo(131072);
-    table += Line("8", "/", "/mnt/with\\040blank");
+    table += Line("8", "/", "/mnt/with\\040blank", "8:17");
     table += Line("9", "/", "/mnt/" + std::string(300 * 1024, 'l'));
     table += Line("10", "/sub", "/mnt/after\\134a\\040long\\040line");
     // An escape that ends a field, and one cut short there.
@@ -70,12 +77,13 @@ TEST(MountTable, FindsTheMountsAskedForAnywhereInATableOfAnySize)
     const TFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     std::vector<TMountEntry> found;
     EXPECT_EQ(FindMountsIn(file.get(), asked, found), 0);
-    EXPECT_EQ(FieldsOf(found), (TFields{{7, "/a b\tc\nd\\e\\040f", "/mnt/x"},
-                                        {8, "/", "/mnt/with blank"},
-                                        {10, "/sub", "/mnt/after\\a long line"},
-                                        {12, "/ends ", "/mnt/ends\\"},
-                                        {13, "/cut\\04", "/mnt/cut\\0"},
-                                        {11, "/", "/last"}}));
+    const dev_t tmpfs = makedev(0, 42);
+    EXPECT_EQ(FieldsOf(found), (TFields{{7, tmpfs, "/a b\tc\nd\\e\\040f", "/mnt/x"},
+                                        {8, makedev(8, 17), "/", "/mnt/with blank"},
+                                        {10, tmpfs, "/sub", "/mnt/after\\a long line"},
+                                        {12, tmpfs, "/ends ", "/mnt/ends\\"},
+                                        {13, tmpfs, "/cut\\04", "/mnt/cut\\0"},
+                                        {11, tmpfs, "/", "/last"}}));
 
     // Only a regular file is read: a FIFO would hold the window.
     const std::string fifo = (tmp.path() / "fifo").string();
@@ -141,6 +149,107 @@ TEST(MountTable, TheMountIdOfAnOpenEntryIsTheTablesWhoeverTellsIt)
             failures += "statx alone: " + now + "\n";
         if (const std::string now = idsNow(oldkernel::Linux5_4); now != "none none none ")
             failures += "neither statx nor /proc: " + now + "\n";
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(report.failures, "");
+}
+
+// Where /proc tells the mount id, a thread with a file table of its own is told of its own entry,
+// not of the one its descriptor's number names in the process's first table.
+TEST(MountTable, AThreadWithAFileTableOfItsOwnIsToldOfItsOwnEntry)
+{
+    TempDir tmp;
+    const std::string file = tmp.write("file", "x").string();
+    const TFileDescriptor inFirstTable(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // A file on another mount, whose number the thread gives to its own entry.
+    const TFileDescriptor onProc(::open("/proc/self/stat", O_RDONLY | O_CLOEXEC));
+    std::uint64_t fileMount = 0;
+    std::uint64_t procMount = 0;
+    ASSERT_EQ(MountIdOf(inFirstTable.get(), fileMount), 0);
+    ASSERT_EQ(MountIdOf(onProc.get(), procMount), 0);
+    ASSERT_NE(fileMount, procMount);
+    std::string failure;
+    std::thread([&] {
+        if (::unshare(CLONE_FILES) != 0) {
+            failure = "no file table of its own";
+            return;
+        }
+        const TFileDescriptor own(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (::dup3(own.get(), onProc.get(), O_CLOEXEC) < 0) {
+            failure = "no descriptor of that number";
+            return;
+        }
+        const oldkernel::TKernelAs as(oldkernel::Linux5_4);
+        std::uint64_t id = 0;
+        if (MountIdOf(onProc.get(), id) != 0 || id != fileMount)
+            failure = "told " + std::to_string(id) + ", not " + std::to_string(fileMount);
+    }).join();
+    EXPECT_EQ(failure, "");
+}
+
+// What shows at a place is the mount made there last or over a folder above it: a mount covered
+// since, by one stacked on it or by one over a folder above, shows nowhere, so a folder on it is not
+// held by what shows there now, and what shows there may hold a folder on it however the covered
+// mount's file system is placed. Places in folders apart are told as well as places side by side.
+TEST(MountTable, AFolderMayBeHeldOnlyByWhatShowsAtAPlace)
+{
+    struct Case
+    {
+        const char* name;
+        // tmpfs mounts below a tmpfs of the test's own, in order, before the folder is opened and after.
+        std::vector<std::string> before;
+        std::string folder;
+        std::vector<std::string> after;
+        // Asked in order of one object.
+        std::vector<std::pair<std::string, bool>> places;
+    };
+    const Case cases[] = {
+        {"a mount covered by one over a folder above, the folder on that one",
+         {"x/y", "x", "w/v"},
+         "x",
+         {},
+         {{"x/y", true}, {"w/v", false}, {"x/missing", false}}},
+        {"a mount stacked on the folder's", {"x"}, "x", {"x"}, {{"x", false}}},
+        {"a mount where the folder's was, covered by one over a folder above",
+         {"x/y"},
+         "x/y",
+         {"x", "x/y"},
+         {{"x/y", false}, {"x", false}}},
+        {"the folder's own mount and a folder beside it", {"x"}, "x/inner", {}, {{"x", true}, {"z", true}}},
+    };
+    TempDir tmp;
+    const std::string base = tmp.dir() + "base/";
+    std::filesystem::create_directories(base);
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        std::string failures;
+        for (const Case& c : cases) {
+            // Every case on a file system of its own, undone with everything mounted on it.
+            const mounts::TTmpfs own(base);
+            std::vector<std::unique_ptr<mounts::TTmpfs>> held;
+            const auto mountAll = [&](const std::vector<std::string>& places) {
+                for (const std::string& place : places) {
+                    std::filesystem::create_directories(base + place);
+                    held.push_back(std::make_unique<mounts::TTmpfs>(base + place));
+                }
+            };
+            mountAll(c.before);
+            std::filesystem::create_directories(base + c.folder);
+            const TFileDescriptor folder(::open((base + c.folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            mountAll(c.after);
+            for (const auto& [place, holds] : c.places)
+                if (!place.ends_with("missing"))
+                    std::filesystem::create_directories(base + place);
+            if (own.Error() ||
+                std::any_of(held.begin(), held.end(), [](const auto& m) { return m->Error(); }))
+                return "cannot mount a tmpfs\n";
+            const TMountsOnTheWay way(folder.get());
+            for (const auto& [place, holds] : c.places)
+                if (way.MayHold(base + place) != holds)
+                    failures += std::string(c.name) + ": " + place + (holds ? " may not" : " may") +
+                                " hold the folder\n";
+        }
         return failures;
     });
     if (!report.permitted)
