@@ -311,7 +311,8 @@ TPlace TFileService::FolderOnVDrive(int Folder)
     // one, before a rescan. Any of them that cannot tell makes the answer CannotTell, unless another
     // one knows the folder for its own.
     const TConfig& config = Config();
-    const TFolderAsked folder(Folder);
+    const std::vector<std::string> candidates = VDriveCandidates();
+    const TFolderAsked folder(Folder, candidates);
     TPlace place = HoldsByIdentity(config.VDriveIdentity, config.VDriveRoot, folder);
     for (const TKnownDrive& drive : config.KnownDrives) {
         if (place == TPlace::On)
@@ -321,9 +322,8 @@ TPlace TFileService::FolderOnVDrive(int Folder)
     }
     // Only a drive that may hold the folder is looked into: one that stopped answering holds up no
     // work on another.
-    const TMountsOnTheWay way(Folder);
-    for (const std::string& drive : VDriveCandidates()) {
-        if (!way.MayHold(drive) || VDriveAt(drive) != TPlace::On)
+    for (const std::string& drive : candidates) {
+        if (!folder.Way().MayHold(drive) || VDriveAt(drive) != TPlace::On)
             continue;
         place = EitherPlace(place, TRootFolder(drive).Holds(folder));
         if (place == TPlace::On)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -239,8 +240,10 @@ int ReadMounts(std::vector<TMountEntry>& Mounts)
     return ReadTable([](std::uint64_t, std::string_view) { return true; }, Mounts);
 }
 
-TMountsOnTheWay::TMountsOnTheWay(int Folder)
+TMountsOnTheWay::TMountsOnTheWay(int Folder, const std::vector<std::string>& Places)
 {
+    for (const std::string& place : Places)
+        FPlaceFolders.push_back(fs::path(place).lexically_normal().parent_path().string());
     std::string path;
     if (MountIdOf(Folder, FFolderMount) == 0 &&
         ReadLinkAt(AT_FDCWD, FdFolder + std::to_string(Folder), path) == 0 && path.starts_with('/'))
@@ -253,9 +256,18 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
     if (std::find(FCovered.begin(), FCovered.end(), folder) != FCovered.end())
         return true;
     std::vector<std::string> covered = FCovered;
-    for (std::string_view above = folder; !above.empty(); above = FolderOf(above))
-        if (std::find(covered.begin(), covered.end(), above) == covered.end())
-            covered.emplace_back(above);
+    std::vector<std::string> folders{folder};
+    // The places named at the start are read with the first question; their folders as the table
+    // names them, without links.
+    for (const std::string& place : std::exchange(FPlaceFolders, {})) {
+        std::error_code error;
+        if (const fs::path real = fs::canonical(place, error); !error)
+            folders.push_back(EscapeMountField(real.string()));
+    }
+    for (const std::string& named : folders)
+        for (std::string_view above = named; !above.empty(); above = FolderOf(above))
+            if (std::find(covered.begin(), covered.end(), above) == covered.end())
+                covered.emplace_back(above);
     // The folder's own mount lies at its path or above, and so does each one it lies on.
     const bool chain = FDevices.empty();
     std::vector<TMountEntry> mounts;
@@ -282,6 +294,13 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
         id = mount->ParentId;
     }
     return true;
+}
+
+const TMountEntry* TMountsOnTheWay::FolderMount() const
+{
+    if (FFolderPath.empty() || (FDevices.empty() && !Covers("/")))
+        return nullptr;
+    return Mount(FFolderMount);
 }
 
 const TMountEntry* TMountsOnTheWay::Mount(std::uint64_t Id) const

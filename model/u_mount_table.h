@@ -46,7 +46,13 @@ int MountIdOf(int Fd, std::uint64_t& Id);
 class TMountsOnTheWay
 {
 public:
-    explicit TMountsOnTheWay(int Folder);
+    // Places: the paths the questions will name, so that one read of the table answers them all.
+    explicit TMountsOnTheWay(int Folder, const std::vector<std::string>& Places = {});
+
+    // The mount the folder was reached through, read with what the questions need; nullptr where
+    // the table does not tell, MountUnknown() saying whether for want of the folder's mount id.
+    const TMountEntry* FolderMount() const;
+    bool MountUnknown() const { return FFolderMount == 0; }
 
     // Whether the folder at Path may hold the folder, told without a call into what is mounted there:
     // false where the mount shown at Path, or the one above that Path lies on, is of a file system off
@@ -65,6 +71,8 @@ private:
     // on; nullptr where the table does not tell.
     const TMountEntry* ShownAt(const std::string& Path) const;
 
+    // The folders holding the places named at the start, until the first read covers them.
+    mutable std::vector<std::string> FPlaceFolders;
     std::uint64_t FFolderMount = 0;
     // As the table writes paths; empty where the folder's mount or path is unknown.
     std::string FFolderPath;

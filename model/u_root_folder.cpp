@@ -512,25 +512,6 @@ TPlace EitherPlace(TPlace First, TPlace Second)
     return First != TPlace::Off ? First : Second;
 }
 
-const TMountEntry* TFolderAsked::Mount() const
-{
-    if (!FRead) {
-        FRead = true;
-        std::uint64_t id = 0;
-        std::vector<TMountEntry> mounts;
-        if (MountIdOf(FFolder, id) != 0)
-            FError = TPlace::MountUnknown;
-        else if (FindMounts({id}, mounts) == 0 && !mounts.empty())
-            FMount = mounts.front();
-    }
-    return FMount ? &*FMount : nullptr;
-}
-
-TPlace TFolderAsked::Error() const
-{
-    return FError;
-}
-
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder)
 {
     return HoldsByIdentity(Root, Path, TFolderAsked(Folder));

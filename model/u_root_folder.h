@@ -4,7 +4,6 @@
 #include "u_mount_table.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,23 +22,24 @@ enum class TPlace
 // that could not tell, else Off.
 TPlace EitherPlace(TPlace First, TPlace Second);
 
-// A folder asked about: its handle, and the mount table's entry for the mount it was reached
-// through, read once when first needed, so that the checks of one question share one read.
+// A folder asked about: its handle, and the mounts on its way (TMountsOnTheWay), the table read
+// once when first needed, so that the checks of one question share one read. Places: the paths the
+// question will ask MayHold about.
 class TFolderAsked
 {
 public:
-    explicit TFolderAsked(int Folder) : FFolder(Folder) {}
+    explicit TFolderAsked(int Folder, const std::vector<std::string>& Places = {}) : FFolder(Folder), FWay(Folder, Places)
+    {}
 
     int Fd() const { return FFolder; }
-    // Null where it cannot be told: Error() then says why (MountUnknown where there is no mount id).
-    const TMountEntry* Mount() const;
-    TPlace Error() const;
+    const TMountsOnTheWay& Way() const { return FWay; }
+    // The mount the folder was reached through; null where it cannot be told: Error() then says why.
+    const TMountEntry* Mount() const { return FWay.FolderMount(); }
+    TPlace Error() const { return FWay.MountUnknown() ? TPlace::MountUnknown : TPlace::CannotTell; }
 
 private:
     int FFolder;
-    mutable bool FRead = false;
-    mutable TPlace FError = TPlace::CannotTell;
-    mutable std::optional<TMountEntry> FMount;
+    TMountsOnTheWay FWay;
 };
 
 // What tells a folder apart whatever path it has later: its device and inode, and whether it is
