@@ -472,7 +472,7 @@ bool TFormMain::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        return HandleKeyEvent(static_cast<QKeyEvent*>(event));
+        return HandleKeyEvent(watched, static_cast<QKeyEvent*>(event));
     default:
         break;
     }

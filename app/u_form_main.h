@@ -241,11 +241,12 @@ private:
     // not be read.
     bool ConfirmSaveIntoUnreadProfile();
     void RebuildProfilePaths(int profile);
-    bool KeyCaptureBlocked() const;
-    bool KeyCaptureActive() const;
-    bool HandleKeyEvent(QKeyEvent* event);
-    bool FormKeyDown(TKeyCode code);
-    bool FormKeyUp(TKeyCode code);
+    // The receiver is the object the key event is addressed to.
+    bool KeyCaptureBlocked(const QObject* receiver) const;
+    bool KeyCaptureActive(const QObject* receiver) const;
+    bool HandleKeyEvent(const QObject* receiver, QKeyEvent* event);
+    bool FormKeyDown(TKeyCode code, const QObject* receiver);
+    bool FormKeyUp(TKeyCode code, const QObject* receiver);
     void DispatchCapturedKey(TKeyCode code, const std::string& modifiers);
     std::string HeldModifiersText() const;
     void ConnectSideMenu();

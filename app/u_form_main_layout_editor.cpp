@@ -33,6 +33,15 @@ void SetFontColor(QWidget* widget, TColor color)
     widget->setPalette(palette);
 }
 
+// A pop-up takes every key while it is open: it never becomes the active window, so the window
+// under it would capture them. A drop-down list closes on the shortcut check that comes before the
+// press of Escape or Return; that press still goes to the list and is the pop-up's too.
+bool KeyForPopup(const QObject* receiver)
+{
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    return QApplication::activePopupWidget() || (widget && widget->window()->windowType() == Qt::Popup);
+}
+
 } // namespace
 
 void TFormMain::HookKeyCaps(QWidget* container)
@@ -256,19 +265,19 @@ void TFormMain::ShowCaps(bool visible)
     ForEachCurrentCap([visible](TLabelBox* cap) { cap->setVisible(visible); });
 }
 
-bool TFormMain::KeyCaptureBlocked() const
+bool TFormMain::KeyCaptureBlocked(const QObject* receiver) const
 {
     // The lighting editor's colour edits and the tap-and-hold window's delay edit take typing.
-    return DialogOpen || FLightingEditor->ColorEditHasFocus() ||
+    return DialogOpen || KeyForPopup(receiver) || FLightingEditor->ColorEditHasFocus() ||
            (FormTapAndHold && FormTapAndHold->eTimingDelay->hasFocus());
 }
 
 // Keys are captured for the main window itself only while it is active and no modal window is
 // open, whatever DialogOpen says: a box opened from another window clears it while that window
 // is still open. The tap-and-hold window takes its tap and hold keys through the capture.
-bool TFormMain::KeyCaptureActive() const
+bool TFormMain::KeyCaptureActive(const QObject* receiver) const
 {
-    if (KeyCaptureBlocked())
+    if (KeyCaptureBlocked(receiver))
         return false;
     const QWidget* modal = QApplication::activeModalWidget();
     if (!modal)
@@ -278,10 +287,13 @@ bool TFormMain::KeyCaptureActive() const
            (focused == FormTapAndHold->eTapAction || focused == FormTapAndHold->eHoldAction);
 }
 
-bool TFormMain::FormKeyDown(TKeyCode code)
+bool TFormMain::FormKeyDown(TKeyCode code, const QObject* receiver)
 {
-    if (!KeyCaptureActive())
+    if (!KeyCaptureActive(receiver)) {
+        // A modifier held across a key that went elsewhere was not pressed alone.
+        FLastKey = 0;
         return false;
+    }
     bool swallowed = false;
     if (IsModifierKey(code)) {
         FKeyService->AddHeldModifier(code);
@@ -295,14 +307,14 @@ bool TFormMain::FormKeyDown(TKeyCode code)
     return swallowed;
 }
 
-bool TFormMain::FormKeyUp(TKeyCode code)
+bool TFormMain::FormKeyUp(TKeyCode code, const QObject* receiver)
 {
     if (!FKeyService)
         return false;
     bool swallowed = false;
     if (FHeldKey == code)
         FHeldKey = 0;
-    if (FLastKey == code && IsModifierKey(code) && KeyCaptureActive()) {
+    if (FLastKey == code && IsModifierKey(code) && KeyCaptureActive(receiver)) {
         // A modifier pressed and released alone is a key of its own.
         FLastKey = 0;
         DispatchCapturedKey(code, HeldModifiersText());
@@ -334,16 +346,16 @@ void TFormMain::ClearHeldModifiers()
     FHeldKey = 0;
 }
 
-bool TFormMain::HandleKeyEvent(QKeyEvent* event)
+bool TFormMain::HandleKeyEvent(const QObject* receiver, QKeyEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         if (event->isAutoRepeat())
-            return KeyCaptureActive();
-        return FormKeyDown(platform::CapturedKeyCode(*event));
+            return KeyCaptureActive(receiver);
+        return FormKeyDown(platform::CapturedKeyCode(*event), receiver);
     }
     if (event->isAutoRepeat())
         return false;
-    return FormKeyUp(platform::CapturedKeyCode(*event));
+    return FormKeyUp(platform::CapturedKeyCode(*event), receiver);
 }
 
 void TFormMain::AssignKeyCode(TKeyCode code, const std::string& modifiers, bool intoMacro, bool bothLayers)
