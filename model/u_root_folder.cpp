@@ -273,15 +273,15 @@ TPlace DriveAbove(const TFolderIdentity& drive, const TFolderAsked& folder)
     {};
     if (::fstat(folder.Fd(), &self) != 0)
         return TPlace::CannotTell;
+    // What a climb towards the drive found: the folder met only while it is a keyboard's drive.
     TFileDescriptor met;
-    switch (ClimbTo(folder.Fd(), drive, met)) {
-    case TClimb::Met:
-        return VDriveAt(met.get());
-    case TClimb::Failed:
-        return TPlace::CannotTell;
-    case TClimb::Missed:
-        break;
-    }
+    const auto found = [&met](TClimb climb) {
+        if (climb == TClimb::Met)
+            return VDriveAt(met.get());
+        return climb == TClimb::Missed ? TPlace::Off : TPlace::CannotTell;
+    };
+    if (const TClimb climb = ClimbTo(folder.Fd(), drive, met); climb != TClimb::Missed)
+        return found(climb);
     // The climb saw every folder above up to the top of the folder's mount.
     const TMountEntry* mount = folder.Mount();
     if (!mount)
@@ -295,15 +295,7 @@ TPlace DriveAbove(const TFolderIdentity& drive, const TFolderAsked& folder)
     TFileDescriptor shown;
     if (OpenMountRoot(*mount, shown) != 0)
         return TPlace::CannotTell;
-    switch (ClimbTo(shown.get(), drive, met)) {
-    case TClimb::Met:
-        return VDriveAt(met.get());
-    case TClimb::Missed:
-        return TPlace::Off;
-    case TClimb::Failed:
-        break;
-    }
-    return TPlace::CannotTell;
+    return found(ClimbTo(shown.get(), drive, met));
 }
 
 } // namespace
