@@ -707,17 +707,32 @@ TEST_F(NewFiles, AreWrittenWhereTheFileSystemCanNeitherRenameWithoutReplacingNor
     }
 }
 
-TEST_F(NewFiles, AFailedWriteUnderTheNameLeavesNothing)
+// A file written under its name that fails is removed, and only that file: one of the user's that
+// took the name meanwhile stays.
+TEST_F(NewFiles, AFailedWriteUnderTheNameLeavesNothingOfItsOwn)
 {
-    startOver(Namings[2]);
-    int syncs = 0;
-    // The temporary file syncs; the file written under the name does not (the log after it does).
-    AtFileSync = [&] { FileSyncError = ++syncs == 2 ? EIO : 0; };
-    std::vector<TExportFile> files;
-    EXPECT_EQ(exportFile(files), TExportResult::erWritten);
-    EXPECT_EQ(files[0].Error, "Error saving file: " + folder.dir() + name + ", Input/output error");
-    EXPECT_EQ(dialogs, std::vector<std::string>{files[0].Error});
-    EXPECT_TRUE(folderNames(folder.path()).empty());
+    for (const bool renamedOver : {false, true}) {
+        SCOPED_TRACE(renamedOver ? "a file of the user's renamed over it as the write fails" : "alone");
+        startOver(Namings[2]);
+        if (renamedOver)
+            folder.write("mine.txt", "mine");
+        int syncs = 0;
+        // The temporary file syncs; the file written under the name does not (the log after it does).
+        AtFileSync = [&] {
+            FileSyncError = ++syncs == 2 ? EIO : 0;
+            if (syncs == 2 && renamedOver)
+                fs::rename(folder.path() / "mine.txt", folder.path() / name);
+        };
+        std::vector<TExportFile> files;
+        EXPECT_EQ(exportFile(files), TExportResult::erWritten);
+        AtFileSync = nullptr;
+        EXPECT_EQ(files[0].Error, "Error saving file: " + folder.dir() + name + ", Input/output error");
+        EXPECT_EQ(dialogs, std::vector<std::string>{files[0].Error});
+        EXPECT_EQ(folderNames(folder.path()), renamedOver ? std::vector<std::string>{name} : std::vector<std::string>{});
+        if (renamedOver) {
+            EXPECT_EQ(readBytes(folder.path() / name), "mine");
+        }
+    }
 }
 
 // A new file counts as written only once the folder's entries are on the device, however it was
