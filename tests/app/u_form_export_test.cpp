@@ -1,6 +1,7 @@
 #include "secondary_window_fixture.h"
 
 #include "file_dialog_look.h"
+#include "old_kernel.h"
 #include "own_mount_namespace.h"
 #include "u_base_key_service.h"
 #include "u_form_export.h"
@@ -420,6 +421,26 @@ TEST_F(ExportWindow, AMountOfTheVDriveIsRefusedWhateverTheMountTable)
                                                 exportInto("lblBoth", exportDir(), {"OK"});
                                                 return shown;
                                             });
+}
+
+// Where the system does not say which mount a file is on (statx without a mount id, /proc
+// hidden), whether a folder beside a v-drive that is a plain folder is on it cannot be told: the box
+// says why, as the box that keeps the application from using the v-drive does, and nothing is
+// written.
+TEST_F(ExportWindow, WhereTheSystemDoesNotSayWhichMountAFileIsOnTheRefusalSaysSo)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    const mounts::TTmpfs proc("/proc");
+    ASSERT_EQ(proc.Error(), 0);
+    const oldkernel::TKernelAs kernel(oldkernel::Linux5_6);
+    shown.clear();
+    exportInto("lblBoth", exportDir(), {"OK"});
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         "Export: It cannot be told whether the chosen folder is on the keyboard's v-Drive, as "
+                         "this system does not say which mount a file is on, so nothing was exported. Start the "
+                         "Plixmode App where /proc is mounted."});
+    EXPECT_TRUE(std::filesystem::is_empty(exportDir()));
 }
 
 // "On the keyboard's drive" holds wherever the keyboard's drive is now: a keyboard plugged in again

@@ -740,8 +740,9 @@ TEST_F(RootFolder, OnlyWhereNeitherStatxNorProcGivesAMountIdNothingCanBeTold)
         {"statx refused by a filter", ENOSYS, EPERM, false},
         oldkernel::NoStatx,
     };
-    const std::string told = "off\ndone\n[a]>[b]\ndone\n[c]>[d]\n";
-    const std::string untold = "mount unknown\n" + FileErrorCode(feFolderMountUnknown).message() + "\n" +
+    const std::string told = "off\n" + FileErrorCode(EISDIR).message() + "\ndone\n[a]>[b]\ndone\n[c]>[d]\n";
+    const std::string folderUntold = FileErrorCode(feFolderMountUnknown).message() + "\n";
+    const std::string untold = "mount unknown\n" + folderUntold + folderUntold +
                                FileErrorCode(feMountUnknown).message() + "\n[a]>[b]\n";
     int number = 0;
     for (const oldkernel::TKernel& kernel : kernels) {
@@ -762,6 +763,8 @@ TEST_F(RootFolder, OnlyWhereNeitherStatxNorProcGivesAMountIdNothingCanBeTold)
                 const TRootFolder root(base + "root");
                 std::string answers = PlaceOf(root, base + "beside") + "\n";
                 std::string data;
+                // A path that names a folder fails as a folder's.
+                answers += ErrorText(root.ReadFile("layouts/", data)) + "\n";
                 answers += ErrorText(root.ReadFile("layouts/layout1.txt", data)) + "\n" + data;
                 // A folder that takes no new file: the file is written in place, once its mount is known.
                 const std::string locked = base + "root/locked";
