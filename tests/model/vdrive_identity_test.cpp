@@ -103,6 +103,13 @@ protected:
         }
     }
 
+    // Plugs in a stick of Type on the device On, the test's first when not given, at Stick, with its
+    // folder "docs" bound at Bound as well: an export into its top, into that folder and into the
+    // bind must be written. Gives what went wrong; the stick stays mounted, the bind does not.
+    std::string stickTakesTheExport(const std::string& Stick, const std::string& Bound,
+                                    const std::string& Type = "ext4",
+                                    const mounts::TLoopDevice* On = nullptr) const;
+
     // Runs Body in a mount namespace of its own, skipping where that or the loop device is not
     // permitted.
     void inOwnNamespace(const std::function<std::string()>& Body)
@@ -131,6 +138,20 @@ std::string ExpectExports(const std::vector<TExport>& Exports,
         if (const std::string answer = ExportInto(e.folder); answer != e.answer)
             failures += std::string(e.name) + ": " + answer + ", not " + e.answer + "\n";
     return failures;
+}
+
+std::string DriveIdentity::stickTakesTheExport(const std::string& Stick, const std::string& Bound,
+                                               const std::string& Type, const mounts::TLoopDevice* On) const
+{
+    if (const std::string error = plugIn("stick/", Stick, Type, On); !error.empty())
+        return error;
+    const mounts::TBind docs(Stick + "docs", Bound);
+    if (docs.Error())
+        return "cannot bind the stick's folder\n";
+    return ExpectExports({{"the stick's top", Stick, "written"},
+                          {"a folder of the stick", Stick + "docs", "written"},
+                          {"a folder of the stick mounted elsewhere", Bound, "written"}},
+                         exportInto);
 }
 
 // The keyboard's drive, a file system of its own, is refused wherever it is mounted, or where that
@@ -173,17 +194,7 @@ TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
         }
         failures += unplug(bound);
         failures += unplug(elsewhere);
-        if (const std::string error = plugIn("stick/", stick); !error.empty())
-            return failures + error;
-        {
-            const mounts::TBind docs(stick + "docs", bound);
-            if (docs.Error())
-                return failures + "cannot bind the stick's folder\n";
-            failures += ExpectExports({{"the stick's top", stick, "written"},
-                                       {"a folder of the stick", stick + "docs", "written"},
-                                       {"a folder of the stick mounted elsewhere", bound, "written"}},
-                                      exportInto);
-        }
+        failures += stickTakesTheExport(stick, bound);
         fs::remove(stick + "docs/layout3.txt");
         const mounts::TTmpfs hidden("/proc");
         if (hidden.Error())
@@ -352,17 +363,8 @@ TEST_F(DriveIdentity, AStickOfAnotherTypeHandedTheKeyboardsDeviceTakesTheExport)
             InitializeModule(app(), {media()});
             if (Config().VDriveRoot != media() + "QV NYXA RGB/")
                 return "the keyboard's drive is not detected\n";
-            std::string failures = unplug(media() + "QV NYXA RGB/");
-            if (const std::string error = plugIn("stick/", stick, stickType, large.get()); !error.empty())
-                return failures + error;
-            const mounts::TBind docs(stick + "docs", bound);
-            if (docs.Error())
-                return failures + "cannot bind the stick's folder\n";
-            failures += ExpectExports({{"the stick's top", stick, "written"},
-                                       {"a folder of the stick", stick + "docs", "written"},
-                                       {"a folder of the stick mounted elsewhere", bound, "written"}},
-                                      exportInto);
-            return failures;
+            const std::string failures = unplug(media() + "QV NYXA RGB/");
+            return failures + stickTakesTheExport(stick, bound, stickType, large.get());
         });
     }
 }
