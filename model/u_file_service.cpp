@@ -312,7 +312,11 @@ TPlace TFileService::FolderOnVDrive(int Folder)
     // one knows the folder for its own.
     const TConfig& config = Config();
     const std::vector<std::string> candidates = VDriveCandidates();
-    const TFolderAsked folder(Folder, candidates);
+    std::vector<std::string> places = candidates;
+    places.push_back(config.VDriveRoot);
+    for (const TKnownDrive& drive : config.KnownDrives)
+        places.push_back(drive.Path);
+    const TFolderAsked folder(Folder, places);
     TPlace place = HoldsByIdentity(config.VDriveIdentity, config.VDriveRoot, folder);
     for (const TKnownDrive& drive : config.KnownDrives) {
         if (place == TPlace::On)

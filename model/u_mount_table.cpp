@@ -145,6 +145,13 @@ bool AtOrAbove(std::string_view point, std::string_view path)
            (path.starts_with(point) && (path.size() == point.size() || path[point.size()] == '/'));
 }
 
+// The entry a path names, a trailing "/" dropped.
+fs::path NamedEntry(const std::string& path)
+{
+    const fs::path given = fs::path(path).lexically_normal();
+    return given.has_filename() ? given : given.parent_path();
+}
+
 // The folder that holds the entry at path, a path from the root; empty for the root.
 std::string_view FolderOf(std::string_view path)
 {
@@ -243,7 +250,7 @@ int ReadMounts(std::vector<TMountEntry>& Mounts)
 TMountsOnTheWay::TMountsOnTheWay(int Folder, const std::vector<std::string>& Places)
 {
     for (const std::string& place : Places)
-        FPlaceFolders.push_back(fs::path(place).lexically_normal().parent_path().string());
+        FPlaceFolders.push_back(NamedEntry(place).parent_path().string());
     std::string path;
     if (MountIdOf(Folder, FFolderMount) == 0 &&
         ReadLinkAt(AT_FDCWD, FdFolder + std::to_string(Folder), path) == 0 && path.starts_with('/'))
@@ -285,7 +292,7 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
     // A table whose parents loop does not hold the walk.
     std::uint64_t id = FFolderMount;
     for (std::size_t step = 0; step < FMounts.size(); ++step) {
-        const TMountEntry* const mount = Mount(id);
+        const TMountEntry* const mount = FindMount(FMounts, id);
         if (!mount)
             break;
         FDevices.push_back(mount->Device);
@@ -300,14 +307,14 @@ const TMountEntry* TMountsOnTheWay::FolderMount() const
 {
     if (FFolderPath.empty() || (FDevices.empty() && !Covers("/")))
         return nullptr;
-    return Mount(FFolderMount);
+    return FindMount(FMounts, FFolderMount);
 }
 
-const TMountEntry* TMountsOnTheWay::Mount(std::uint64_t Id) const
+const TMountEntry* FindMount(const std::vector<TMountEntry>& Mounts, std::uint64_t Id)
 {
-    const auto mount = std::find_if(FMounts.begin(), FMounts.end(),
+    const auto mount = std::find_if(Mounts.begin(), Mounts.end(),
                                     [Id](const TMountEntry& entry) { return entry.Id == Id; });
-    return mount == FMounts.end() ? nullptr : &*mount;
+    return mount == Mounts.end() ? nullptr : &*mount;
 }
 
 const TMountEntry* TMountsOnTheWay::ShownAt(const std::string& Path) const
@@ -317,7 +324,7 @@ const TMountEntry* TMountsOnTheWay::ShownAt(const std::string& Path) const
     for (const TMountEntry& mount : FMounts) {
         if (mount.MountPoint != "/")
             continue;
-        if (const TMountEntry* parent = Mount(mount.ParentId);
+        if (const TMountEntry* parent = FindMount(FMounts, mount.ParentId);
             parent != &mount && parent && parent->MountPoint == "/")
             continue;
         if (shown)
@@ -357,8 +364,7 @@ bool TMountsOnTheWay::MayHold(const std::string& Path) const
     if (FFolderPath.empty())
         return true;
     // The table names mount points by their paths without links.
-    const fs::path given = fs::path(Path).lexically_normal();
-    const fs::path named = given.has_filename() ? given : given.parent_path();
+    const fs::path named = NamedEntry(Path);
     std::error_code error;
     const fs::path parent = fs::canonical(named.parent_path(), error);
     if (error)

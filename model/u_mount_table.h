@@ -30,6 +30,9 @@ int FindMounts(const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& 
 // Every mount of the mount table of the calling thread's mount namespace, as FindMountsIn reads them.
 int ReadMounts(std::vector<TMountEntry>& Mounts);
 
+// The mount among Mounts with the id Id; nullptr where none is.
+const TMountEntry* FindMount(const std::vector<TMountEntry>& Mounts, std::uint64_t Id);
+
 // The id of the mount through which the entry open at Fd was reached, as TMountEntry has it: as
 // statx gives it, or where statx gives none (before Linux 5.8, or refused by a sandbox), as /proc
 // does. 0, or an error where neither tells.
@@ -65,8 +68,6 @@ private:
     // Whether the mounts kept tell what shows at every entry of the folder Folder, a path without
     // links, read again from the table where they do not; false where the table cannot be read.
     bool Covers(const std::string& Folder) const;
-    // The mount kept with the id Id; nullptr where none is.
-    const TMountEntry* Mount(std::uint64_t Id) const;
     // The mount shown at Path, a path without links, or where none is mounted there, the one it lies
     // on; nullptr where the table does not tell.
     const TMountEntry* ShownAt(const std::string& Path) const;

@@ -142,14 +142,6 @@ int DeviceTop(int folder, TFileDescriptor& top, struct stat& self)
     }
 }
 
-// The mount with the id, or null.
-const TMountEntry* FindMount(const std::vector<TMountEntry>& mounts, std::uint64_t id)
-{
-    const auto found =
-        std::find_if(mounts.begin(), mounts.end(), [id](const TMountEntry& m) { return m.Id == id; });
-    return found == mounts.end() ? nullptr : &*found;
-}
-
 // The names of the path of the folder open at fd within its file system: what its mount shows,
 // then where the folder lies below the mount point. False when that cannot be told.
 bool PathInFileSystem(int fd, const TMountEntry& mount, std::vector<std::string>& names)
@@ -232,13 +224,16 @@ int OpenMountRoot(const TMountEntry& mount, TFileDescriptor& shown)
 // is gone.
 TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, const TFolderAsked& folder)
 {
-    // Where it was detected, still.
-    const TFileDescriptor atPath(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat pathStatus
-    {};
-    if (atPath.get() >= 0 && ::fstat(atPath.get(), &pathStatus) == 0 && pathStatus.st_dev == root.Device &&
-        pathStatus.st_ino == root.Inode)
-        return TPlace::On;
+    // Where it was detected, still; what shows there now is not called into where it cannot hold the
+    // folder.
+    if (folder.Way().MayHold(path)) {
+        const TFileDescriptor atPath(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        struct stat pathStatus
+        {};
+        if (atPath.get() >= 0 && ::fstat(atPath.get(), &pathStatus) == 0 && pathStatus.st_dev == root.Device &&
+            pathStatus.st_ino == root.Inode)
+            return TPlace::On;
+    }
     // Mounted elsewhere now, or gone: the top of the file system on the device tells.
     TFileDescriptor top;
     struct stat topStatus
@@ -511,8 +506,10 @@ TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int
 
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, const TFolderAsked& Folder)
 {
+    // Path is looked into only where what shows there may hold the folder: a drive that stopped
+    // answering there since holds up no answer about another.
     if (!Root.Known)
-        return TRootFolder(Path).Holds(Folder);
+        return Folder.Way().MayHold(Path) ? TRootFolder(Path).Holds(Folder) : TPlace::Off;
     struct stat folder
     {};
     if (::fstat(Folder.Fd(), &folder) != 0)
@@ -520,7 +517,7 @@ TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, con
     // The drive itself, wherever it is mounted now, while it is on its device.
     if (Root.MountTop && folder.st_dev == Root.Device)
         return KeyboardOnDevice(Root, Path, Folder);
-    if (!Root.MountTop) {
+    if (!Root.MountTop && Folder.Way().MayHold(Path)) {
         const TRootFolder root(Path);
         const TFolderIdentity now = root.Identity();
         if (SameFolder(now, Root))

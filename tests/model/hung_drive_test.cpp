@@ -116,4 +116,69 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
     EXPECT_EQ(report.failures, "");
 }
 
+// A keyboard's drive found once and moved since, a folder or a file system of its own, whose path
+// now shows a drive that stopped answering: no answer waits on that drive, neither about a folder of
+// the user's nor about the moved keyboard's own.
+TEST(HungDrive, ADriveThatStoppedAnsweringWhereAKeyboardWasFoundHoldsUpNothing)
+{
+    const TempDir tmp;
+    const std::string media = tmp.dir() + "media/";
+    const std::string found = media + "QV NYXA RGB/";
+    const std::string elsewhere = tmp.dir() + "elsewhere/";
+    for (const std::string& folder : {media, elsewhere, tmp.dir() + "user", tmp.dir() + "app"})
+        fs::create_directories(folder);
+    for (const bool ownFileSystem : {false, true}) {
+        SCOPED_TRACE(ownFileSystem ? "a file system of its own, mounted elsewhere" : "a folder, moved");
+        const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+            const mounts::TTmpfs volume(media);
+            fs::create_directories(found);
+            std::unique_ptr<mounts::TTmpfs> drive;
+            if (ownFileSystem)
+                drive = std::make_unique<mounts::TTmpfs>(found);
+            if (volume.Error() || (drive && drive->Error()))
+                return "cannot mount a tmpfs\n";
+            fs::create_directories(found + "layouts");
+            fs::create_directories(found + "firmware");
+            std::ofstream(found + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+            InitializeModule(tmp.dir() + "app/", {media});
+            if (Config().VDriveRoot != found)
+                return "the drive is not detected\n";
+            std::string moved = media + "kept/";
+            if (ownFileSystem) {
+                moved = elsewhere;
+                if (::mount(found.c_str(), moved.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                    ::umount2(found.c_str(), MNT_DETACH) != 0)
+                    return "cannot mount the drive elsewhere\n";
+            } else {
+                fs::rename(found, moved);
+                fs::create_directory(found);
+            }
+            mounts::THungFuse hung(found);
+            if (!hung.Error().empty())
+                return "skip: " + hung.Error();
+            const std::pair<std::string, TPlace> folders[] = {
+                {tmp.dir() + "user", TPlace::Off},
+                {moved + "layouts", TPlace::On},
+            };
+            std::string failures;
+            for (const auto& [path, place] : folders) {
+                const TFileDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+                const mounts::TWatchdog watchdog(mounts::HangBound, [&hung] { hung.Abort(); });
+                if (TFileService::FolderOnVDrive(folder.get()) != place)
+                    failures += path + ": not " + (place == TPlace::On ? "on" : "off") + "\n";
+                if (watchdog.Fired())
+                    failures += path + ": waited on the drive that stopped answering\n";
+            }
+            if (ownFileSystem)
+                ::umount2(moved.c_str(), MNT_DETACH);
+            return failures;
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        if (report.failures.starts_with("skip: "))
+            GTEST_SKIP() << report.failures.substr(6);
+        EXPECT_EQ(report.failures, "");
+    }
+}
+
 } // namespace
