@@ -49,12 +49,6 @@ std::string WithTrailingSlash(std::string path)
     return path;
 }
 
-bool EntryExists(const std::string& path)
-{
-    std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
-}
-
 bool IsFolder(const std::string& path)
 {
     std::error_code error;
@@ -62,20 +56,29 @@ bool IsFolder(const std::string& path)
 }
 
 // The volume's mount folders below one parent: the label itself first, then the numbered names
-// this system gives a second mount of the same label ("QV NYXA RGB1", ...), in name order.
+// this system gives a second mount of the same label ("QV NYXA RGB1", ...), in name order. Found
+// from the parent's list alone, so that nothing at a name is called into, and only where listed:
+// where nothing is mounted no check needs to look. Where the list cannot be read, the label is
+// looked at all the same.
 std::vector<std::string> VolumeCandidates(const std::string& parent)
 {
     const std::string label = VDriveLabel;
     std::vector<std::string> numbered;
+    bool listed = false;
     std::error_code error;
-    for (fs::directory_iterator it(parent, error), end; !error && it != end; it.increment(error)) {
+    fs::directory_iterator it(parent, error);
+    const bool unreadable = error && error != std::errc::no_such_file_or_directory;
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > label.size() && name.compare(0, label.size(), label) == 0 &&
-            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(label.size()), name.end(), IsAsciiDigit))
+        if (name == label)
+            listed = true;
+        else if (name.size() > label.size() && name.compare(0, label.size(), label) == 0 &&
+                 std::all_of(name.begin() + static_cast<std::ptrdiff_t>(label.size()), name.end(), IsAsciiDigit))
             numbered.push_back(parent + name + "/");
     }
     std::sort(numbered.begin(), numbered.end());
-    numbered.insert(numbered.begin(), parent + label + "/");
+    if (listed || unreadable)
+        numbered.insert(numbered.begin(), parent + label + "/");
     return numbered;
 }
 
@@ -562,12 +565,25 @@ std::vector<std::string> VDriveCandidates()
     return candidates;
 }
 
-TPlace VDriveAt(const std::string& Path)
+bool VDriveAt(const std::string& Path)
 {
     const TFileDescriptor folder(::open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() < 0)
-        return errno == ENOENT || errno == ENOTDIR ? TPlace::Off : TPlace::CannotTell;
-    return VDriveAt(folder.get());
+    return folder.get() >= 0 && VDriveAt(folder.get()) == TPlace::On;
+}
+
+bool KnownVDriveAt(const std::string& Path)
+{
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    for (const TKnownDrive& known : Config().KnownDrives) {
+        if (known.Path != Path)
+            continue;
+        if (!inode && IdentityAt(Path, device, inode) != 0)
+            return false;
+        if (known.Identity.FileSystem.Device == device && known.Identity.Inode == inode)
+            return true;
+    }
+    return false;
 }
 
 bool DetectVDrive()
@@ -580,7 +596,7 @@ bool DetectVDrive()
     // answering.
     for (const std::string& parent : config.VolumeParents) {
         for (const std::string& candidate : VolumeCandidates(parent)) {
-            if (VDriveAt(candidate) == TPlace::On) {
+            if (VDriveAt(candidate)) {
                 config.VDriveRoot = candidate;
                 SetVDrivePaths();
                 return true;
@@ -590,21 +606,35 @@ bool DetectVDrive()
     return false;
 }
 
-void RememberVDrive()
+namespace {
+
+// Remembers the drive open at Root, once at Path, where it is a keyboard's.
+void RememberVDrive(const TRootFolder& Root, const std::string& Path)
 {
     TConfig& config = Config();
-    const TRootFolder root(config.VDriveRoot);
-    const TFolderIdentity identity = root.Identity();
-    if (!identity.Known || root.ShowsVDrive() != TPlace::On)
+    const TFolderIdentity identity = Root.Identity();
+    if (!identity.Known || Root.ShowsVDrive() != TPlace::On)
         return;
     for (TKnownDrive& known : config.KnownDrives) {
         if (SameFolder(known.Identity, identity)) {
             // Where it is now, which a check looks at first.
-            known.Path = config.VDriveRoot;
+            known.Path = Path;
             return;
         }
     }
-    config.KnownDrives.push_back({config.VDriveRoot, identity});
+    config.KnownDrives.push_back({Path, identity});
+}
+
+} // namespace
+
+void RememberVDrive(const std::string& Path)
+{
+    RememberVDrive(TRootFolder(Path), Path);
+}
+
+void RememberVDrive()
+{
+    RememberVDrive(Config().VDriveRoot);
 }
 
 void SetVDrivePaths()
@@ -614,11 +644,11 @@ void SetVDrivePaths()
     config.LightingDir = config.VDriveRoot + "lighting/";
     config.SettingsDir = config.VDriveRoot + "settings/";
     config.FirmwareDir = config.VDriveRoot + "firmware/";
-    config.DebugOn = EntryExists(config.VDriveRoot + "debug.on");
-    config.DebugFirmOn = EntryExists(config.VDriveRoot + "debug_firm.on");
-    config.DevModeOn = EntryExists(config.VDriveRoot + "devmode.on");
-    config.VDriveIdentity = TRootFolder(config.VDriveRoot).Identity();
-    RememberVDrive();
+    const TRootFolder root(config.VDriveRoot);
+    config.DebugOn = root.HasEntry("debug.on");
+    config.DebugFirmOn = root.HasEntry("debug_firm.on");
+    config.DevModeOn = root.HasEntry("devmode.on");
+    RememberVDrive(root, config.VDriveRoot);
 }
 
 void AddCustomButton(TCustomButtons& buttons, const std::string& caption, std::int32_t width,

@@ -226,11 +226,9 @@ struct TConfig
 {
     std::string AppDir;
     std::string VDriveRoot;
-    // VDriveRoot's, taken when it was set.
-    TFolderIdentity VDriveIdentity;
-    // Every keyboard's drive found while the program runs, by start-up, a scan or a connection
-    // check, each with the path it was found at; none is forgotten, as the drive may be mounted
-    // elsewhere or moved meanwhile.
+    // Every keyboard's drive found while the program runs, VDriveRoot among them where it is one,
+    // by start-up, a scan or any check that met one at a scanned name, each with the path it was
+    // found at; none is forgotten, as the drive may be mounted elsewhere or moved meanwhile.
     std::vector<TKnownDrive> KnownDrives;
     std::string LayoutsDir;
     std::string LightingDir;
@@ -267,15 +265,20 @@ void InitializeModule(const std::string& appDir, const std::vector<std::string>&
 // (RememberVDrive); otherwise all of them stay as they were, so that the paths always lie in the
 // root, and a file of the v-drive is reached through the v-drive's folder whatever a scan found.
 bool DetectVDrive();
-// The folder paths, marker flags and the root's identity from VDriveRoot, which is remembered where
-// it is a keyboard's drive.
+// The folder paths and marker flags from VDriveRoot, which is remembered where it is a keyboard's
+// drive.
 void SetVDrivePaths();
 // Remembers the drive at VDriveRoot among the drives found, once a check found it there: it may be a
 // drive not met before (plugged in again on another device number, or a second keyboard).
 void RememberVDrive();
+// The same of the keyboard's drive that a check met at Path, a scanned name.
+void RememberVDrive(const std::string& Path);
 // Every folder a scan for the keyboard's volume looks at, in the order it looks at them, found
 // without calling into any of them: a keyboard plugged in again, or a second one, is there under
 // another name until a rescan.
 std::vector<std::string> VDriveCandidates();
 // Whether the folder at Path is a keyboard's drive for a scan (VDriveAt).
-TPlace VDriveAt(const std::string& Path);
+bool VDriveAt(const std::string& Path);
+// Whether a drive remembered at Path still shows there, by its identity, told without a call into
+// what is mounted there: a check has then judged it already.
+bool KnownVDriveAt(const std::string& Path);

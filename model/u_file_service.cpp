@@ -306,30 +306,29 @@ TExportResult TFileService::ExportFiles(const std::string& Folder, std::vector<T
 
 TPlace TFileService::FolderOnVDrive(int Folder)
 {
-    // The root in use, every keyboard's drive found while the program runs, wherever it is mounted
-    // or moved now, and every drive a scan would find now: a keyboard plugged in again, or a second
-    // one, before a rescan. Any of them that cannot tell makes the answer CannotTell, unless another
-    // one knows the folder for its own.
-    const TConfig& config = Config();
+    // Every keyboard's drive found while the program runs, the root in use among them, wherever it is
+    // mounted or moved now, and every drive a scan would find now: a keyboard plugged in again, or a
+    // second one, before a rescan. Any of them that cannot tell makes the answer CannotTell, unless
+    // another one knows the folder for its own.
     const std::vector<std::string> candidates = VDriveCandidates();
     std::vector<std::string> places = candidates;
-    places.push_back(config.VDriveRoot);
-    for (const TKnownDrive& drive : config.KnownDrives)
+    for (const TKnownDrive& drive : Config().KnownDrives)
         places.push_back(drive.Path);
     const TFolderAsked folder(Folder, places);
-    TPlace place = HoldsByIdentity(config.VDriveIdentity, config.VDriveRoot, folder);
-    for (const TKnownDrive& drive : config.KnownDrives) {
+    TPlace place = TPlace::Off;
+    for (const TKnownDrive& drive : Config().KnownDrives) {
+        place = EitherPlace(place, HoldsByIdentity(drive.Identity, drive.Path, folder));
         if (place == TPlace::On)
             return place;
-        if (drive.Path != config.VDriveRoot || !SameFolder(drive.Identity, config.VDriveIdentity))
-            place = EitherPlace(place, HoldsByIdentity(drive.Identity, drive.Path, folder));
     }
     // Only a drive that may hold the folder is looked into: one that stopped answering holds up no
-    // work on another.
+    // work on another. One met is remembered, wherever it goes next.
     for (const std::string& drive : candidates) {
-        if (!folder.Way().MayHold(drive) || VDriveAt(drive) != TPlace::On)
+        if (KnownVDriveAt(drive) || !folder.Way().MayHold(drive) || !VDriveAt(drive))
             continue;
-        place = EitherPlace(place, TRootFolder(drive).Holds(folder));
+        const TRootFolder root(drive);
+        RememberVDrive(drive);
+        place = EitherPlace(place, root.Holds(folder));
         if (place == TPlace::On)
             return place;
     }

@@ -82,8 +82,30 @@ bool ParseNumber(std::string_view text, std::uint64_t& value)
     return error == std::errc() && stop == end;
 }
 
-// Which mounts a read of the table keeps, by id and by mount point as the table writes it.
-using TWanted = std::function<bool(std::uint64_t Id, std::string_view MountPoint)>;
+// A line of a mountinfo file as it comes, its paths still escaped.
+struct TMountLine
+{
+    std::uint64_t Id = 0;
+    std::uint64_t ParentId = 0;
+    std::uint64_t Device = 0;
+    std::string_view Root;
+    std::string_view MountPoint;
+    // What follows the mount point: the options, then after " - " the file system's type.
+    std::string_view Rest;
+};
+
+// The type of the file system a line names.
+std::string_view FileSystemType(std::string_view rest)
+{
+    const size_t dash = rest.find(" - ");
+    if (dash == std::string_view::npos)
+        return {};
+    rest.remove_prefix(dash + 3);
+    return rest.substr(0, rest.find(' '));
+}
+
+// Which mounts a read of the table keeps.
+using TWanted = std::function<bool(const TMountLine& Line)>;
 
 // One line of a mountinfo file: id, parent id, device as major:minor, root, mount point, then what
 // is not needed here. Kept when Wanted takes it; only then are its paths unescaped.
@@ -97,23 +119,29 @@ void KeepIfWanted(std::string_view line, const TWanted& Wanted, std::vector<TMou
         field = line.substr(0, blank);
         line.remove_prefix(blank + 1);
     }
-    std::uint64_t id = 0;
-    std::uint64_t parent = 0;
+    TMountLine mount;
     std::uint64_t major = 0;
     std::uint64_t minor = 0;
     const size_t colon = fields[2].find(':');
-    if (!ParseNumber(fields[0], id) || !fields[4].starts_with('/') || !Wanted(id, fields[4]) ||
-        !ParseNumber(fields[1], parent) || colon == std::string_view::npos ||
-        !ParseNumber(fields[2].substr(0, colon), major) || !ParseNumber(fields[2].substr(colon + 1), minor) ||
-        major > UINT32_MAX || minor > UINT32_MAX || fields[3].empty())
+    if (!ParseNumber(fields[0], mount.Id) || !fields[4].starts_with('/') || !ParseNumber(fields[1], mount.ParentId) ||
+        colon == std::string_view::npos || !ParseNumber(fields[2].substr(0, colon), major) ||
+        !ParseNumber(fields[2].substr(colon + 1), minor) || major > UINT32_MAX || minor > UINT32_MAX ||
+        fields[3].empty())
         return;
-    mounts.push_back({id, parent, makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor)),
-                      UnescapeMountField(fields[3]), UnescapeMountField(fields[4])});
+    mount.Device = makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor));
+    mount.Root = fields[3];
+    mount.MountPoint = fields[4];
+    mount.Rest = line;
+    if (Wanted(mount))
+        mounts.push_back({mount.Id, mount.ParentId, mount.Device, UnescapeMountField(mount.Root),
+                          UnescapeMountField(mount.MountPoint)});
 }
 
 // The mount id of the file open at fd as /proc tells it, since Linux 3.15: the "mnt_id:" line of
 // its fdinfo, the number after the tab. Read as any file from outside is, though the kernel writes it.
-int MountIdFromFdInfo(int fd, std::uint64_t& id)
+} // namespace
+
+int MountIdFromProc(int fd, std::uint64_t& id)
 {
     const TFileDescriptor info(
         ::open((FdInfoFolder + std::to_string(fd)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -136,6 +164,8 @@ int MountIdFromFdInfo(int fd, std::uint64_t& id)
     }
     return ENOTSUP;
 }
+
+namespace {
 
 // Whether the mount point point is path or a folder above it; both as the table writes them, or
 // both not.
@@ -225,9 +255,7 @@ int ReadTable(const TWanted& Wanted, std::vector<TMountEntry>& Mounts)
 // Takes the mounts whose ids are among Ids.
 TWanted AmongIds(const std::vector<std::uint64_t>& Ids)
 {
-    return [&Ids](std::uint64_t id, std::string_view) {
-        return std::find(Ids.begin(), Ids.end(), id) != Ids.end();
-    };
+    return [&Ids](const TMountLine& line) { return std::find(Ids.begin(), Ids.end(), line.Id) != Ids.end(); };
 }
 
 } // namespace
@@ -237,14 +265,9 @@ int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<T
     return ReadTableIn(Table, AmongIds(Ids), Mounts);
 }
 
-int FindMounts(const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts)
+int PathOfOpen(int Fd, std::string& Path)
 {
-    return ReadTable(AmongIds(Ids), Mounts);
-}
-
-int ReadMounts(std::vector<TMountEntry>& Mounts)
-{
-    return ReadTable([](std::uint64_t, std::string_view) { return true; }, Mounts);
+    return ReadLinkAt(AT_FDCWD, FdFolder + std::to_string(Fd), Path);
 }
 
 TMountsOnTheWay::TMountsOnTheWay(int Folder, const std::vector<std::string>& Places)
@@ -252,9 +275,13 @@ TMountsOnTheWay::TMountsOnTheWay(int Folder, const std::vector<std::string>& Pla
     for (const std::string& place : Places)
         FPlaceFolders.push_back(NamedEntry(place).parent_path().string());
     std::string path;
-    if (MountIdOf(Folder, FFolderMount) == 0 &&
-        ReadLinkAt(AT_FDCWD, FdFolder + std::to_string(Folder), path) == 0 && path.starts_with('/'))
+    struct stat self
+    {};
+    if (MountIdOf(Folder, FFolderMount) == 0 && ::fstat(Folder, &self) == 0 &&
+        PathOfOpen(Folder, path) == 0 && path.starts_with('/')) {
+        FFolderDevice = self.st_dev;
         FFolderPath = EscapeMountField(path);
+    }
 }
 
 bool TMountsOnTheWay::Covers(const std::string& Folder) const
@@ -275,19 +302,27 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
         for (std::string_view above = named; !above.empty(); above = FolderOf(above))
             if (std::find(covered.begin(), covered.end(), above) == covered.end())
                 covered.emplace_back(above);
-    // The folder's own mount lies at its path or above, and so does each one it lies on.
-    const bool chain = FDevices.empty();
+    // The folder's own mount lies at its path or above, and so does each one it lies on; a read
+    // after the first keeps the mounts found on the way then. The mounts of a whole file system
+    // that may be the folder's are kept too: where the folder's mount shows a folder below the
+    // top, they reach the top. Most file systems show the device the table names for them, btrfs
+    // does not.
+    const bool first = FChain.empty();
     std::vector<TMountEntry> mounts;
-    const auto wanted = [&](std::uint64_t, std::string_view point) {
-        const std::string_view holder = FolderOf(point);
-        return holder.empty() || (chain && AtOrAbove(point, FFolderPath)) ||
-               std::find(covered.begin(), covered.end(), holder) != covered.end();
+    const auto wanted = [&](const TMountLine& line) {
+        const std::string_view holder = FolderOf(line.MountPoint);
+        if (holder.empty() || std::find(covered.begin(), covered.end(), holder) != covered.end())
+            return true;
+        if (first ? AtOrAbove(line.MountPoint, FFolderPath)
+                  : std::find(FChain.begin(), FChain.end(), line.Id) != FChain.end())
+            return true;
+        return line.Root == "/" && (line.Device == FFolderDevice || FileSystemType(line.Rest) == "btrfs");
     };
     if (ReadTable(wanted, mounts) != 0)
         return false;
     FMounts = std::move(mounts);
     FCovered = std::move(covered);
-    if (!chain)
+    if (!first)
         return true;
     // A table whose parents loop does not hold the walk.
     std::uint64_t id = FFolderMount;
@@ -295,6 +330,7 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
         const TMountEntry* const mount = FindMount(FMounts, id);
         if (!mount)
             break;
+        FChain.push_back(id);
         FDevices.push_back(mount->Device);
         if (mount->ParentId == id)
             break;
@@ -303,11 +339,46 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
     return true;
 }
 
+bool TMountsOnTheWay::Read() const
+{
+    return !FFolderPath.empty() && (!FChain.empty() || Covers("/"));
+}
+
 const TMountEntry* TMountsOnTheWay::FolderMount() const
 {
-    if (FFolderPath.empty() || (FDevices.empty() && !Covers("/")))
+    return Read() ? FindMount(FMounts, FFolderMount) : nullptr;
+}
+
+const TMountEntry* TMountsOnTheWay::OnTheWay(std::uint64_t Id) const
+{
+    if (!Read() || std::find(FChain.begin(), FChain.end(), Id) == FChain.end())
         return nullptr;
-    return FindMount(FMounts, FFolderMount);
+    return FindMount(FMounts, Id);
+}
+
+bool TMountsOnTheWay::OfTheWay(std::uint64_t Id) const
+{
+    const TMountEntry* const mount = Read() ? FindMount(FMounts, Id) : nullptr;
+    return mount && std::find(FDevices.begin(), FDevices.end(), mount->Device) != FDevices.end();
+}
+
+const TMountEntry* TMountsOnTheWay::MountAt(const std::string& Path, std::uint64_t Id) const
+{
+    std::error_code error;
+    const fs::path parent = fs::canonical(NamedEntry(Path).parent_path(), error);
+    if (error || FFolderPath.empty() || !Read() || !Covers(parent.string()))
+        return nullptr;
+    return FindMount(FMounts, Id);
+}
+
+std::vector<const TMountEntry*> TMountsOnTheWay::WholeFileSystem(std::uint64_t Device) const
+{
+    std::vector<const TMountEntry*> whole;
+    if (Read())
+        for (const TMountEntry& mount : FMounts)
+            if (mount.Device == Device && mount.Root == "/")
+                whole.push_back(&mount);
+    return whole;
 }
 
 const TMountEntry* FindMount(const std::vector<TMountEntry>& Mounts, std::uint64_t Id)
@@ -396,5 +467,5 @@ int MountIdOf(int Fd, std::uint64_t& Id)
         return 0;
     }
     // Before Linux 5.8 statx has no mount id, and a sandbox may refuse statx: /proc tells the same.
-    return MountIdFromFdInfo(Fd, Id);
+    return MountIdFromProc(Fd, Id);
 }

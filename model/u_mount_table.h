@@ -24,12 +24,6 @@ struct TMountEntry
 // is passed over. 0 or the error.
 int FindMountsIn(int Table, const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts);
 
-// FindMountsIn on the mount table of the calling thread's mount namespace.
-int FindMounts(const std::vector<std::uint64_t>& Ids, std::vector<TMountEntry>& Mounts);
-
-// Every mount of the mount table of the calling thread's mount namespace, as FindMountsIn reads them.
-int ReadMounts(std::vector<TMountEntry>& Mounts);
-
 // The mount among Mounts with the id Id; nullptr where none is.
 const TMountEntry* FindMount(const std::vector<TMountEntry>& Mounts, std::uint64_t Id);
 
@@ -38,14 +32,23 @@ const TMountEntry* FindMount(const std::vector<TMountEntry>& Mounts, std::uint64
 // does. 0, or an error where neither tells.
 int MountIdOf(int Fd, std::uint64_t& Id);
 
+// The id of that mount as /proc tells it, which calls into no file system: the entry may lie on a
+// drive that stopped answering. 0 or the error.
+int MountIdFromProc(int Fd, std::uint64_t& Id);
+
+// The path of the entry open at Fd as the system tells it: where it was reached, as the mount table
+// writes mount points but unescaped. 0 or the error.
+int PathOfOpen(int Fd, std::string& Path);
+
 // The file systems on the way up from the folder open at Folder to the root, as the mount table
 // names them: its mount's and those of the mounts that one lies on. Whatever holds the folder, by
 // whatever mount or link it was reached, is on one of them, so a folder on any other needs no look.
 // The table, which may list tens of thousands of mounts, is read at the first question and only
-// what the questions need is kept from it: the mounts on the way, and those at the folders the
-// questions name or at any folder beside one of theirs or beside a folder above, so that the next
-// few questions, about places nearby, need no read of their own; one about a place further off reads
-// the table again. Not to be asked from two threads at once.
+// what the questions need is kept from it: the mounts on the way, the mounts of a whole file system
+// that may be the folder's, and those at the folders the questions name or at any folder beside one
+// of theirs or beside a folder above, so that the next few questions, about places nearby, need no
+// read of their own; one about a place further off reads the table again, keeping the mounts on the
+// way. Not to be asked from two threads at once.
 class TMountsOnTheWay
 {
 public:
@@ -57,6 +60,18 @@ public:
     const TMountEntry* FolderMount() const;
     bool MountUnknown() const { return FFolderMount == 0; }
 
+    // The mount with the id Id where it is on the way: the folder's or one it lies on.
+    const TMountEntry* OnTheWay(std::uint64_t Id) const;
+    // Whether the mount with the id Id, read with the rest, is of a file system on the way: one
+    // that may be entered to reach the folder's, as no other needs to.
+    bool OfTheWay(std::uint64_t Id) const;
+    // The mount with the id Id, that through which the entry at Path was reached: read with the
+    // places, as one at Path or at a folder above; nullptr where the table does not tell.
+    const TMountEntry* MountAt(const std::string& Path, std::uint64_t Id) const;
+    // The mounts of the whole file system, from its top, that the table names by Device, where it
+    // may be the folder's.
+    std::vector<const TMountEntry*> WholeFileSystem(std::uint64_t Device) const;
+
     // Whether the folder at Path may hold the folder, told without a call into what is mounted there:
     // false where the mount shown at Path, or the one above that Path lies on, is of a file system off
     // the way, or where nothing is at Path. A mount covered since by another, at the same place or
@@ -65,6 +80,8 @@ public:
     bool MayHold(const std::string& Path) const;
 
 private:
+    // Whether the table was read, the folder's mount found in it, reading it where not yet.
+    bool Read() const;
     // Whether the mounts kept tell what shows at every entry of the folder Folder, a path without
     // links, read again from the table where they do not; false where the table cannot be read.
     bool Covers(const std::string& Folder) const;
@@ -75,6 +92,7 @@ private:
     // The folders holding the places named at the start, until the first read covers them.
     mutable std::vector<std::string> FPlaceFolders;
     std::uint64_t FFolderMount = 0;
+    std::uint64_t FFolderDevice = 0;
     // As the table writes paths; empty where the folder's mount or path is unknown.
     std::string FFolderPath;
     // Read at the first question.
@@ -82,6 +100,8 @@ private:
     // The folders whose entries FMounts tells what shows at, as the table writes them, each with
     // every folder above it.
     mutable std::vector<std::string> FCovered;
-    // Empty where the table does not tell.
+    // The ids of the mounts on the way, the folder's first, and their devices as the table names
+    // them; empty where the table does not tell.
+    mutable std::vector<std::uint64_t> FChain;
     mutable std::vector<std::uint64_t> FDevices;
 };

@@ -4,12 +4,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -106,7 +108,7 @@ TClimb ClimbTo(int folder, const TFolderIdentity& identity, TFileDescriptor& met
 {
     struct stat known
     {};
-    known.st_dev = static_cast<dev_t>(identity.Device);
+    known.st_dev = static_cast<dev_t>(identity.FileSystem.Device);
     known.st_ino = static_cast<ino_t>(identity.Inode);
     return ClimbTo(folder, known, met);
 }
@@ -148,8 +150,7 @@ bool PathInFileSystem(int fd, const TMountEntry& mount, std::vector<std::string>
 {
     std::string path;
     std::vector<std::string> below;
-    if (ReadLinkAt(AT_FDCWD, "/proc/self/fd/" + std::to_string(fd), path) != 0 ||
-        !StartsWithNames(SplitNames(path), SplitNames(mount.MountPoint), below))
+    if (PathOfOpen(fd, path) != 0 || !StartsWithNames(SplitNames(path), SplitNames(mount.MountPoint), below))
         return false;
     // The path still names the folder: it was not moved, removed or covered by another mount since.
     struct stat named
@@ -163,65 +164,69 @@ bool PathInFileSystem(int fd, const TMountEntry& mount, std::vector<std::string>
     return true;
 }
 
-// Whether the mount folderId shows root, open at root through the mount rootId, or a folder below
-// it, as the mount table tells: a bind of one of root's subfolders.
-TPlace MountedFromBelow(int root, std::uint64_t rootId, std::uint64_t folderId)
+// Whether the mount folderMount shows root, open at root through rootMount, or a folder below it,
+// as the mount table tells: a bind of one of root's subfolders.
+TPlace MountedFromBelow(int root, const TMountEntry& rootMount, const TMountEntry& folderMount)
 {
-    std::vector<TMountEntry> mounts;
-    if (FindMounts({rootId, folderId}, mounts) != 0)
-        return TPlace::CannotTell;
-    const TMountEntry* rootMount = FindMount(mounts, rootId);
-    const TMountEntry* folderMount = FindMount(mounts, folderId);
     std::vector<std::string> rootNames;
-    if (!rootMount || !folderMount || !PathInFileSystem(root, *rootMount, rootNames))
+    if (!PathInFileSystem(root, rootMount, rootNames))
         return TPlace::CannotTell;
     // Another file system, whose folders show devices of their own.
-    if (rootMount->Device != folderMount->Device)
+    if (rootMount.Device != folderMount.Device)
         return TPlace::Off;
     std::vector<std::string> rest;
-    return StartsWithNames(SplitNames(folderMount->Root), rootNames, rest) ? TPlace::On : TPlace::Off;
+    return StartsWithNames(SplitNames(folderMount.Root), rootNames, rest) ? TPlace::On : TPlace::Off;
 }
 
-// The top of the file system the mount table names by device, open at top through a mount of the
-// whole file system that its mount point still shows. 0 or the error; ENOENT where no such mount
-// can be reached.
-int OpenFileSystemTop(std::uint64_t device, TFileDescriptor& top)
+// The mount point of mount, open at shown, reached one folder at a time from the root, a name looked
+// up only in a folder of a file system on the asked folder's way: nothing off that way is called
+// into. 0 or the error; ENOENT where the mount point no longer shows that mount.
+int OpenAlongTheWay(const TMountsOnTheWay& way, const TMountEntry& mount, TFileDescriptor& shown)
 {
-    std::vector<TMountEntry> mounts;
-    if (const int error = ReadMounts(mounts))
-        return error;
-    for (const TMountEntry& whole : mounts) {
-        if (whole.Device != device || whole.Root != "/")
-            continue;
-        TFileDescriptor shown(::open(whole.MountPoint.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        std::uint64_t id = 0;
-        // Not covered since by another mount, nor moved.
-        if (shown.get() >= 0 && MountIdOf(shown.get(), id) == 0 && id == whole.Id) {
-            top = std::move(shown);
-            return 0;
-        }
+    TFileDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (at.get() < 0)
+        return errno;
+    std::uint64_t id = 0;
+    for (const std::string& name : SplitNames(mount.MountPoint)) {
+        if (const int error = MountIdFromProc(at.get(), id))
+            return error;
+        if (!way.OfTheWay(id))
+            return feOtherMount;
+        TFileDescriptor next(::openat(at.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0)
+            return errno;
+        at = std::move(next);
     }
-    return ENOENT;
+    if (const int error = MountIdFromProc(at.get(), id))
+        return error;
+    if (id != mount.Id)
+        return ENOENT;
+    shown = std::move(at);
+    return 0;
 }
 
 // The folder that the mount shows, open at shown as a mount of its whole file system shows it, each
-// step on that mount. 0 or the error.
-int OpenMountRoot(const TMountEntry& mount, TFileDescriptor& shown)
+// step on that mount. 0 or the error; ENOENT where no such mount can be reached.
+int OpenMountRoot(const TMountsOnTheWay& way, const TMountEntry& mount, TFileDescriptor& shown)
 {
-    if (const int error = OpenFileSystemTop(mount.Device, shown))
+    int error = ENOENT;
+    for (const TMountEntry* whole : way.WholeFileSystem(mount.Device))
+        if ((error = OpenAlongTheWay(way, *whole, shown)) == 0)
+            break;
+    if (error)
         return error;
     for (const std::string& name : SplitNames(mount.Root)) {
         TFileDescriptor next;
-        if (const int error = OpenOnFolderMount(shown.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW, next))
-            return error;
+        if (const int stepError = OpenOnFolderMount(shown.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW, next))
+            return stepError;
         shown = std::move(next);
     }
     return 0;
 }
 
 // Whether the drive known by root, once at path, a drive of its own, is still on its device, the
-// device of the folder open at folder: the device number is handed to another volume once the drive
-// is gone.
+// device of the folder asked about: the device number is handed to another volume once the drive is
+// gone.
 TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, const TFolderAsked& folder)
 {
     // Where it was detected, still; what shows there now is not called into where it cannot hold the
@@ -230,8 +235,8 @@ TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, co
         const TFileDescriptor atPath(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         struct stat pathStatus
         {};
-        if (atPath.get() >= 0 && ::fstat(atPath.get(), &pathStatus) == 0 && pathStatus.st_dev == root.Device &&
-            pathStatus.st_ino == root.Inode)
+        if (atPath.get() >= 0 && ::fstat(atPath.get(), &pathStatus) == 0 &&
+            pathStatus.st_dev == root.FileSystem.Device && pathStatus.st_ino == root.Inode)
             return TPlace::On;
     }
     // Mounted elsewhere now, or gone: the top of the file system on the device tells.
@@ -246,16 +251,21 @@ TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, co
     // device now, the climb reached its top.
     if (topStatus.st_ino == root.Inode)
         return TPlace::Off;
-    // The folder's mount shows a folder below the top, or another file system took the device: a
-    // mount of that file system's top, as the mount table names it, tells.
-    const TFolderAsked atTop(top.get());
-    const TMountEntry* mount = atTop.Mount();
+    // The mount the climb ended on shows a folder below the top, or another file system took the
+    // device: from a mount of the whole file system, the top on the device above the folder that
+    // mount shows tells; a drive that is a btrfs subvolume is that subvolume's top.
+    std::uint64_t id = 0;
+    if (MountIdOf(top.get(), id) != 0)
+        return TPlace::MountUnknown;
+    const TMountEntry* mount = folder.Way().OnTheWay(id);
     if (!mount)
-        return atTop.Error();
+        return folder.Error();
     if (mount->Root == "/")
         return TPlace::Off;
-    TFileDescriptor whole;
-    return OpenFileSystemTop(mount->Device, whole) == 0 ? VDriveAt(whole.get()) : TPlace::CannotTell;
+    TFileDescriptor shown;
+    if (OpenMountRoot(folder.Way(), *mount, shown) != 0 || DeviceTop(shown.get(), top, topStatus) != 0)
+        return TPlace::CannotTell;
+    return VDriveAt(top.get());
 }
 
 // Whether the folder is on the keyboard's drive known by drive, wherever that is now: the climb from
@@ -264,10 +274,6 @@ TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, co
 // keyboard's drive: a new folder that got its inode is not.
 TPlace DriveAbove(const TFolderIdentity& drive, const TFolderAsked& folder)
 {
-    struct stat self
-    {};
-    if (::fstat(folder.Fd(), &self) != 0)
-        return TPlace::CannotTell;
     // What a climb towards the drive found: the folder met only while it is a keyboard's drive.
     TFileDescriptor met;
     const auto found = [&met](TClimb climb) {
@@ -280,20 +286,50 @@ TPlace DriveAbove(const TFolderIdentity& drive, const TFolderAsked& folder)
     // The climb saw every folder above up to the top of the folder's mount.
     const TMountEntry* mount = folder.Mount();
     if (!mount)
-        return self.st_dev == drive.Device ? folder.Error() : TPlace::Off;
-    // A file system whose folders show the device the table names for it is another one than the
-    // drive's where the devices differ; on btrfs every subvolume shows a device of its own.
-    if (self.st_dev != drive.Device && mount->Device == self.st_dev)
-        return TPlace::Off;
+        return folder.Error();
     if (mount->Root == "/")
         return TPlace::Off;
     TFileDescriptor shown;
-    if (OpenMountRoot(*mount, shown) != 0)
+    if (OpenMountRoot(folder.Way(), *mount, shown) != 0)
         return TPlace::CannotTell;
     return found(ClimbTo(shown.get(), drive, met));
 }
 
+// Whether the folder may be on the file system of a drive, told without the mount table where the
+// two are others; where both are btrfs and one did not say its UUID, driveMount, the mount the
+// drive was reached through, tells by the table's devices, or where not given, nothing tells. On
+// where they are one.
+TPlace OnFileSystemOf(const TFileSystemId& drive, const TFolderAsked& folder,
+                      const std::function<const TMountEntry*()>& driveMount = nullptr)
+{
+    const TFileSystemId* const own = folder.FileSystem();
+    if (!own)
+        return TPlace::CannotTell;
+    switch (SameFileSystem(drive, *own)) {
+    case TSameFileSystem::Same:
+        return TPlace::On;
+    case TSameFileSystem::Other:
+        return TPlace::Off;
+    case TSameFileSystem::Unknown:
+        break;
+    }
+    const TMountEntry* const mount = folder.Mount();
+    if (!mount)
+        return folder.Error();
+    const TMountEntry* const driveOwn = driveMount ? driveMount() : nullptr;
+    if (!driveOwn)
+        return TPlace::CannotTell;
+    return driveOwn->Device == mount->Device ? TPlace::On : TPlace::Off;
+}
+
 } // namespace
+
+const TFileSystemId* TFolderAsked::FileSystem() const
+{
+    if (FFileSystemError < 0)
+        FFileSystemError = FileSystemOf(FFolder, FFileSystem);
+    return FFileSystemError == 0 ? &FFileSystem : nullptr;
+}
 
 TRootFolder::TRootFolder(const std::string& Path)
     : FPath(Path), FFolder(::open(Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
@@ -431,30 +467,17 @@ TPlace TRootFolder::Holds(const TFolderAsked& Folder) const
         return FError == ENOENT ? TPlace::Off : TPlace::CannotTell;
     struct stat root
     {};
-    struct stat folder
-    {};
-    if (::fstat(FFolder.get(), &root) != 0 || ::fstat(Folder.Fd(), &folder) != 0)
+    TFileSystemId system;
+    if (::fstat(FFolder.get(), &root) != 0 || FileSystemOf(FFolder.get(), system) != 0)
         return TPlace::CannotTell;
+    std::uint64_t rootId = 0;
+    const int rootIdError = MountIdOf(FFolder.get(), rootId);
+    const auto rootMount = [&]() { return rootIdError ? nullptr : Folder.Way().MountAt(FPath, rootId); };
+    if (const TPlace shared = OnFileSystemOf(system, Folder, rootMount); shared != TPlace::On)
+        return shared == TPlace::CannotTell && rootIdError ? TPlace::MountUnknown : shared;
     TFileDescriptor met;
     if (const TClimb climb = ClimbTo(Folder.Fd(), root, met); climb != TClimb::Missed)
         return climb == TClimb::Met ? TPlace::On : TPlace::CannotTell;
-    std::uint64_t rootId = 0;
-    std::uint64_t folderId = 0;
-    // Most file systems show the device the mount table names for them on every folder, and
-    // another device is another file system; where no table tells, so does the device. On btrfs
-    // every subvolume shows a device of its own: the table's devices of the two mounts tell.
-    if (folder.st_dev != root.st_dev) {
-        const TMountEntry* mount = Folder.Mount();
-        if (!mount || mount->Device == folder.st_dev)
-            return TPlace::Off;
-        std::vector<TMountEntry> rootMount;
-        if (MountIdOf(FFolder.get(), rootId) != 0)
-            return TPlace::MountUnknown;
-        if (FindMounts({rootId}, rootMount) != 0 || rootMount.empty())
-            return TPlace::CannotTell;
-        if (rootMount.front().Device != mount->Device)
-            return TPlace::Off;
-    }
     // A drive is a file system of its own whose top is the top of its mount. The top of a mount of a
     // subfolder passes for one as well: the folders beside it count then, which refuses too much but
     // misses nothing.
@@ -463,12 +486,17 @@ TPlace TRootFolder::Holds(const TFolderAsked& Folder) const
         return TPlace::CannotTell;
     if (top)
         return TPlace::On;
-    if (MountIdOf(FFolder.get(), rootId) != 0 || MountIdOf(Folder.Fd(), folderId) != 0)
+    std::uint64_t folderId = 0;
+    if (rootIdError || MountIdOf(Folder.Fd(), folderId) != 0)
         return TPlace::MountUnknown;
     // Within one mount the climb sees every folder up to the mount's top.
     if (rootId == folderId)
         return TPlace::Off;
-    return MountedFromBelow(FFolder.get(), rootId, folderId);
+    const TMountEntry* const own = rootMount();
+    const TMountEntry* const folderMount = Folder.Mount();
+    if (!own || !folderMount)
+        return TPlace::CannotTell;
+    return MountedFromBelow(FFolder.get(), *own, *folderMount);
 }
 
 TPlace TRootFolder::ShowsVDrive() const
@@ -476,19 +504,27 @@ TPlace TRootFolder::ShowsVDrive() const
     return FError ? TPlace::CannotTell : VDriveAt(FFolder.get());
 }
 
+bool TRootFolder::HasEntry(const std::string& Name) const
+{
+    return !FError && EntryExists(FFolder.get(), Name);
+}
+
 TFolderIdentity TRootFolder::Identity() const
 {
     struct stat self
     {};
     bool top = false;
-    if (FError || ::fstat(FFolder.get(), &self) != 0 || AtMountTop(FFolder.get(), self, top) != 0)
+    TFileSystemId system;
+    if (FError || ::fstat(FFolder.get(), &self) != 0 || AtMountTop(FFolder.get(), self, top) != 0 ||
+        FileSystemOf(FFolder.get(), system) != 0)
         return {};
-    return {true, self.st_dev, self.st_ino, top};
+    return {true, system, self.st_ino, top};
 }
 
 bool SameFolder(const TFolderIdentity& First, const TFolderIdentity& Second)
 {
-    return First.Known && Second.Known && First.Device == Second.Device && First.Inode == Second.Inode &&
+    return First.Known && Second.Known && First.FileSystem.Device == Second.FileSystem.Device &&
+           First.Inode == Second.Inode &&
            First.MountTop == Second.MountTop;
 }
 
@@ -506,24 +542,40 @@ TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int
 
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, const TFolderAsked& Folder)
 {
+    if (!Root.Known)
+        return TPlace::CannotTell;
+    // Most folders asked about are on another file system than every drive: told at once.
+    if (const TPlace shared = OnFileSystemOf(Root.FileSystem, Folder); shared != TPlace::On)
+        return shared;
+    // The drive itself, wherever it is mounted now, while it is on its device.
+    if (Root.MountTop && Folder.FileSystem()->Device == Root.FileSystem.Device)
+        return KeyboardOnDevice(Root, Path, Folder);
     // Path is looked into only where what shows there may hold the folder: a drive that stopped
     // answering there since holds up no answer about another.
-    if (!Root.Known)
-        return Folder.Way().MayHold(Path) ? TRootFolder(Path).Holds(Folder) : TPlace::Off;
-    struct stat folder
-    {};
-    if (::fstat(Folder.Fd(), &folder) != 0)
-        return TPlace::CannotTell;
-    // The drive itself, wherever it is mounted now, while it is on its device.
-    if (Root.MountTop && folder.st_dev == Root.Device)
-        return KeyboardOnDevice(Root, Path, Folder);
     if (!Root.MountTop && Folder.Way().MayHold(Path)) {
         const TRootFolder root(Path);
-        const TFolderIdentity now = root.Identity();
-        if (SameFolder(now, Root))
-            return root.Holds(Folder);
+        if (SameFolder(root.Identity(), Root)) {
+            const TPlace holds = root.Holds(Folder);
+            return holds == TPlace::On ? root.ShowsVDrive() : holds;
+        }
     }
     return DriveAbove(Root, Folder);
+}
+
+int IdentityAt(const std::string& Path, std::uint64_t& Device, std::uint64_t& Inode)
+{
+    // Opened for its path alone, nothing of the file system is called; nor is it for what the
+    // system holds already.
+    const TFileDescriptor folder(::open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct statx self
+    {};
+    if (folder.get() < 0 || ::statx(folder.get(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &self) != 0)
+        return errno;
+    if (!(self.stx_mask & STATX_INO))
+        return ENOTSUP;
+    Device = makedev(self.stx_dev_major, self.stx_dev_minor);
+    Inode = self.stx_ino;
+    return 0;
 }
 
 TPlace VDriveAt(int Folder)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "u_file_io.h"
+#include "u_file_system.h"
 #include "u_mount_table.h"
 
 #include <cstdint>
@@ -33,6 +34,8 @@ public:
 
     int Fd() const { return FFolder; }
     const TMountsOnTheWay& Way() const { return FWay; }
+    // The file system the folder is on, told once; null where the system did not say.
+    const TFileSystemId* FileSystem() const;
     // The mount the folder was reached through; null where it cannot be told: Error() then says why.
     const TMountEntry* Mount() const { return FWay.FolderMount(); }
     TPlace Error() const { return FWay.MountUnknown() ? TPlace::MountUnknown : TPlace::CannotTell; }
@@ -40,14 +43,18 @@ public:
 private:
     int FFolder;
     TMountsOnTheWay FWay;
+    // -1 until asked.
+    mutable int FFileSystemError = -1;
+    mutable TFileSystemId FFileSystem;
 };
 
-// What tells a folder apart whatever path it has later: its device and inode, and whether it is
-// the top of a mount, as the keyboard's drive is, which every folder of its device belongs to.
+// What tells a folder apart whatever path it has later: its file system, by which a folder on
+// another is told at once, its device and inode, and whether it is the top of a mount, as the
+// keyboard's drive is, which every folder of its device belongs to.
 struct TFolderIdentity
 {
     bool Known = false; // false when the folder did not open
-    std::uint64_t Device = 0;
+    TFileSystemId FileSystem;
     std::uint64_t Inode = 0;
     bool MountTop = false;
 };
@@ -91,6 +98,8 @@ public:
     TPlace Holds(const TFolderAsked& Folder) const;
     // Whether this folder is a keyboard's drive, as a scan tells one (VDriveAt).
     TPlace ShowsVDrive() const;
+    // Whether the folder holds an entry Name, of any kind.
+    bool HasEntry(const std::string& Name) const;
     // The folder's identity; not Known when it did not open.
     TFolderIdentity Identity() const;
 
@@ -111,19 +120,27 @@ private:
 
 // Whether the folder open at Folder is on the keyboard's drive known by Root, which was at Path when
 // Root was taken, wherever that drive is now, and only while it is a keyboard's drive (VDriveAt).
+// A folder on another file system than the drive's is Off at once, without the mount table; where
+// both are btrfs and that cannot be told, CannotTell.
 // Where Root was the top of a mount, a drive of its own, by the device, while the drive is on it:
 // while Path still shows the drive, or else while the file system on the device is a keyboard's
 // drive at its top, so that the drive mounted elsewhere is still the drive and a volume handed its
 // device number after it went is not. That top is reached through ".." to the top of the folder's
-// mount, or where that mount shows a folder below the top, through a mount of the top that the mount
-// table names; where neither reaches it, the answer is CannotTell.
+// mount, or where that mount shows a folder below the top, from a mount of the whole file system
+// that the mount table names, through ".." from the folder shown while the device stays; where
+// neither reaches it, the answer is CannotTell.
 // Otherwise as Holds tells while Path names that folder still. Once it was moved or removed, the
 // climb from the folder meets it, or misses it; then the folder's mount tells: one that shows its
 // file system from the top was climbed to that top, and one that shows a folder below the top is
 // looked at from a mount of the whole file system, where the climb from that folder meets the drive
-// or misses it. Without a Root, as Holds tells of Path.
+// or misses it. A mount of the whole file system is reached only through mounts on the folder's way.
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, int Folder);
 TPlace HoldsByIdentity(const TFolderIdentity& Root, const std::string& Path, const TFolderAsked& Folder);
+
+// The device and inode of the folder at Path, without a call into the file system shown there where
+// the system can say them from what it holds: a drive that stopped answering may be mounted there.
+// 0, or an error where it cannot.
+int IdentityAt(const std::string& Path, std::uint64_t& Device, std::uint64_t& Inode);
 
 // Whether the folder open at Folder is a keyboard's drive, as a scan tells one: its "firmware" folder
 // holds an entry "version.txt". CannotTell where an error kept that from being told.

@@ -60,7 +60,8 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
          tmp.dir() + "user", TPlace::Off},
         {"a folder of a second keyboard's drive, a file system of its own", media, second + "layouts",
          TPlace::On},
-        {"a file system mounted in a second keyboard's drive", media, second + "layouts/inner", TPlace::On},
+        // What is written there does not land on the keyboard.
+        {"a file system mounted in a second keyboard's drive", media, second + "layouts/inner", TPlace::Off},
         {"a folder of a keyboard's drive a link at the scan's name leads to", media, linked + "layouts",
          TPlace::On},
         {"a folder of a drive made as a folder at the name of one that stopped answering, covered since",

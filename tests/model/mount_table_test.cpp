@@ -118,7 +118,8 @@ TEST(MountTable, TheMountIdOfAnOpenEntryIsTheTablesWhoeverTellsIt)
             if (entries[i].second.get() < 0 || MountIdOf(entries[i].second.get(), ids[i]) != 0)
                 return std::string("no mount id of ") + entries[i].first + "\n";
         std::vector<TMountEntry> table;
-        if (FindMounts({ids[0], ids[2]}, table) != 0 || table.size() != 2)
+        const TFileDescriptor mountinfo(::open("/proc/thread-self/mountinfo", O_RDONLY | O_CLOEXEC));
+        if (FindMountsIn(mountinfo.get(), {ids[0], ids[2]}, table) != 0 || table.size() != 2)
             return "the mount table does not list them\n";
         // The tmpfs, mounted last, comes last.
         std::string failures;

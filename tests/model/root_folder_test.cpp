@@ -226,8 +226,9 @@ TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
     const std::string blanks = home.dir() + "QV NYXA RGB";
     const std::string other = home.dir() + "other";
     const std::string tmpName = tmp.path().filename().string();
-    for (const std::string& folder : {mounted, blanks + "/layouts", other, home.dir() + "drive"})
+    for (const std::string& folder : {mounted, blanks + "/layouts", blanks + "/firmware", other, home.dir() + "drive"})
         fs::create_directories(folder);
+    std::ofstream(blanks + "/firmware/version.txt") << "KBD Firmware: 1.0.1\n";
     struct Case
     {
         const char* name;
@@ -271,6 +272,8 @@ TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
                     if (::mount("tmpfs", c.mounts[i + 1].c_str(), "tmpfs", 0, nullptr) != 0)
                         return "cannot mount a tmpfs\n";
                     fs::create_directories(c.mounts[i + 1] + "layouts");
+                    fs::create_directories(c.mounts[i + 1] + "firmware");
+                    std::ofstream(c.mounts[i + 1] + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
                     continue;
                 }
                 failures += BindMount(c.mounts[i], c.mounts[i + 1]);

@@ -57,10 +57,12 @@ protected:
     }
     ~VDriveTest() override { SetErrorDialog({}); }
 
+    // The v-drive's files, found by a check once they are there, as the running program finds them.
     void copyFixture() const
     {
         std::filesystem::copy(PLIXMODE_FIXTURES_DIR "/vdrive", tmp.path(),
                               std::filesystem::copy_options::recursive);
+        RememberVDrive();
     }
 
     static std::string readBytes(const std::filesystem::path& file)
