@@ -37,6 +37,8 @@
 #include <QUrl>
 #include <QWindow>
 
+#include <algorithm>
+
 TFormMain* FormMain = nullptr;
 
 namespace {
@@ -51,6 +53,12 @@ bool WindowSystemPlacesWindows()
 }
 
 } // namespace
+
+QPoint WindowPlace(const QRect& area, const QSize& size)
+{
+    return {area.x() + std::max(0, (area.width() - size.width()) / 2),
+            area.y() + std::max(0, (area.height() - size.height()) / 2)};
+}
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -75,10 +83,8 @@ void TFormMain::FormCreate()
     }
     setWindowTitle("Quorvalen Nyxa RGB");
     resize(DesignWidth, DesignHeight);
-    if (const QScreen* holder = screen(); holder && !WindowSystemPlacesWindows()) {
-        const QRect area = holder->availableGeometry();
-        move(area.x() + (area.width() - DesignWidth) / 2, area.y() + (area.height() - DesignHeight) / 2);
-    }
+    if (const QScreen* holder = screen(); holder && !WindowSystemPlacesWindows())
+        move(WindowPlace(holder->availableGeometry(), size()));
     imgBackground->setGeometry(0, 0, width(), height());
     FWindowState = cwNormal;
     FClosing = false;
@@ -296,8 +302,8 @@ void TFormMain::btnMaximizeClick()
     } else if (maximize) {
         setGeometry(area);
     } else {
-        setGeometry((area.width() - DesignWidth) / 2, (area.height() - DesignHeight) / 2, DesignWidth,
-                    DesignHeight);
+        const QSize design(DesignWidth, DesignHeight);
+        setGeometry(QRect(WindowPlace(area, design), design));
     }
     FWindowState = maximize ? cwMaximized : cwNormal;
     UpdateMaximizeButton();

@@ -4,6 +4,8 @@
 #include "u_layout_presets.h"
 
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +37,10 @@ class TImageList;
 
 class TFormMain;
 extern TFormMain* FormMain;
+
+// The top left of a window of the size on a screen's available area: centred on each axis where the
+// window fits, at the area's start on an axis where it does not, so the title strip stays reachable.
+QPoint WindowPlace(const QRect& area, const QSize& size);
 
 // One control with a normal and a hover picture.
 class THoveredObj

@@ -627,13 +627,41 @@ TEST_F(StartUp, WhereTheSystemStopsSayingWhichMountAFileIsOnASaveSaysSo)
     EXPECT_EQ(FolderContents(drive()), before);
 }
 
-TEST_F(StartUp, TheMainWindowOpensCentredOnItsScreen)
+// The offscreen screen is smaller than the window on both axes: the window's top left, with its title
+// strip and close button, stays on the screen at the start and after a restore from maximised.
+TEST_F(StartUp, AWindowLargerThanItsScreenKeepsItsTopLeftOnTheScreen)
 {
     writeDrive();
     start();
     const QRect area = form->screen()->availableGeometry();
-    EXPECT_EQ(form->pos(),
-              QPoint(area.x() + (area.width() - 1550) / 2, area.y() + (area.height() - 850) / 2));
+    ASSERT_LT(area.width(), 1550);
+    ASSERT_LT(area.height(), 850);
+    EXPECT_EQ(form->pos(), area.topLeft());
+    click("btnMaximize");
+    EXPECT_EQ(form->geometry(), area);
+    click("btnMaximize");
+    EXPECT_EQ(form->geometry(), QRect(area.topLeft(), QSize(1550, 850)));
+}
+
+TEST(WindowPlace, CentresOnEachAxisWhereTheWindowFitsAndStartsAtTheAreaWhereNot)
+{
+    struct TCase
+    {
+        const char* Name;
+        QRect Area;
+        QPoint Place;
+    };
+    const TCase cases[] = {
+        {"fits", QRect(0, 0, 1920, 1040), QPoint(185, 95)},
+        {"fits exactly", QRect(0, 0, 1550, 850), QPoint(0, 0)},
+        {"fits beside a panel on a second screen", QRect(1920, 32, 2560, 1408), QPoint(2425, 311)},
+        {"fits in width only, left of the first screen", QRect(-1600, 24, 1600, 800), QPoint(-1575, 24)},
+        {"fits in height only", QRect(0, 0, 1280, 1024), QPoint(0, 87)},
+        {"one pixel too narrow", QRect(0, 0, 1549, 1000), QPoint(0, 75)},
+        {"1366 x 768 under a top panel", QRect(0, 27, 1366, 741), QPoint(0, 27)},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(WindowPlace(c.Area, QSize(1550, 850)), c.Place) << c.Name;
 }
 
 TEST_F(StartUp, ClosingWithoutChangesAsksNothing)

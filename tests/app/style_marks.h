@@ -9,6 +9,7 @@
 
 #include <QBackingStore>
 #include <QContextMenuEvent>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -408,7 +409,12 @@ inline void ExpectPointerRepaintsAsAFreshDrawing(QMenu& menu, const std::vector<
         ASSERT_EQ(menu.activeAction(), action);
         ExpectHighlightToTheLine(shown, menu, action);
     }
-    moveTo(QPoint(-menu.width() / 2, menu.height() / 2), "off");
+    // Off the menu on the side where its screen has the more room: a pointer moved off the screen
+    // lies on no window, and the move reaches none.
+    const QRect place = menu.geometry();
+    const QRect screen = menu.screen()->geometry();
+    const bool leftHasMoreRoom = place.left() - screen.left() > screen.right() - place.right();
+    moveTo(QPoint(leftHasMoreRoom ? -menu.width() / 2 : menu.width() * 3 / 2, menu.height() / 2), "off");
     EXPECT_EQ(menu.activeAction(), nullptr);
     EXPECT_TRUE(shown == plain) << "off the menu: " << Differences(shown, plain);
 }
