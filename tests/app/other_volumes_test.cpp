@@ -217,22 +217,39 @@ TEST_F(OtherVolumes, AStickHandedTheKeyboardsDeviceTakesTheExport)
 
 // The keyboard's drive, a file system of its own, mounted by hand at a folder no scan looks at and
 // gone from where it was found: an export into it is refused all run long, before any check, after
-// the 30-second check, after a "Scan for v-Drive" that found nothing, and after a second check.
+// the 30-second check, after a "Scan for v-Drive" that found nothing, and after a second check. So
+// is a keyboard plugged in again on another device number, once the 30-second check found it.
 TEST_F(OtherVolumes, TheKeyboardMountedByHandIsRefusedAllRunLong)
 {
     const mounts::TLoopDevice device(tmp.dir() + "image", 16 << 20);
-    if (!device.Error().empty())
-        GTEST_SKIP() << "a loop device of its own is not permitted here: " << device.Error();
+    const mounts::TLoopDevice replugged(tmp.dir() + "replugged", 16 << 20);
+    if (!device.Error().empty() || !replugged.Error().empty())
+        GTEST_SKIP() << "a loop device of its own is not permitted here: " << device.Error() << replugged.Error();
     writeDrive();
     const std::string byHand = tmp.dir() + "mnt/keyboard/";
     fs::create_directories(byHand);
     ASSERT_EQ(device.Format(drive()), "");
-    ASSERT_EQ(::mount(device.Path().c_str(), drive().c_str(), "ext4", 0, nullptr), 0);
-    start();
-    ASSERT_FALSE(form->LoadFailed());
-    ASSERT_EQ(::mount(device.Path().c_str(), byHand.c_str(), "ext4", 0, nullptr), 0);
-    ASSERT_EQ(::umount2(drive().c_str(), 0), 0);
-    const std::string led = readFile(byHand + "lighting/led3.txt");
+    ASSERT_EQ(replugged.Format(drive()), "");
+    const auto mount = [](const mounts::TLoopDevice& Device, const std::string& At) {
+        return ::mount(Device.Path().c_str(), At.c_str(), "ext4", 0, nullptr) == 0;
+    };
+    struct Case
+    {
+        const char* name;
+        // The device the keyboard is on once it is mounted by hand.
+        const mounts::TLoopDevice* keyboard;
+        std::function<void()> beforehand;
+    };
+    const Case cases[] = {
+        {"the keyboard found at start", &device, [] {}},
+        {"plugged in again on another device number, found by the 30-second check",
+         &replugged,
+         [&] {
+             ASSERT_EQ(::umount2(drive().c_str(), 0), 0);
+             ASSERT_TRUE(mount(replugged, drive()));
+             form->CheckVDriveTmrTimer();
+         }},
+    };
     const std::vector<std::string> refused = {
         "Export: An export cannot be written onto the keyboard's v-Drive. Please choose a folder on your computer."};
     struct Step
@@ -246,21 +263,31 @@ TEST_F(OtherVolumes, TheKeyboardMountedByHandIsRefusedAllRunLong)
         {"after a scan that found nothing", [this] { form->ScanForVDriveClick(); }},
         {"after a second check", [this] { form->CheckVDriveTmrTimer(); }},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.run();
-        for (const std::string& folder : {byHand, byHand + "layouts/"}) {
-            SCOPED_TRACE(folder);
-            shown.clear();
-            exportBoth(folder);
-            EXPECT_EQ(shown, refused);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(mount(device, drive()));
+        start();
+        ASSERT_FALSE(form->LoadFailed());
+        c.beforehand();
+        ASSERT_TRUE(mount(*c.keyboard, byHand));
+        ASSERT_EQ(::umount2(drive().c_str(), 0), 0);
+        const std::string led = readFile(byHand + "lighting/led3.txt");
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.run();
+            for (const std::string& folder : {byHand, byHand + "layouts/"}) {
+                SCOPED_TRACE(folder);
+                shown.clear();
+                exportBoth(folder);
+                EXPECT_EQ(shown, refused);
+            }
         }
+        EXPECT_FALSE(fs::exists(byHand + "led3.txt"));
+        EXPECT_FALSE(fs::exists(byHand + "layouts/led3.txt"));
+        EXPECT_EQ(readFile(byHand + "lighting/led3.txt"), led);
+        form.reset();
+        EXPECT_EQ(::umount2(byHand.c_str(), 0), 0);
     }
-    EXPECT_FALSE(fs::exists(byHand + "led3.txt"));
-    EXPECT_FALSE(fs::exists(byHand + "layouts/led3.txt"));
-    EXPECT_EQ(readFile(byHand + "lighting/led3.txt"), led);
-    form.reset();
-    EXPECT_EQ(::umount2(byHand.c_str(), 0), 0);
 }
 
 } // namespace

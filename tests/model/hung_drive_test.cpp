@@ -6,6 +6,7 @@
 #include "hung_fuse.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
+#include "vdrive_test.h"
 #include "u_const.h"
 #include "u_file_service.h"
 
@@ -101,10 +102,8 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
                 return failures + c.name + ": the first drive is not detected\n";
             const TFileDescriptor folder(::open(c.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             const mounts::TWatchdog watchdog(mounts::HangBound, [&hung] { hung.Abort(); });
-            const char* const names[] = {"on", "off", "cannot tell"};
             if (const TPlace place = TFileService::FolderOnVDrive(folder.get()); place != c.place)
-                failures += std::string(c.name) + ": " + names[static_cast<int>(place)] + ", not " +
-                            names[static_cast<int>(c.place)] + "\n";
+                failures += std::string(c.name) + ": " + PlaceName(place) + ", not " + PlaceName(c.place) + "\n";
             if (watchdog.Fired())
                 failures += std::string(c.name) + ": waited on the drive that stopped answering\n";
         }

@@ -486,21 +486,6 @@ TStep Rename(const std::string& from, const std::string& to)
     };
 }
 
-const char* PlaceName(TPlace place)
-{
-    switch (place) {
-    case TPlace::On:
-        return "on";
-    case TPlace::Off:
-        return "off";
-    case TPlace::CannotTell:
-        return "cannot tell";
-    case TPlace::MountUnknown:
-        return "mount unknown";
-    }
-    return "?";
-}
-
 // Whether a folder is on the root folder is told by the mount table however long it is, by the
 // device alone where the root is the top of a file system of its own, and where neither tells, the
 // answer says so: never "off" for a folder that is on it. A table hidden by a tmpfs over /proc, a

@@ -30,6 +30,22 @@ inline bool MatchesShape(const std::string& text, const std::string& pattern)
     return true;
 }
 
+// A place as a failure message names it.
+inline const char* PlaceName(TPlace place)
+{
+    switch (place) {
+    case TPlace::On:
+        return "on";
+    case TPlace::Off:
+        return "off";
+    case TPlace::CannotTell:
+        return "cannot tell";
+    case TPlace::MountUnknown:
+        return "mount unknown";
+    }
+    return "?";
+}
+
 // Whether a write to the file at Path would land on the v-drive, asked as the windows ask it:
 // through the folder of Path, opened once. No write follows a link at the file's name, so only the
 // folder counts. A path ending in "/" names the folder.
