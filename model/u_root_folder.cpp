@@ -206,22 +206,24 @@ int OpenAlongTheWay(const TMountsOnTheWay& way, const TMountEntry& mount, TFileD
 }
 
 // The folder that the mount shows, open at shown as a mount of its whole file system shows it, each
-// step on that mount. 0 or the error; ENOENT where no such mount can be reached.
+// step on that mount: the first such mount that reaches it, as one may be covered on the way. 0 or
+// the error; ENOENT where no such mount can be reached.
 int OpenMountRoot(const TMountsOnTheWay& way, const TMountEntry& mount, TFileDescriptor& shown)
 {
     int error = ENOENT;
-    for (const TMountEntry* whole : way.WholeFileSystem(mount.Device))
-        if ((error = OpenAlongTheWay(way, *whole, shown)) == 0)
-            break;
-    if (error)
-        return error;
-    for (const std::string& name : SplitNames(mount.Root)) {
-        TFileDescriptor next;
-        if (const int stepError = OpenOnFolderMount(shown.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW, next))
-            return stepError;
-        shown = std::move(next);
+    for (const TMountEntry* whole : way.WholeFileSystem(mount.Device)) {
+        if ((error = OpenAlongTheWay(way, *whole, shown)) != 0)
+            continue;
+        for (const std::string& name : SplitNames(mount.Root)) {
+            TFileDescriptor next;
+            if ((error = OpenOnFolderMount(shown.get(), name, O_PATH | O_DIRECTORY | O_NOFOLLOW, next)) != 0)
+                break;
+            shown = std::move(next);
+        }
+        if (error == 0)
+            return 0;
     }
-    return 0;
+    return error;
 }
 
 // Whether the drive known by root, once at path, a drive of its own, is still on its device, the

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -335,7 +336,17 @@ TEST_F(DriveIdentity, AMovedDriveIsToldApartFromWhatLiesBesideIt)
         fs::remove(media() + "beside/layout3.txt");
         if (DetectVDrive())
             return failures + "the scan found " + Config().VDriveRoot + "\n";
-        return failures + ExpectExports(exports, exportInto);
+        failures += ExpectExports(exports, exportInto);
+        fs::remove(media() + "beside/layout3.txt");
+        // Where nothing shows the file system's top any more, nothing tells what the bind shows.
+        for (const auto& [name, covered] : {std::pair<const char*, std::string>{"no mount table", "/proc"},
+                                            {"the volume's whole mount covered", media()}}) {
+            const mounts::TTmpfs cover(covered);
+            if (cover.Error())
+                return failures + "cannot cover " + covered + "\n";
+            failures += ExpectExports({{name, boundLayouts, "cannot tell"}}, exportInto);
+        }
+        return failures;
     });
 }
 
@@ -397,11 +408,131 @@ TEST_F(DriveIdentity, ASubvolumeIsTheDrivesWhereItLiesInTheDrive)
         const mounts::TBind beside(media() + "beside", boundBeside);
         if (layouts.Error() || beside.Error())
             return "cannot bind\n";
-        return ExpectExports({{"the drive's layouts", drive + "layouts", "refused"},
-                              {"a bind of the drive's layouts", boundLayouts, "refused"},
-                              {"a subvolume beside the drive", media() + "beside", "written"},
-                              {"a bind of a subvolume beside the drive", boundBeside, "written"}},
-                             exportInto);
+        std::string failures = ExpectExports({{"the drive's layouts", drive + "layouts", "refused"},
+                                              {"a bind of the drive's layouts", boundLayouts, "refused"},
+                                              {"a subvolume beside the drive", media() + "beside", "written"},
+                                              {"a bind of a subvolume beside the drive", boundBeside, "written"}},
+                                             exportInto);
+        fs::remove(media() + "beside/layout3.txt");
+        fs::remove(boundBeside + "layout3.txt");
+        // One btrfs, as its UUID tells; what the binds show, only the mount table tells.
+        const mounts::TTmpfs hidden("/proc");
+        if (hidden.Error())
+            return failures + "cannot cover /proc\n";
+        return failures + ExpectExports({{"a bind of the drive's layouts, no mount table", boundLayouts, "cannot tell"},
+                                         {"a bind of a subvolume beside the drive, no mount table", boundBeside,
+                                          "cannot tell"}},
+                                        exportInto);
+    });
+}
+
+// A keyboard's drive that is a btrfs subvolume, its "layouts" bound elsewhere: once the drive is
+// renamed or its path covered, the bind is still the drive's, told from the subvolume's top above the
+// folder the bind shows, not from the top of the whole btrfs; a bind of a subvolume beside it is not.
+TEST_F(DriveIdentity, ADriveThatIsASubvolumeIsKnownThroughABindOfItsLayouts)
+{
+    const std::unique_ptr<mounts::TLoopDevice> volume = secondDevice("btrfs", 160 << 20);
+    if (!volume)
+        GTEST_SKIP() << "a second loop device is not permitted here";
+    fs::create_directories(tmp.dir() + "empty");
+    const std::string drive = media() + "QV NYXA RGB/";
+    const std::string boundLayouts = tmp.dir() + "bound layouts/";
+    const std::string boundBeside = tmp.dir() + "bound beside/";
+    fs::create_directories(boundLayouts);
+    fs::create_directories(boundBeside);
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(std::unique_ptr<mounts::TTmpfs>&)> move;
+    };
+    const Case cases[] = {
+        {"renamed",
+         [&](std::unique_ptr<mounts::TTmpfs>&) {
+             return ::rename(drive.c_str(), (media() + "kept").c_str()) == 0 ? "" : "cannot rename the drive\n";
+         }},
+        // A mount of the whole btrfs that passes the cover on its way reaches no further: the other
+        // one does.
+        {"its path covered, the btrfs mounted whole elsewhere as well",
+         [&](std::unique_ptr<mounts::TTmpfs>& cover) {
+             cover = std::make_unique<mounts::TTmpfs>(drive);
+             const std::string failures = cover->Error() ? "cannot cover the drive\n" : "";
+             return failures + mountAgain(*volume, tmp.dir() + "whole/", "btrfs");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        inOwnNamespace([&]() -> std::string {
+            if (const std::string error = plugIn("empty/", media(), "btrfs", volume.get()); !error.empty())
+                return error;
+            for (const std::string& subvolume : {drive, media() + "beside/"})
+                if (const std::string error = mounts::CreateSubvolume(subvolume.substr(0, subvolume.size() - 1));
+                    !error.empty())
+                    return error;
+            fs::create_directories(drive + "layouts");
+            fs::create_directories(drive + "firmware");
+            std::ofstream(drive + "firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+            InitializeModule(app(), {media()});
+            if (Config().VDriveRoot != drive || !Config().KnownDrives.front().Identity.MountTop)
+                return "the subvolume is not detected as a drive of its own\n";
+            const mounts::TBind layouts(drive + "layouts", boundLayouts);
+            const mounts::TBind beside(media() + "beside", boundBeside);
+            if (layouts.Error() || beside.Error())
+                return "cannot bind\n";
+            std::unique_ptr<mounts::TTmpfs> cover;
+            if (const std::string error = c.move(cover); !error.empty())
+                return error;
+            std::string failures = ExpectExports({{"a bind of the drive's layouts", boundLayouts, "refused"},
+                                                  {"a bind of a subvolume beside it", boundBeside, "written"}},
+                                                 exportInto);
+            cover.reset();
+            if (fs::exists(tmp.dir() + "whole/QV NYXA RGB"))
+                failures += unplug(tmp.dir() + "whole/");
+            return failures + unplug(media());
+        });
+    }
+}
+
+// A second keyboard met at a scanned name by an export's check is remembered: unplugged and mounted
+// by hand at a folder no scan looks at, it is refused; where its firmware folder cannot be read, that
+// it cannot be told counts though it is not the drive in use; and once it no longer holds its
+// firmware version file, it is no keyboard's drive. The same of the drive in use, a folder at its path.
+TEST_F(DriveIdentity, EveryKeyboardSeenIsKnownWhileItHoldsItsFirmwareFile)
+{
+    writeDrive("keyboard/");
+    writeDrive("volume/QV NYXA RGB/");
+    const std::string second = media() + "QV NYXA RGB1/";
+    const std::string byHand = tmp.dir() + "mnt/keyboard/";
+    inOwnNamespace([&]() -> std::string {
+        if (const std::string error = plugIn("volume/", media()); !error.empty())
+            return error;
+        const std::unique_ptr<mounts::TLoopDevice> device2 = secondDevice("second", 16 << 20);
+        if (!device2)
+            return "no second loop device\n";
+        if (const std::string error = plugIn("keyboard/", second, "ext4", device2.get()); !error.empty())
+            return error;
+        InitializeModule(app(), {media()});
+        if (Config().VDriveRoot != media() + "QV NYXA RGB/" || Config().KnownDrives.size() != 1)
+            return "the first keyboard's drive is not the only one detected\n";
+        std::string failures = ExpectExports({{"the second keyboard's layouts", second + "layouts", "refused"}}, exportInto);
+        failures += unplug(second);
+        fs::remove(second);
+        failures += mountAgain(*device2, byHand);
+        failures += ExpectExports({{"the second keyboard mounted by hand", byHand + "layouts", "refused"}}, exportInto);
+        {
+            fs::permissions(byHand + "firmware", fs::perms::none);
+            const TWithoutDacOverride unprivileged;
+            failures += ExpectExports({{"the second keyboard, its firmware folder unreadable", byHand + "layouts",
+                                        "cannot tell"}},
+                                      exportInto);
+        }
+        fs::permissions(byHand + "firmware", fs::perms::owner_all);
+        fs::remove(byHand + "firmware/version.txt");
+        fs::remove(media() + "QV NYXA RGB/firmware/version.txt");
+        failures += ExpectExports({{"the second keyboard without its firmware file", byHand + "layouts", "written"},
+                                   {"the drive in use without its firmware file", media() + "QV NYXA RGB/layouts",
+                                    "written"}},
+                                  exportInto);
+        return failures + unplug(byHand) + unplug(media());
     });
 }
 
