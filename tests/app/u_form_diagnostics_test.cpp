@@ -2,6 +2,7 @@
 
 #include "HSSpeedButton.h"
 #include "UserDialog.h"
+#include "old_kernel.h"
 #include "own_mount_namespace.h"
 #include "u_file_service.h"
 #include "u_form_diagnostics.h"
@@ -303,6 +304,25 @@ TEST_F(DiagnosticsWindow, ADesktopMountedFromTheVDriveIsRefusedWhateverTheMountT
         createWith("SN1", {"OK"});
         return shown;
     });
+}
+
+// Where the system does not say which mount a file is on (statx without a mount id, /proc hidden),
+// whether a Desktop beside a v-drive that is a plain folder is on it cannot be told: the box says
+// why and what to do, and nothing is written.
+TEST_F(DiagnosticsWindow, WhereTheSystemDoesNotSayWhichMountAFileIsOnTheRefusalSaysSo)
+{
+    if (!mounts::EnterOwnNamespace())
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    const mounts::TTmpfs proc("/proc");
+    ASSERT_EQ(proc.Error(), 0);
+    const oldkernel::TKernelAs kernel(oldkernel::Linux5_6);
+    shown.clear();
+    createWith("SN1", {"OK"});
+    EXPECT_EQ(shown, std::vector<std::string>{
+                         "Diagnostics: It cannot be told whether the Desktop is on the keyboard's v-Drive, as "
+                         "this system does not say which mount a file is on, so no diagnostics file was written. "
+                         "Start the Plixmode App where /proc is mounted."});
+    EXPECT_TRUE(fs::is_empty(desktop()));
 }
 
 // "On the keyboard's drive" holds wherever the keyboard's drive is now: a Desktop set inside a
