@@ -73,7 +73,8 @@ std::vector<std::string> VolumeCandidates(const std::string& parent)
         if (name == label)
             listed = true;
         else if (name.size() > label.size() && name.compare(0, label.size(), label) == 0 &&
-                 std::all_of(name.begin() + static_cast<std::ptrdiff_t>(label.size()), name.end(), IsAsciiDigit))
+                 std::all_of(name.begin() + static_cast<std::ptrdiff_t>(label.size()), name.end(),
+                             IsAsciiDigit))
             numbered.push_back(parent + name + "/");
     }
     std::sort(numbered.begin(), numbered.end());

@@ -123,10 +123,10 @@ void KeepIfWanted(std::string_view line, const TWanted& Wanted, std::vector<TMou
     std::uint64_t major = 0;
     std::uint64_t minor = 0;
     const size_t colon = fields[2].find(':');
-    if (!ParseNumber(fields[0], mount.Id) || !fields[4].starts_with('/') || !ParseNumber(fields[1], mount.ParentId) ||
-        colon == std::string_view::npos || !ParseNumber(fields[2].substr(0, colon), major) ||
-        !ParseNumber(fields[2].substr(colon + 1), minor) || major > UINT32_MAX || minor > UINT32_MAX ||
-        fields[3].empty())
+    if (!ParseNumber(fields[0], mount.Id) || !fields[4].starts_with('/') ||
+        !ParseNumber(fields[1], mount.ParentId) || colon == std::string_view::npos ||
+        !ParseNumber(fields[2].substr(0, colon), major) || !ParseNumber(fields[2].substr(colon + 1), minor) ||
+        major > UINT32_MAX || minor > UINT32_MAX || fields[3].empty())
         return;
     mount.Device = makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor));
     mount.Root = fields[3];

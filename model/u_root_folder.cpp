@@ -526,8 +526,7 @@ TFolderIdentity TRootFolder::Identity() const
 bool SameFolder(const TFolderIdentity& First, const TFolderIdentity& Second)
 {
     return First.Known && Second.Known && First.FileSystem.Device == Second.FileSystem.Device &&
-           First.Inode == Second.Inode &&
-           First.MountTop == Second.MountTop;
+           First.Inode == Second.Inode && First.MountTop == Second.MountTop;
 }
 
 TPlace EitherPlace(TPlace First, TPlace Second)
@@ -571,7 +570,8 @@ int IdentityAt(const std::string& Path, std::uint64_t& Device, std::uint64_t& In
     const TFileDescriptor folder(::open(Path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     struct statx self
     {};
-    if (folder.get() < 0 || ::statx(folder.get(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &self) != 0)
+    if (folder.get() < 0 ||
+        ::statx(folder.get(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO, &self) != 0)
         return errno;
     if (!(self.stx_mask & STATX_INO))
         return ENOTSUP;

@@ -224,7 +224,8 @@ TEST_F(OtherVolumes, TheKeyboardMountedByHandIsRefusedAllRunLong)
     const mounts::TLoopDevice device(tmp.dir() + "image", 16 << 20);
     const mounts::TLoopDevice replugged(tmp.dir() + "replugged", 16 << 20);
     if (!device.Error().empty() || !replugged.Error().empty())
-        GTEST_SKIP() << "a loop device of its own is not permitted here: " << device.Error() << replugged.Error();
+        GTEST_SKIP() << "a loop device of its own is not permitted here: " << device.Error()
+                     << replugged.Error();
     writeDrive();
     const std::string byHand = tmp.dir() + "mnt/keyboard/";
     fs::create_directories(byHand);
@@ -242,8 +243,7 @@ TEST_F(OtherVolumes, TheKeyboardMountedByHandIsRefusedAllRunLong)
     };
     const Case cases[] = {
         {"the keyboard found at start", &device, [] {}},
-        {"plugged in again on another device number, found by the 30-second check",
-         &replugged,
+        {"plugged in again on another device number, found by the 30-second check", &replugged,
          [&] {
              ASSERT_EQ(::umount2(drive().c_str(), 0), 0);
              ASSERT_TRUE(mount(replugged, drive()));

@@ -318,10 +318,11 @@ TEST_F(DiagnosticsWindow, WhereTheSystemDoesNotSayWhichMountAFileIsOnTheRefusalS
     const oldkernel::TKernelAs kernel(oldkernel::Linux5_6);
     shown.clear();
     createWith("SN1", {"OK"});
-    EXPECT_EQ(shown, std::vector<std::string>{
-                         "Diagnostics: It cannot be told whether the Desktop is on the keyboard's v-Drive, as "
-                         "this system does not say which mount a file is on, so no diagnostics file was written. "
-                         "Start the Plixmode App where /proc is mounted."});
+    EXPECT_EQ(shown,
+              std::vector<std::string>{
+                  "Diagnostics: It cannot be told whether the Desktop is on the keyboard's v-Drive, as "
+                  "this system does not say which mount a file is on, so no diagnostics file was written. "
+                  "Start the Plixmode App where /proc is mounted."});
     EXPECT_TRUE(fs::is_empty(desktop()));
 }
 

@@ -33,12 +33,13 @@ std::string ExportInto(const std::string& Folder, int& Reads)
     std::vector<TExportFile> files{{"layout3.txt", {"[c]>[d]"}, ""}};
     std::string error;
     const int before = mounttable::Reads();
-    const TExportResult result =
-        service.ExportFiles(Folder, files, [](const std::vector<std::string>&) { return true; }, error);
+    const TExportResult result = service.ExportFiles(
+        Folder, files, [](const std::vector<std::string>&) { return true; }, error);
     Reads = mounttable::Reads() - before;
     switch (result) {
     case TExportResult::erWritten:
-        return files.front().Error.empty() && fs::exists(Folder + "/layout3.txt") ? "written" : files.front().Error;
+        return files.front().Error.empty() && fs::exists(Folder + "/layout3.txt") ? "written"
+                                                                                  : files.front().Error;
     case TExportResult::erOnVDrive:
         return "refused";
     case TExportResult::erCannotTell:
@@ -75,7 +76,8 @@ protected:
     }
 
     // Mounts the volume on the test's device, of Type, with Options, at At; empty or what failed.
-    std::string mountDevice(const std::string& At, const std::string& Type, const char* Options = nullptr) const
+    std::string mountDevice(const std::string& At, const std::string& Type,
+                            const char* Options = nullptr) const
     {
         fs::create_directories(At);
         return ::mount(device->Path().c_str(), At.c_str(), Type.c_str(), 0, Options) == 0
@@ -131,7 +133,8 @@ TEST_F(HomeLayouts, EveryHomeTakesExportsWithoutAReadOfTheMountTable)
         {"a btrfs subvolume, its top-level mounted as well", [&] { return btrfsHome(tmp.dir() + "top/"); }},
         {"tmpfs",
          [&] {
-             return ::mount("tmpfs", home().c_str(), "tmpfs", 0, nullptr) == 0 ? "" : "cannot mount a tmpfs\n";
+             return ::mount("tmpfs", home().c_str(), "tmpfs", 0, nullptr) == 0 ? ""
+                                                                               : "cannot mount a tmpfs\n";
          }},
         {"a bind of a home folder",
          [&] {
@@ -221,7 +224,8 @@ TEST_F(HomeLayouts, OneQuestionReadsTheMountTableOnce)
                                                {boundLayouts, "refused"}}) {
             int reads = 0;
             if (const std::string answer = ExportInto(folder, reads); answer != expected || reads != 1)
-                failures += folder + ": " + answer + ", " + std::to_string(reads) + " reads of the mount table\n";
+                failures +=
+                    folder + ": " + answer + ", " + std::to_string(reads) + " reads of the mount table\n";
         }
         return failures;
     });

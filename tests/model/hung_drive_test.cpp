@@ -6,9 +6,9 @@
 #include "hung_fuse.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
-#include "vdrive_test.h"
 #include "u_const.h"
 #include "u_file_service.h"
+#include "vdrive_test.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -103,7 +103,8 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
             const TFileDescriptor folder(::open(c.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             const mounts::TWatchdog watchdog(mounts::HangBound, [&hung] { hung.Abort(); });
             if (const TPlace place = TFileService::FolderOnVDrive(folder.get()); place != c.place)
-                failures += std::string(c.name) + ": " + PlaceName(place) + ", not " + PlaceName(c.place) + "\n";
+                failures +=
+                    std::string(c.name) + ": " + PlaceName(place) + ", not " + PlaceName(c.place) + "\n";
             if (watchdog.Fired())
                 failures += std::string(c.name) + ": waited on the drive that stopped answering\n";
         }

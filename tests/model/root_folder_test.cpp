@@ -226,7 +226,8 @@ TEST_F(RootFolder, EveryMountOfAFolderOfTheVDriveIsKnownAsTheVDrive)
     const std::string blanks = home.dir() + "QV NYXA RGB";
     const std::string other = home.dir() + "other";
     const std::string tmpName = tmp.path().filename().string();
-    for (const std::string& folder : {mounted, blanks + "/layouts", blanks + "/firmware", other, home.dir() + "drive"})
+    for (const std::string& folder :
+         {mounted, blanks + "/layouts", blanks + "/firmware", other, home.dir() + "drive"})
         fs::create_directories(folder);
     std::ofstream(blanks + "/firmware/version.txt") << "KBD Firmware: 1.0.1\n";
     struct Case

@@ -408,21 +408,23 @@ TEST_F(DriveIdentity, ASubvolumeIsTheDrivesWhereItLiesInTheDrive)
         const mounts::TBind beside(media() + "beside", boundBeside);
         if (layouts.Error() || beside.Error())
             return "cannot bind\n";
-        std::string failures = ExpectExports({{"the drive's layouts", drive + "layouts", "refused"},
-                                              {"a bind of the drive's layouts", boundLayouts, "refused"},
-                                              {"a subvolume beside the drive", media() + "beside", "written"},
-                                              {"a bind of a subvolume beside the drive", boundBeside, "written"}},
-                                             exportInto);
+        std::string failures =
+            ExpectExports({{"the drive's layouts", drive + "layouts", "refused"},
+                           {"a bind of the drive's layouts", boundLayouts, "refused"},
+                           {"a subvolume beside the drive", media() + "beside", "written"},
+                           {"a bind of a subvolume beside the drive", boundBeside, "written"}},
+                          exportInto);
         fs::remove(media() + "beside/layout3.txt");
         fs::remove(boundBeside + "layout3.txt");
         // One btrfs, as its UUID tells; what the binds show, only the mount table tells.
         const mounts::TTmpfs hidden("/proc");
         if (hidden.Error())
             return failures + "cannot cover /proc\n";
-        return failures + ExpectExports({{"a bind of the drive's layouts, no mount table", boundLayouts, "cannot tell"},
-                                         {"a bind of a subvolume beside the drive, no mount table", boundBeside,
-                                          "cannot tell"}},
-                                        exportInto);
+        return failures +
+               ExpectExports(
+                   {{"a bind of the drive's layouts, no mount table", boundLayouts, "cannot tell"},
+                    {"a bind of a subvolume beside the drive, no mount table", boundBeside, "cannot tell"}},
+                   exportInto);
     });
 }
 
@@ -448,7 +450,8 @@ TEST_F(DriveIdentity, ADriveThatIsASubvolumeIsKnownThroughABindOfItsLayouts)
     const Case cases[] = {
         {"renamed",
          [&](std::unique_ptr<mounts::TTmpfs>&) {
-             return ::rename(drive.c_str(), (media() + "kept").c_str()) == 0 ? "" : "cannot rename the drive\n";
+             return ::rename(drive.c_str(), (media() + "kept").c_str()) == 0 ? ""
+                                                                             : "cannot rename the drive\n";
          }},
         // A mount of the whole btrfs that passes the cover on its way reaches no further: the other
         // one does.
@@ -465,7 +468,8 @@ TEST_F(DriveIdentity, ADriveThatIsASubvolumeIsKnownThroughABindOfItsLayouts)
             if (const std::string error = plugIn("empty/", media(), "btrfs", volume.get()); !error.empty())
                 return error;
             for (const std::string& subvolume : {drive, media() + "beside/"})
-                if (const std::string error = mounts::CreateSubvolume(subvolume.substr(0, subvolume.size() - 1));
+                if (const std::string error =
+                        mounts::CreateSubvolume(subvolume.substr(0, subvolume.size() - 1));
                     !error.empty())
                     return error;
             fs::create_directories(drive + "layouts");
@@ -481,9 +485,10 @@ TEST_F(DriveIdentity, ADriveThatIsASubvolumeIsKnownThroughABindOfItsLayouts)
             std::unique_ptr<mounts::TTmpfs> cover;
             if (const std::string error = c.move(cover); !error.empty())
                 return error;
-            std::string failures = ExpectExports({{"a bind of the drive's layouts", boundLayouts, "refused"},
-                                                  {"a bind of a subvolume beside it", boundBeside, "written"}},
-                                                 exportInto);
+            std::string failures =
+                ExpectExports({{"a bind of the drive's layouts", boundLayouts, "refused"},
+                               {"a bind of a subvolume beside it", boundBeside, "written"}},
+                              exportInto);
             cover.reset();
             if (fs::exists(tmp.dir() + "whole/QV NYXA RGB"))
                 failures += unplug(tmp.dir() + "whole/");
@@ -513,25 +518,27 @@ TEST_F(DriveIdentity, EveryKeyboardSeenIsKnownWhileItHoldsItsFirmwareFile)
         InitializeModule(app(), {media()});
         if (Config().VDriveRoot != media() + "QV NYXA RGB/" || Config().KnownDrives.size() != 1)
             return "the first keyboard's drive is not the only one detected\n";
-        std::string failures = ExpectExports({{"the second keyboard's layouts", second + "layouts", "refused"}}, exportInto);
+        std::string failures =
+            ExpectExports({{"the second keyboard's layouts", second + "layouts", "refused"}}, exportInto);
         failures += unplug(second);
         fs::remove(second);
         failures += mountAgain(*device2, byHand);
-        failures += ExpectExports({{"the second keyboard mounted by hand", byHand + "layouts", "refused"}}, exportInto);
+        failures += ExpectExports({{"the second keyboard mounted by hand", byHand + "layouts", "refused"}},
+                                  exportInto);
         {
             fs::permissions(byHand + "firmware", fs::perms::none);
             const TWithoutDacOverride unprivileged;
-            failures += ExpectExports({{"the second keyboard, its firmware folder unreadable", byHand + "layouts",
-                                        "cannot tell"}},
-                                      exportInto);
+            failures += ExpectExports(
+                {{"the second keyboard, its firmware folder unreadable", byHand + "layouts", "cannot tell"}},
+                exportInto);
         }
         fs::permissions(byHand + "firmware", fs::perms::owner_all);
         fs::remove(byHand + "firmware/version.txt");
         fs::remove(media() + "QV NYXA RGB/firmware/version.txt");
-        failures += ExpectExports({{"the second keyboard without its firmware file", byHand + "layouts", "written"},
-                                   {"the drive in use without its firmware file", media() + "QV NYXA RGB/layouts",
-                                    "written"}},
-                                  exportInto);
+        failures += ExpectExports(
+            {{"the second keyboard without its firmware file", byHand + "layouts", "written"},
+             {"the drive in use without its firmware file", media() + "QV NYXA RGB/layouts", "written"}},
+            exportInto);
         return failures + unplug(byHand) + unplug(media());
     });
 }
