@@ -295,7 +295,7 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
     // names them, without links.
     for (const std::string& place : std::exchange(FPlaceFolders, {})) {
         std::error_code error;
-        if (const fs::path real = fs::canonical(place, error); !error)
+        if (const fs::path real = RealFolder(place, error); !error)
             folders.push_back(EscapeMountField(real.string()));
     }
     for (const std::string& named : folders)
@@ -339,6 +339,19 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
     return true;
 }
 
+fs::path TMountsOnTheWay::RealFolder(const fs::path& Folder, std::error_code& Error) const
+{
+    const auto known = std::find_if(FRealFolders.begin(), FRealFolders.end(),
+                                    [&Folder](const TRealFolder& real) { return real.Named == Folder; });
+    if (known != FRealFolders.end()) {
+        Error = known->Error;
+        return known->Real;
+    }
+    fs::path real = fs::canonical(Folder, Error);
+    FRealFolders.push_back({Folder, real, Error});
+    return real;
+}
+
 bool TMountsOnTheWay::Read() const
 {
     return !FFolderPath.empty() && (!FChain.empty() || Covers("/"));
@@ -365,7 +378,7 @@ bool TMountsOnTheWay::OfTheWay(std::uint64_t Id) const
 const TMountEntry* TMountsOnTheWay::MountAt(const std::string& Path, std::uint64_t Id) const
 {
     std::error_code error;
-    const fs::path parent = fs::canonical(NamedEntry(Path).parent_path(), error);
+    const fs::path parent = RealFolder(NamedEntry(Path).parent_path(), error);
     if (error || FFolderPath.empty() || !Read() || !Covers(parent.string()))
         return nullptr;
     return FindMount(FMounts, Id);
@@ -437,7 +450,7 @@ bool TMountsOnTheWay::MayHold(const std::string& Path) const
     // The table names mount points by their paths without links.
     const fs::path named = NamedEntry(Path);
     std::error_code error;
-    const fs::path parent = fs::canonical(named.parent_path(), error);
+    const fs::path parent = RealFolder(named.parent_path(), error);
     if (error)
         return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
     if (!Covers(parent.string()) || FDevices.empty())

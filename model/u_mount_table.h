@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 // A mount of the calling thread's mount namespace, as /proc/thread-self/mountinfo tells it.
@@ -82,6 +84,9 @@ public:
 private:
     // Whether the table was read, the folder's mount found in it, reading it where not yet.
     bool Read() const;
+    // The path of Folder without links, as the table names folders, looked up once a question: the
+    // places asked about mostly share their folder.
+    std::filesystem::path RealFolder(const std::filesystem::path& Folder, std::error_code& Error) const;
     // Whether the mounts kept tell what shows at every entry of the folder Folder, a path without
     // links, read again from the table where they do not; false where the table cannot be read.
     bool Covers(const std::string& Folder) const;
@@ -104,4 +109,11 @@ private:
     // them; empty where the table does not tell.
     mutable std::vector<std::uint64_t> FChain;
     mutable std::vector<std::uint64_t> FDevices;
+    struct TRealFolder
+    {
+        std::filesystem::path Named;
+        std::filesystem::path Real;
+        std::error_code Error;
+    };
+    mutable std::vector<TRealFolder> FRealFolders;
 };

@@ -75,42 +75,20 @@ bool PastMountTop(const struct stat& here, const struct stat& above)
     return above.st_dev != here.st_dev || SameEntry(above, here);
 }
 
-// Whether the climb from the folder open at folder up through "..", as the system sees the
-// folders, meets root before the top, where ".." is the folder itself; the folder met in met. At the
-// top of a mount ".." leaves it: the climb does not see where the mount's own top lies in its file
-// system.
-TClimb ClimbTo(int folder, const struct stat& root, TFileDescriptor& met)
+// Whether the climb up through "..", as the system sees the folders (steps, as FolderWayUp gave them
+// with error), meets the folder with the device and inode given before the top, where ".." is the
+// folder itself; the folder met in met. At the top of a mount ".." leaves it: the climb does not see
+// where the mount's own top lies in its file system.
+TClimb ClimbTo(const std::vector<TFolderStep>& steps, int error, std::uint64_t device, std::uint64_t inode,
+               int& met)
 {
-    TFileDescriptor current;
-    struct stat here
-    {};
-    if (OpenStep(folder, ".", current, here) != 0)
-        return TClimb::Failed;
-    for (;;) {
-        if (SameEntry(here, root)) {
-            met = std::move(current);
+    for (const TFolderStep& step : steps) {
+        if (step.Device == device && step.Inode == inode) {
+            met = step.Folder.get();
             return TClimb::Met;
         }
-        TFileDescriptor parent;
-        struct stat above
-        {};
-        if (OpenStep(current.get(), "..", parent, above) != 0)
-            return TClimb::Failed;
-        if (SameEntry(above, here))
-            return TClimb::Missed;
-        current = std::move(parent);
-        here = above;
     }
-}
-
-// ClimbTo towards the folder known by identity.
-TClimb ClimbTo(int folder, const TFolderIdentity& identity, TFileDescriptor& met)
-{
-    struct stat known
-    {};
-    known.st_dev = static_cast<dev_t>(identity.FileSystem.Device);
-    known.st_ino = static_cast<ino_t>(identity.Inode);
-    return ClimbTo(folder, known, met);
+    return error ? TClimb::Failed : TClimb::Missed;
 }
 
 // Whether the folder open at fd, whose status is self, is the top of a mount. 0 or the error.
@@ -277,13 +255,16 @@ TPlace KeyboardOnDevice(const TFolderIdentity& root, const std::string& path, co
 TPlace DriveAbove(const TFolderIdentity& drive, const TFolderAsked& folder)
 {
     // What a climb towards the drive found: the folder met only while it is a keyboard's drive.
-    TFileDescriptor met;
+    int met = -1;
     const auto found = [&met](TClimb climb) {
         if (climb == TClimb::Met)
-            return VDriveAt(met.get());
+            return VDriveAt(met);
         return climb == TClimb::Missed ? TPlace::Off : TPlace::CannotTell;
     };
-    if (const TClimb climb = ClimbTo(folder.Fd(), drive, met); climb != TClimb::Missed)
+    int error = 0;
+    const std::vector<TFolderStep>& steps = folder.WayUp(error);
+    if (const TClimb climb = ClimbTo(steps, error, drive.FileSystem.Device, drive.Inode, met);
+        climb != TClimb::Missed)
         return found(climb);
     // The climb saw every folder above up to the top of the folder's mount.
     const TMountEntry* mount = folder.Mount();
@@ -294,7 +275,9 @@ TPlace DriveAbove(const TFolderIdentity& drive, const TFolderAsked& folder)
     TFileDescriptor shown;
     if (OpenMountRoot(folder.Way(), *mount, shown) != 0)
         return TPlace::CannotTell;
-    return found(ClimbTo(shown.get(), drive, met));
+    std::vector<TFolderStep> shownSteps;
+    error = FolderWayUp(shown.get(), shownSteps);
+    return found(ClimbTo(shownSteps, error, drive.FileSystem.Device, drive.Inode, met));
 }
 
 // Whether the folder may be on the file system of a drive, told without the mount table where the
@@ -325,6 +308,34 @@ TPlace OnFileSystemOf(const TFileSystemId& drive, const TFolderAsked& folder,
 }
 
 } // namespace
+
+int FolderWayUp(int Folder, std::vector<TFolderStep>& Steps)
+{
+    TFileDescriptor current;
+    struct stat here
+    {};
+    if (const int error = OpenStep(Folder, ".", current, here))
+        return error;
+    for (;;) {
+        TFileDescriptor parent;
+        struct stat above
+        {};
+        const int error = OpenStep(current.get(), "..", parent, above);
+        Steps.push_back({std::move(current), here.st_dev, here.st_ino});
+        if (error || SameEntry(above, here))
+            return error;
+        current = std::move(parent);
+        here = above;
+    }
+}
+
+const std::vector<TFolderStep>& TFolderAsked::WayUp(int& Error) const
+{
+    if (FWayUpError < 0)
+        FWayUpError = FolderWayUp(FFolder, FWayUp);
+    Error = FWayUpError;
+    return FWayUp;
+}
 
 const TFileSystemId* TFolderAsked::FileSystem() const
 {
@@ -477,8 +488,10 @@ TPlace TRootFolder::Holds(const TFolderAsked& Folder) const
     const auto rootMount = [&]() { return rootIdError ? nullptr : Folder.Way().MountAt(FPath, rootId); };
     if (const TPlace shared = OnFileSystemOf(system, Folder, rootMount); shared != TPlace::On)
         return shared == TPlace::CannotTell && rootIdError ? TPlace::MountUnknown : shared;
-    TFileDescriptor met;
-    if (const TClimb climb = ClimbTo(Folder.Fd(), root, met); climb != TClimb::Missed)
+    int error = 0;
+    const std::vector<TFolderStep>& steps = Folder.WayUp(error);
+    int met = -1;
+    if (const TClimb climb = ClimbTo(steps, error, root.st_dev, root.st_ino, met); climb != TClimb::Missed)
         return climb == TClimb::Met ? TPlace::On : TPlace::CannotTell;
     // A drive is a file system of its own whose top is the top of its mount. The top of a mount of a
     // subfolder passes for one as well: the folders beside it count then, which refuses too much but

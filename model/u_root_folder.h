@@ -23,6 +23,19 @@ enum class TPlace
 // that could not tell, else Off.
 TPlace EitherPlace(TPlace First, TPlace Second);
 
+// One folder on the way up from a folder through "..", held open, with its device and inode.
+struct TFolderStep
+{
+    TFileDescriptor Folder;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+};
+
+// The folders from the folder open at Folder up through "..", as the system sees them, to the top,
+// where ".." is the folder itself: at the top of a mount ".." leaves it. 0, or the error of the step
+// that failed, the folders before it given.
+int FolderWayUp(int Folder, std::vector<TFolderStep>& Steps);
+
 // A folder asked about: its handle, and the mounts on its way (TMountsOnTheWay), the table read
 // once when first needed, so that the checks of one question share one read. Places: the paths the
 // question will ask MayHold about.
@@ -36,6 +49,8 @@ public:
     const TMountsOnTheWay& Way() const { return FWay; }
     // The file system the folder is on, told once; null where the system did not say.
     const TFileSystemId* FileSystem() const;
+    // FolderWayUp of the folder, climbed once for every drive asked about; Error its error.
+    const std::vector<TFolderStep>& WayUp(int& Error) const;
     // The mount the folder was reached through; null where it cannot be told: Error() then says why.
     const TMountEntry* Mount() const { return FWay.FolderMount(); }
     TPlace Error() const { return FWay.MountUnknown() ? TPlace::MountUnknown : TPlace::CannotTell; }
@@ -46,6 +61,8 @@ private:
     // -1 until asked.
     mutable int FFileSystemError = -1;
     mutable TFileSystemId FFileSystem;
+    mutable int FWayUpError = -1;
+    mutable std::vector<TFolderStep> FWayUp;
 };
 
 // What tells a folder apart whatever path it has later: its file system, by which a folder on
