@@ -193,7 +193,8 @@ TEST(MountTable, AThreadWithAFileTableOfItsOwnIsToldOfItsOwnEntry)
 // What shows at a place is the mount made there last or over a folder above it: a mount covered
 // since, by one stacked on it or by one over a folder above, shows nowhere, so a folder on it is not
 // held by what shows there now, and what shows there may hold a folder on it however the covered
-// mount's file system is placed. Places in folders apart are told as well as places side by side.
+// mount's file system is placed. Places in folders apart are told as well as places side by side, and
+// the folder's own mount is still known after them.
 TEST(MountTable, AFolderMayBeHeldOnlyByWhatShowsAtAPlace)
 {
     struct Case
@@ -219,6 +220,7 @@ TEST(MountTable, AFolderMayBeHeldOnlyByWhatShowsAtAPlace)
          {"x", "x/y"},
          {{"x/y", false}, {"x", false}}},
         {"the folder's own mount and a folder beside it", {"x"}, "x/inner", {}, {{"x", true}, {"z", true}}},
+        {"the folder's mount in a folder that holds no place", {"d/x"}, "d/x", {}, {{"p/q", true}, {"w/v", true}}},
     };
     TempDir tmp;
     const std::string base = tmp.dir() + "base/";
@@ -250,6 +252,11 @@ TEST(MountTable, AFolderMayBeHeldOnlyByWhatShowsAtAPlace)
                 if (way.MayHold(base + place) != holds)
                     failures += std::string(c.name) + ": " + place + (holds ? " may not" : " may") +
                                 " hold the folder\n";
+            // A question about a place further off read the table again, and kept the folder's mount.
+            std::uint64_t id = 0;
+            if (const TMountEntry* mount = way.FolderMount();
+                !mount || MountIdOf(folder.get(), id) != 0 || mount->Id != id)
+                failures += std::string(c.name) + ": the folder's mount is lost after the questions\n";
         }
         return failures;
     });
