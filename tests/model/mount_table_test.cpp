@@ -220,7 +220,11 @@ TEST(MountTable, AFolderMayBeHeldOnlyByWhatShowsAtAPlace)
          {"x", "x/y"},
          {{"x/y", false}, {"x", false}}},
         {"the folder's own mount and a folder beside it", {"x"}, "x/inner", {}, {{"x", true}, {"z", true}}},
-        {"the folder's mount in a folder that holds no place", {"d/x"}, "d/x", {}, {{"p/q", true}, {"w/v", true}}},
+        {"the folder's mount in a folder that holds no place",
+         {"d/x"},
+         "d/x",
+         {},
+         {{"p/q", true}, {"w/v", true}}},
     };
     TempDir tmp;
     const std::string base = tmp.dir() + "base/";
