@@ -4,6 +4,7 @@
 // and so is one that a link at the scan's name leads to, or one made as a folder at the name of a
 // drive that a mount over the scan's folder covered since.
 #include "hung_fuse.h"
+#include "loop_device.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
 #include "u_const.h"
@@ -183,3 +184,69 @@ TEST(HungDrive, ADriveThatStoppedAnsweringWhereAKeyboardWasFoundHoldsUpNothing)
 }
 
 } // namespace
+
+// A home on a btrfs subvolume mounted alone, the btrfs's top-level mounted only in a folder of a
+// drive that stopped answering since, and a keyboard's drive that is a folder on the same btrfs,
+// moved since: no answer waits on that drive, so the bind-like mount of the home cannot be told from
+// the top, while a folder of the moved drive is still known by the climb.
+TEST(HungDrive, NoWholeFileSystemIsReachedThroughADriveOffTheFoldersWay)
+{
+    const TempDir tmp;
+    const std::string whole = tmp.dir() + "whole/";
+    const std::string stopping = tmp.dir() + "stopping/";
+    const std::string home = tmp.dir() + "home/";
+    const std::string media = tmp.dir() + "media/";
+    for (const std::string& folder : {whole, stopping, home, media, tmp.dir() + "empty", tmp.dir() + "app"})
+        fs::create_directories(folder);
+    const mounts::TLoopDevice volume(tmp.dir() + "image", 160 << 20);
+    if (!volume.Error().empty())
+        GTEST_SKIP() << "a loop device of its own is not permitted here: " << volume.Error();
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        if (const std::string error = volume.Format(tmp.dir() + "empty", "btrfs"); !error.empty())
+            return error;
+        const auto mountVolume = [&](const std::string& At, const char* Options) {
+            return ::mount(volume.Path().c_str(), At.c_str(), "btrfs", 0, Options) == 0;
+        };
+        if (!mountVolume(whole, nullptr))
+            return "cannot mount the btrfs volume\n";
+        std::string failures = mounts::CreateSubvolume(whole + "home") + mounts::CreateSubvolume(whole + "media");
+        fs::create_directories(whole + "media/QV NYXA RGB/firmware");
+        fs::create_directories(whole + "media/QV NYXA RGB/layouts");
+        std::ofstream(whole + "media/QV NYXA RGB/firmware/version.txt") << "KBD Firmware: 1.0.1\n";
+        if (::umount2(whole.c_str(), 0) != 0)
+            return failures + "cannot unmount the btrfs volume\n";
+        mounts::TFuseThatStops drive(stopping);
+        if (!drive.Error().empty())
+            return "skip: " + drive.Error();
+        fs::create_directories(stopping + "top");
+        if (!mountVolume(stopping + "top", nullptr) || !mountVolume(home, "subvol=home") ||
+            !mountVolume(media, "subvol=media"))
+            return failures + "cannot mount the btrfs volume's subvolumes\n";
+        InitializeModule(tmp.dir() + "app/", {media});
+        if (Config().VDriveRoot != media + "QV NYXA RGB/")
+            return failures + "the keyboard's drive is not detected\n";
+        fs::rename(media + "QV NYXA RGB", media + "kept");
+        drive.Stop();
+        const std::pair<std::string, TPlace> folders[] = {
+            {home, TPlace::CannotTell},
+            {media + "kept/layouts", TPlace::On},
+        };
+        for (const auto& [path, place] : folders) {
+            const TFileDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            const mounts::TWatchdog watchdog(mounts::HangBound, [&drive] { drive.Abort(); });
+            if (const TPlace told = TFileService::FolderOnVDrive(folder.get()); told != place)
+                failures += path + ": " + PlaceName(told) + ", not " + PlaceName(place) + "\n";
+            if (watchdog.Fired())
+                failures += path + ": waited on the drive that stopped answering\n";
+        }
+        drive.Abort();
+        for (const std::string& at : {home, media, stopping + "top"})
+            ::umount2(at.c_str(), MNT_DETACH);
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    if (report.failures.starts_with("skip: "))
+        GTEST_SKIP() << report.failures.substr(6);
+    EXPECT_EQ(report.failures, "");
+}
