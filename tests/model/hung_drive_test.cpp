@@ -209,7 +209,8 @@ TEST(HungDrive, NoWholeFileSystemIsReachedThroughADriveOffTheFoldersWay)
         };
         if (!mountVolume(whole, nullptr))
             return "cannot mount the btrfs volume\n";
-        std::string failures = mounts::CreateSubvolume(whole + "home") + mounts::CreateSubvolume(whole + "media");
+        std::string failures =
+            mounts::CreateSubvolume(whole + "home") + mounts::CreateSubvolume(whole + "media");
         fs::create_directories(whole + "media/QV NYXA RGB/firmware");
         fs::create_directories(whole + "media/QV NYXA RGB/layouts");
         std::ofstream(whole + "media/QV NYXA RGB/firmware/version.txt") << "KBD Firmware: 1.0.1\n";

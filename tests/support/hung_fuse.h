@@ -84,8 +84,7 @@ public:
             m_error = "no /dev/fuse here: " + std::string(std::strerror(errno));
             return;
         }
-        const std::string options =
-            "fd=" + std::to_string(m_device) + ",rootmode=40000,user_id=0,group_id=0";
+        const std::string options = "fd=" + std::to_string(m_device) + ",rootmode=40000,user_id=0,group_id=0";
         m_daemon = std::thread([this] { Serve(); });
         if (::mount("stopping", At.c_str(), "fuse", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
             m_error = "cannot mount a FUSE file system: " + std::string(std::strerror(errno));
