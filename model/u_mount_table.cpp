@@ -277,6 +277,9 @@ TMountsOnTheWay::TMountsOnTheWay(int Folder, const std::vector<std::string>& Pla
     std::string path;
     struct stat self
     {};
+    const TFileDescriptor root(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (root.get() < 0 || MountIdOf(root.get(), FRootMount) != 0)
+        return;
     if (MountIdOf(Folder, FFolderMount) == 0 && ::fstat(Folder, &self) == 0 &&
         PathOfOpen(Folder, path) == 0 && path.starts_with('/')) {
         FFolderDevice = self.st_dev;
@@ -403,24 +406,15 @@ const TMountEntry* FindMount(const std::vector<TMountEntry>& Mounts, std::uint64
 
 const TMountEntry* TMountsOnTheWay::ShownAt(const std::string& Path) const
 {
-    // The root's mount is the one at the root that lies on no other mount there.
-    const TMountEntry* shown = nullptr;
-    for (const TMountEntry& mount : FMounts) {
-        if (mount.MountPoint != "/")
-            continue;
-        if (const TMountEntry* parent = FindMount(FMounts, mount.ParentId);
-            parent != &mount && parent && parent->MountPoint == "/")
-            continue;
-        if (shown)
-            return nullptr;
-        shown = &mount;
-    }
+    // A walk starts on the mount of the process's root, whatever was mounted on that since: a mount
+    // stacked at "/" shows nowhere to this process.
+    const TMountEntry* shown = FindMount(FMounts, FRootMount);
     // Down the path, a mount shows at its point only where it lies on the one shown at the folder
     // above; over a mount stacked at the same point, the one that lies on it shows. A mount that lay
     // there once and was covered since by a mount above shows nowhere. A table whose parents loop
     // does not hold the walk.
     std::size_t steps = 0;
-    for (std::size_t end = 1; shown;) {
+    for (std::size_t end = std::min(Path.find('/', 1), Path.size()); shown && Path != "/";) {
         const std::string_view point = std::string_view(Path).substr(0, end);
         const TMountEntry* over = nullptr;
         for (const TMountEntry& mount : FMounts) {

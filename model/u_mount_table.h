@@ -98,6 +98,8 @@ private:
     mutable std::vector<std::string> FPlaceFolders;
     std::uint64_t FFolderMount = 0;
     std::uint64_t FFolderDevice = 0;
+    // The mount of the process's root, where every path the table names begins.
+    std::uint64_t FRootMount = 0;
     // As the table writes paths; empty where the folder's mount or path is unknown.
     std::string FFolderPath;
     // Read at the first question.

@@ -270,3 +270,39 @@ TEST(MountTable, AFolderMayBeHeldOnlyByWhatShowsAtAPlace)
 }
 
 } // namespace
+
+// A mount stacked on the process's root, as a container's may be, shows nowhere to the process: its
+// paths begin on the root beneath, so what shows at a place is found from that root, and a mount
+// made at a folder since shows there though the stacked mount has none at that folder.
+TEST(MountTable, AMountStackedOnTheRootShowsNowhere)
+{
+    TempDir tmp;
+    const std::string stacked = tmp.dir() + "stacked";
+    const std::string base = tmp.dir() + "base/";
+    std::filesystem::create_directories(stacked);
+    for (const char* folder : {"x", "inner", "z"})
+        std::filesystem::create_directories(base + folder);
+    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+        if (::mount(stacked.c_str(), "/", nullptr, MS_BIND, nullptr) != 0)
+            return "cannot stack a mount on the root\n";
+        const mounts::TTmpfs own(base);
+        if (own.Error())
+            return "cannot mount a tmpfs\n";
+        for (const char* folder : {"x", "inner", "z"})
+            std::filesystem::create_directories(base + folder);
+        const mounts::TTmpfs other(base + "x");
+        if (other.Error())
+            return "cannot mount a tmpfs\n";
+        const TFileDescriptor folder(::open((base + "inner").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const TMountsOnTheWay way(folder.get());
+        std::string failures;
+        if (way.MayHold(base + "x"))
+            failures += "a tmpfs of its own may hold the folder\n";
+        if (!way.MayHold(base + "z"))
+            failures += "a folder beside it may not hold the folder\n";
+        return failures;
+    });
+    if (!report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    EXPECT_EQ(report.failures, "");
+}
