@@ -576,11 +576,13 @@ bool KnownVDriveAt(const std::string& Path)
 {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool told = false;
     for (const TKnownDrive& known : Config().KnownDrives) {
         if (known.Path != Path)
             continue;
-        if (!inode && IdentityAt(Path, device, inode) != 0)
+        if (!told && IdentityAt(Path, device, inode) != 0)
             return false;
+        told = true;
         if (known.Identity.FileSystem.Device == device && known.Identity.Inode == inode)
             return true;
     }

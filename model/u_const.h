@@ -274,8 +274,8 @@ void RememberVDrive();
 // The same of the keyboard's drive that a check met at Path, a scanned name.
 void RememberVDrive(const std::string& Path);
 // Every folder a scan for the keyboard's volume looks at, in the order it looks at them, found
-// without calling into any of them: a keyboard plugged in again, or a second one, is there under
-// another name until a rescan.
+// from the lists of the folders they lie in without calling into any of them, so only those there: a
+// keyboard plugged in again, or a second one, is there under another name until a rescan.
 std::vector<std::string> VDriveCandidates();
 // Whether the folder at Path is a keyboard's drive for a scan (VDriveAt).
 bool VDriveAt(const std::string& Path);
