@@ -69,7 +69,8 @@ private:
 };
 
 // A FUSE file system mounted at the folder At whose daemon answers until Stop and never after: it
-// holds one empty folder "top", which a volume may be mounted on, and names nothing else; the folder
+// holds one empty folder "top", which a volume may be mounted on, names nothing else and writes
+// nothing, as a read-only network folder; the folder
 // is looked up again at every step of a path through it, so that once stopped every path through it
 // waits, as through a drive that stopped answering, until the connection ends (Abort, and the
 // object's end). Mounted in the calling thread's mount namespace, which should be the test's own.
@@ -183,6 +184,13 @@ private:
         case FUSE_GETATTR: {
             fuse_attr_out out{};
             out.attr = folder(In.nodeid);
+            Reply(In, 0, &out, sizeof out);
+            return;
+        }
+        case FUSE_STATFS: {
+            fuse_statfs_out out{};
+            out.st.bsize = 4096;
+            out.st.namelen = 255;
             Reply(In, 0, &out, sizeof out);
             return;
         }
