@@ -213,7 +213,8 @@ TEST_F(HomeLayouts, AFuseFolderIsToldApartWithoutAReadOfTheMountTable)
         const int reads = mounttable::Reads() - before;
         std::string failures;
         if (place != TPlace::Off || reads != 0)
-            failures += std::string(PlaceName(place)) + ", " + std::to_string(reads) + " reads of the mount table\n";
+            failures +=
+                std::string(PlaceName(place)) + ", " + std::to_string(reads) + " reads of the mount table\n";
         return failures + (::umount2(keyboard().c_str(), 0) == 0 ? "" : "cannot unplug the keyboard\n");
     });
     if (!report.permitted)
