@@ -478,28 +478,24 @@ TPlace TRootFolder::Holds(const TFolderAsked& Folder) const
 {
     if (FError)
         return FError == ENOENT ? TPlace::Off : TPlace::CannotTell;
-    struct stat root
-    {};
-    TFileSystemId system;
-    if (::fstat(FFolder.get(), &root) != 0 || FileSystemOf(FFolder.get(), system) != 0)
+    const TFolderIdentity root = Identity();
+    if (!root.Known)
         return TPlace::CannotTell;
     std::uint64_t rootId = 0;
     const int rootIdError = MountIdOf(FFolder.get(), rootId);
     const auto rootMount = [&]() { return rootIdError ? nullptr : Folder.Way().MountAt(FPath, rootId); };
-    if (const TPlace shared = OnFileSystemOf(system, Folder, rootMount); shared != TPlace::On)
+    if (const TPlace shared = OnFileSystemOf(root.FileSystem, Folder, rootMount); shared != TPlace::On)
         return shared == TPlace::CannotTell && rootIdError ? TPlace::MountUnknown : shared;
     int error = 0;
     const std::vector<TFolderStep>& steps = Folder.WayUp(error);
     int met = -1;
-    if (const TClimb climb = ClimbTo(steps, error, root.st_dev, root.st_ino, met); climb != TClimb::Missed)
+    if (const TClimb climb = ClimbTo(steps, error, root.FileSystem.Device, root.Inode, met);
+        climb != TClimb::Missed)
         return climb == TClimb::Met ? TPlace::On : TPlace::CannotTell;
     // A drive is a file system of its own whose top is the top of its mount. The top of a mount of a
     // subfolder passes for one as well: the folders beside it count then, which refuses too much but
     // misses nothing.
-    bool top = false;
-    if (AtMountTop(FFolder.get(), root, top) != 0)
-        return TPlace::CannotTell;
-    if (top)
+    if (root.MountTop)
         return TPlace::On;
     std::uint64_t folderId = 0;
     if (rootIdError || MountIdOf(Folder.Fd(), folderId) != 0)
@@ -526,14 +522,17 @@ bool TRootFolder::HasEntry(const std::string& Name) const
 
 TFolderIdentity TRootFolder::Identity() const
 {
+    if (FIdentity)
+        return *FIdentity;
     struct stat self
     {};
     bool top = false;
     TFileSystemId system;
-    if (FError || ::fstat(FFolder.get(), &self) != 0 || AtMountTop(FFolder.get(), self, top) != 0 ||
-        FileSystemOf(FFolder.get(), system) != 0)
-        return {};
-    return {true, system, self.st_ino, top};
+    FIdentity.emplace();
+    if (!FError && ::fstat(FFolder.get(), &self) == 0 && AtMountTop(FFolder.get(), self, top) == 0 &&
+        FileSystemOf(FFolder.get(), system) == 0)
+        FIdentity = {true, system, self.st_ino, top};
+    return *FIdentity;
 }
 
 bool SameFolder(const TFolderIdentity& First, const TFolderIdentity& Second)

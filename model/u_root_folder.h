@@ -5,6 +5,7 @@
 #include "u_mount_table.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ public:
     TPlace ShowsVDrive() const;
     // Whether the folder holds an entry Name, of any kind.
     bool HasEntry(const std::string& Name) const;
-    // The folder's identity; not Known when it did not open.
+    // The folder's identity, told once; not Known when it did not open.
     TFolderIdentity Identity() const;
 
 private:
@@ -133,6 +134,7 @@ private:
     int FError = 0;
     // The mount id of the folder, and so of every folder a walk enters, once asked for; 0 before.
     mutable std::uint64_t FMountId = 0;
+    mutable std::optional<TFolderIdentity> FIdentity;
 };
 
 // Whether the folder open at Folder is on the keyboard's drive known by Root, which was at Path when
