@@ -36,13 +36,15 @@ int FileSystemOf(int Fd, TFileSystemId& Id)
 {
     struct stat self
     {};
-    struct statfs system
-    {};
-    if (::fstat(Fd, &self) != 0 || ::fstatfs(Fd, &system) != 0)
+    if (::fstat(Fd, &self) != 0)
         return errno;
     Id = {};
     Id.Device = self.st_dev;
-    Id.Btrfs = system.f_type == BTRFS_SUPER_MAGIC;
+    // btrfs tells its type from what it holds and never fails to: a file system that does not tell
+    // it, as a FUSE one may, is another.
+    struct statfs system
+    {};
+    Id.Btrfs = ::fstatfs(Fd, &system) == 0 && system.f_type == BTRFS_SUPER_MAGIC;
     Id.UuidKnown = Id.Btrfs && BtrfsUuid(Fd, Id.Uuid);
     return 0;
 }

@@ -193,35 +193,39 @@ TEST_F(HomeLayouts, EveryHomeTakesExportsWithoutAReadOfTheMountTable)
 }
 
 // A folder on FUSE, as a network folder often is, with a keyboard of its own file system connected:
-// told apart with no read of the mount table.
+// told apart with no read of the mount table, also where the FUSE daemon does not tell what its file
+// system holds (statfs).
 TEST_F(HomeLayouts, AFuseFolderIsToldApartWithoutAReadOfTheMountTable)
 {
-    const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
-        mounts::TFuseThatStops share(home());
-        if (!share.Error().empty())
-            return "skip: " + share.Error();
-        fs::create_directories(keyboard());
-        if (::mount("tmpfs", keyboard().c_str(), "tmpfs", 0, nullptr) != 0)
-            return "cannot mount the keyboard's drive\n";
-        WriteDrive(keyboard());
-        InitializeModule(tmp.dir() + "app/", {media()});
-        if (Config().VDriveRoot != keyboard())
-            return "the keyboard's drive is not detected\n";
-        const TFileDescriptor folder(::open(home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        const int before = mounttable::Reads();
-        const TPlace place = TFileService::FolderOnVDrive(folder.get());
-        const int reads = mounttable::Reads() - before;
-        std::string failures;
-        if (place != TPlace::Off || reads != 0)
-            failures +=
-                std::string(PlaceName(place)) + ", " + std::to_string(reads) + " reads of the mount table\n";
-        return failures + (::umount2(keyboard().c_str(), 0) == 0 ? "" : "cannot unplug the keyboard\n");
-    });
-    if (!report.permitted)
-        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-    if (report.failures.starts_with("skip: "))
-        GTEST_SKIP() << report.failures.substr(6);
-    EXPECT_EQ(report.failures, "");
+    for (const bool statfs : {true, false}) {
+        SCOPED_TRACE(statfs ? "a daemon that answers statfs" : "a daemon that does not answer statfs");
+        const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+            mounts::TFuseThatStops share(home(), statfs);
+            if (!share.Error().empty())
+                return "skip: " + share.Error();
+            fs::create_directories(keyboard());
+            if (::mount("tmpfs", keyboard().c_str(), "tmpfs", 0, nullptr) != 0)
+                return "cannot mount the keyboard's drive\n";
+            WriteDrive(keyboard());
+            InitializeModule(tmp.dir() + "app/", {media()});
+            if (Config().VDriveRoot != keyboard())
+                return "the keyboard's drive is not detected\n";
+            const TFileDescriptor folder(::open(home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const int before = mounttable::Reads();
+            const TPlace place = TFileService::FolderOnVDrive(folder.get());
+            const int reads = mounttable::Reads() - before;
+            std::string failures;
+            if (place != TPlace::Off || reads != 0)
+                failures += std::string(PlaceName(place)) + ", " + std::to_string(reads) +
+                            " reads of the mount table\n";
+            return failures + (::umount2(keyboard().c_str(), 0) == 0 ? "" : "cannot unplug the keyboard\n");
+        });
+        if (!report.permitted)
+            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+        if (report.failures.starts_with("skip: "))
+            GTEST_SKIP() << report.failures.substr(6);
+        EXPECT_EQ(report.failures, "");
+    }
 }
 
 // Keyboards' drives that are folders on the file system of the folder asked about, at the scanned

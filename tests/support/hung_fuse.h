@@ -77,7 +77,8 @@ private:
 class TFuseThatStops
 {
 public:
-    explicit TFuseThatStops(const std::string& At) : m_at(At)
+    // Statfs: whether the daemon tells what the file system holds, as most do.
+    explicit TFuseThatStops(const std::string& At, bool Statfs = true) : m_at(At), m_statfs(Statfs)
     {
         m_device = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
         m_wake = ::eventfd(0, EFD_CLOEXEC);
@@ -188,6 +189,8 @@ private:
             return;
         }
         case FUSE_STATFS: {
+            if (!m_statfs)
+                break;
             fuse_statfs_out out{};
             out.st.bsize = 4096;
             out.st.namelen = 255;
@@ -199,8 +202,9 @@ private:
         case FUSE_INTERRUPT:
             return;
         default:
-            Reply(In, -ENOSYS, nullptr, 0);
+            break;
         }
+        Reply(In, -ENOSYS, nullptr, 0);
     }
 
     void Reply(const fuse_in_header& In, int Error, const void* Body, std::size_t Size)
@@ -217,6 +221,7 @@ private:
     }
 
     std::string m_at;
+    bool m_statfs = true;
     int m_device = -1;
     int m_wake = -1;
     std::atomic<bool> m_stopped = false;
