@@ -115,8 +115,9 @@ public:
                               const TFileWritten& Written = nullptr);
     // Whether the folder open at Folder is on a keyboard's drive, by whatever mount or link it was
     // reached: on a drive found while the program runs, known by its identity whatever path it has
-    // now, or on any drive a scan would find now (VDriveCandidates, VDriveAt). No drive the folder
-    // cannot be on is called into.
+    // now, or on any drive a scan would find now (VDriveCandidates, VDriveAt), which is remembered
+    // from then on. No drive the folder cannot be on is called into. A folder on another file system
+    // than every drive is told without the mount table; otherwise the question reads it once.
     static TPlace FolderOnVDrive(int Folder);
     TStringList BuildDiagnostics();
     // Clears the v-drive's folders of the temporary files that interrupted saves left behind.
