@@ -609,9 +609,6 @@ bool DetectVDrive()
     return false;
 }
 
-namespace {
-
-// Remembers the drive open at Root, once at Path, where it is a keyboard's.
 void RememberVDrive(const TRootFolder& Root, const std::string& Path)
 {
     TConfig& config = Config();
@@ -627,8 +624,6 @@ void RememberVDrive(const TRootFolder& Root, const std::string& Path)
     }
     config.KnownDrives.push_back({Path, identity});
 }
-
-} // namespace
 
 void RememberVDrive(const std::string& Path)
 {

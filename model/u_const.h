@@ -271,8 +271,10 @@ void SetVDrivePaths();
 // Remembers the drive at VDriveRoot among the drives found, once a check found it there: it may be a
 // drive not met before (plugged in again on another device number, or a second keyboard).
 void RememberVDrive();
-// The same of the keyboard's drive that a check met at Path, a scanned name.
+// The same of the keyboard's drive that a check met at Path, a scanned name; Root, where given, is
+// that drive's folder already open.
 void RememberVDrive(const std::string& Path);
+void RememberVDrive(const TRootFolder& Root, const std::string& Path);
 // Every folder a scan for the keyboard's volume looks at, in the order it looks at them, found
 // from the lists of the folders they lie in without calling into any of them, so only those there: a
 // keyboard plugged in again, or a second one, is there under another name until a rescan.

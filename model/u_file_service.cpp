@@ -324,10 +324,12 @@ TPlace TFileService::FolderOnVDrive(int Folder)
     // Only a drive that may hold the folder is looked into: one that stopped answering holds up no
     // work on another. One met is remembered, wherever it goes next.
     for (const std::string& drive : candidates) {
-        if (KnownVDriveAt(drive) || !folder.Way().MayHold(drive) || !VDriveAt(drive))
+        if (KnownVDriveAt(drive) || !folder.Way().MayHold(drive))
             continue;
         const TRootFolder root(drive);
-        RememberVDrive(drive);
+        if (root.ShowsVDrive() != TPlace::On)
+            continue;
+        RememberVDrive(root, drive);
         place = EitherPlace(place, root.Holds(folder));
         if (place == TPlace::On)
             return place;

@@ -334,7 +334,6 @@ bool TMountsOnTheWay::Covers(const std::string& Folder) const
         if (!mount)
             break;
         FChain.push_back(id);
-        FDevices.push_back(mount->Device);
         if (mount->ParentId == id)
             break;
         id = mount->ParentId;
@@ -375,14 +374,22 @@ const TMountEntry* TMountsOnTheWay::OnTheWay(std::uint64_t Id) const
 bool TMountsOnTheWay::OfTheWay(std::uint64_t Id) const
 {
     const TMountEntry* const mount = Read() ? FindMount(FMounts, Id) : nullptr;
-    return mount && std::find(FDevices.begin(), FDevices.end(), mount->Device) != FDevices.end();
+    return mount && DeviceOnTheWay(mount->Device);
+}
+
+bool TMountsOnTheWay::DeviceOnTheWay(std::uint64_t Device) const
+{
+    return std::any_of(FChain.begin(), FChain.end(), [&](std::uint64_t id) {
+        const TMountEntry* const mount = FindMount(FMounts, id);
+        return mount && mount->Device == Device;
+    });
 }
 
 const TMountEntry* TMountsOnTheWay::MountAt(const std::string& Path, std::uint64_t Id) const
 {
     std::error_code error;
     const fs::path parent = RealFolder(NamedEntry(Path).parent_path(), error);
-    if (error || FFolderPath.empty() || !Read() || !Covers(parent.string()))
+    if (error || !Read() || !Covers(parent.string()))
         return nullptr;
     return FindMount(FMounts, Id);
 }
@@ -447,7 +454,7 @@ bool TMountsOnTheWay::MayHold(const std::string& Path) const
     const fs::path parent = RealFolder(named.parent_path(), error);
     if (error)
         return error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory;
-    if (!Covers(parent.string()) || FDevices.empty())
+    if (!Covers(parent.string()) || FChain.empty())
         return true;
     const std::string path = (parent / named.filename()).string();
     const TMountEntry* const shown = ShownAt(path);
@@ -462,7 +469,7 @@ bool TMountsOnTheWay::MayHold(const std::string& Path) const
         if (S_ISLNK(entry.st_mode))
             return true;
     }
-    return std::find(FDevices.begin(), FDevices.end(), shown->Device) != FDevices.end();
+    return DeviceOnTheWay(shown->Device);
 }
 
 int MountIdOf(int Fd, std::uint64_t& Id)

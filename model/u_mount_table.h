@@ -84,6 +84,8 @@ public:
 private:
     // Whether the table was read, the folder's mount found in it, reading it where not yet.
     bool Read() const;
+    // Whether a mount on the way shows the file system the table names by Device.
+    bool DeviceOnTheWay(std::uint64_t Device) const;
     // The path of Folder without links, as the table names folders, looked up once a question: the
     // places asked about mostly share their folder.
     std::filesystem::path RealFolder(const std::filesystem::path& Folder, std::error_code& Error) const;
@@ -107,10 +109,8 @@ private:
     // The folders whose entries FMounts tells what shows at, as the table writes them, each with
     // every folder above it.
     mutable std::vector<std::string> FCovered;
-    // The ids of the mounts on the way, the folder's first, and their devices as the table names
-    // them; empty where the table does not tell.
+    // The ids of the mounts on the way, the folder's first; empty where the table does not tell.
     mutable std::vector<std::uint64_t> FChain;
-    mutable std::vector<std::uint64_t> FDevices;
     struct TRealFolder
     {
         std::filesystem::path Named;
