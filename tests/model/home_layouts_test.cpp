@@ -27,28 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Exports a file into Folder as the export window and the diagnostics window do: "written" when it
-// lands there. Reads: the reads of the mount table the question took.
+// ExportAnswer, and in Reads the reads of the mount table the question took.
 std::string ExportInto(const std::string& Folder, int& Reads)
 {
-    TFileService service;
-    std::vector<TExportFile> files{{"layout3.txt", {"[c]>[d]"}, ""}};
-    std::string error;
     const int before = mounttable::Reads();
-    const TExportResult result = service.ExportFiles(
-        Folder, files, [](const std::vector<std::string>&) { return true; }, error);
+    const std::string answer = ExportAnswer(Folder);
     Reads = mounttable::Reads() - before;
-    switch (result) {
-    case TExportResult::erWritten:
-        return files.front().Error.empty() && fs::exists(Folder + "/layout3.txt") ? "written"
-                                                                                  : files.front().Error;
-    case TExportResult::erOnVDrive:
-        return "refused";
-    case TExportResult::erCannotTell:
-        return "cannot tell";
-    default:
-        return "failed: " + error;
-    }
+    return answer;
 }
 
 // Writes the files of a keyboard's drive into Folder.
@@ -75,6 +60,18 @@ protected:
             fs::create_directories(folder);
         // xfs takes no smaller volume; the image takes no room it is not written.
         device = std::make_unique<mounts::TLoopDevice>(tmp.dir() + "image", 320 << 20);
+    }
+
+    // A keyboard's drive, a file system of its own, connected and found at start; empty or what
+    // failed.
+    std::string connectKeyboard() const
+    {
+        fs::create_directories(keyboard());
+        if (::mount("tmpfs", keyboard().c_str(), "tmpfs", 0, nullptr) != 0)
+            return "cannot mount the keyboard's drive\n";
+        WriteDrive(keyboard());
+        InitializeModule(tmp.dir() + "app/", {media()});
+        return Config().VDriveRoot == keyboard() ? "" : "the keyboard's drive is not detected\n";
     }
 
     // Mounts the volume on the test's device, of Type, with Options, at At; empty or what failed.
@@ -153,13 +150,8 @@ TEST_F(HomeLayouts, EveryHomeTakesExportsWithoutAReadOfTheMountTable)
                 return error;
             for (const char* folder : {"Documents", "Desktop"})
                 fs::create_directories(home() + folder);
-            fs::create_directories(keyboard());
-            if (::mount("tmpfs", keyboard().c_str(), "tmpfs", 0, nullptr) != 0)
-                return "cannot mount the keyboard's drive\n";
-            WriteDrive(keyboard());
-            InitializeModule(tmp.dir() + "app/", {media()});
-            if (Config().VDriveRoot != keyboard())
-                return "the keyboard's drive is not detected\n";
+            if (const std::string error = connectKeyboard(); !error.empty())
+                return error;
             std::string failures;
             const auto expectWritten = [&](const char* when) {
                 for (const char* folder : {"Documents", "Desktop"}) {
@@ -203,13 +195,8 @@ TEST_F(HomeLayouts, AFuseFolderIsToldApartWithoutAReadOfTheMountTable)
             mounts::TFuseThatStops share(home(), statfs);
             if (!share.Error().empty())
                 return "skip: " + share.Error();
-            fs::create_directories(keyboard());
-            if (::mount("tmpfs", keyboard().c_str(), "tmpfs", 0, nullptr) != 0)
-                return "cannot mount the keyboard's drive\n";
-            WriteDrive(keyboard());
-            InitializeModule(tmp.dir() + "app/", {media()});
-            if (Config().VDriveRoot != keyboard())
-                return "the keyboard's drive is not detected\n";
+            if (const std::string error = connectKeyboard(); !error.empty())
+                return error;
             const TFileDescriptor folder(::open(home().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             const int before = mounttable::Reads();
             const TPlace place = TFileService::FolderOnVDrive(folder.get());
@@ -220,11 +207,9 @@ TEST_F(HomeLayouts, AFuseFolderIsToldApartWithoutAReadOfTheMountTable)
                             " reads of the mount table\n";
             return failures + (::umount2(keyboard().c_str(), 0) == 0 ? "" : "cannot unplug the keyboard\n");
         });
-        if (!report.permitted)
-            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-        if (report.failures.starts_with("skip: "))
-            GTEST_SKIP() << report.failures.substr(6);
-        EXPECT_EQ(report.failures, "");
+        ExpectReport(report);
+        if (IsSkipped())
+            return;
     }
 }
 

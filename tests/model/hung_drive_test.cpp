@@ -111,11 +111,7 @@ TEST(HungDrive, NoAnswerAboutAFolderWaitsOnADriveItIsNotOn)
         }
         return failures;
     });
-    if (!report.permitted)
-        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-    if (report.failures.starts_with("skip: "))
-        GTEST_SKIP() << report.failures.substr(6);
-    EXPECT_EQ(report.failures, "");
+    ExpectReport(report);
 }
 
 // A keyboard's drive found once and moved since, a folder or a file system of its own, whose path
@@ -175,11 +171,9 @@ TEST(HungDrive, ADriveThatStoppedAnsweringWhereAKeyboardWasFoundHoldsUpNothing)
                 ::umount2(moved.c_str(), MNT_DETACH);
             return failures;
         });
-        if (!report.permitted)
-            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-        if (report.failures.starts_with("skip: "))
-            GTEST_SKIP() << report.failures.substr(6);
-        EXPECT_EQ(report.failures, "");
+        ExpectReport(report);
+        if (IsSkipped())
+            return;
     }
 }
 
@@ -245,9 +239,5 @@ TEST(HungDrive, NoWholeFileSystemIsReachedThroughADriveOffTheFoldersWay)
             ::umount2(at.c_str(), MNT_DETACH);
         return failures;
     });
-    if (!report.permitted)
-        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-    if (report.failures.starts_with("skip: "))
-        GTEST_SKIP() << report.failures.substr(6);
-    EXPECT_EQ(report.failures, "");
+    ExpectReport(report);
 }

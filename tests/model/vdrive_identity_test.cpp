@@ -8,6 +8,7 @@
 #include "without_dac_override.h"
 #include "u_const.h"
 #include "u_file_service.h"
+#include "vdrive_test.h"
 
 #include <sys/mount.h>
 
@@ -84,26 +85,6 @@ protected:
         return ::umount2(At.c_str(), 0) == 0 ? "" : "cannot unmount " + At + "\n";
     }
 
-    // Exports layout3.txt into Folder as the export window does: "written" when it lands there.
-    static std::string exportInto(const std::string& Folder)
-    {
-        TFileService service;
-        std::vector<TExportFile> files{{"layout3.txt", {"[c]>[d]"}, ""}};
-        std::string error;
-        switch (service.ExportFiles(
-            Folder, files, [](const std::vector<std::string>&) { return true; }, error)) {
-        case TExportResult::erWritten:
-            return files.front().Error.empty() && fs::exists(Folder + "/layout3.txt") ? "written"
-                                                                                      : files.front().Error;
-        case TExportResult::erOnVDrive:
-            return "refused";
-        case TExportResult::erCannotTell:
-            return "cannot tell";
-        default:
-            return "failed: " + error;
-        }
-    }
-
     // Plugs in a stick of Type on the device On, the test's first when not given, at Stick, with its
     // folder "docs" bound at Bound as well: an export into its top, into that folder and into the
     // bind must be written. Gives what went wrong; the stick stays mounted, the bind does not.
@@ -152,7 +133,7 @@ std::string DriveIdentity::stickTakesTheExport(const std::string& Stick, const s
     return ExpectExports({{"the stick's top", Stick, "written"},
                           {"a folder of the stick", Stick + "docs", "written"},
                           {"a folder of the stick mounted elsewhere", Bound, "written"}},
-                         exportInto);
+                         ExportAnswer);
 }
 
 // The keyboard's drive, a file system of its own, is refused wherever it is mounted, or where that
@@ -183,7 +164,7 @@ TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
         failures +=
             ExpectExports({{"the keyboard's drive mounted elsewhere", elsewhere + "layouts", "refused"},
                            {"a folder of the keyboard's drive mounted elsewhere", bound, "refused"}},
-                          exportInto);
+                          ExportAnswer);
         {
             // Nothing then reaches the top of the file system that folder is on.
             const mounts::TTmpfs hidden("/proc");
@@ -191,7 +172,7 @@ TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
                 return failures + "cannot cover /proc\n";
             failures += ExpectExports({{"a folder of the keyboard's drive mounted elsewhere, no mount table",
                                         bound, "cannot tell"}},
-                                      exportInto);
+                                      ExportAnswer);
         }
         failures += unplug(bound);
         failures += unplug(elsewhere);
@@ -202,7 +183,7 @@ TEST_F(DriveIdentity, AStickHandedTheKeyboardsDeviceTakesTheExport)
             return failures + "cannot cover /proc\n";
         return failures +
                ExpectExports({{"a folder of the stick, no mount table", stick + "docs", "written"}},
-                             exportInto);
+                             ExportAnswer);
     });
 }
 
@@ -221,12 +202,12 @@ TEST_F(DriveIdentity, AFolderThatGotAGoneDrivesInodeIsNoKeyboardsDrive)
         std::string failures = unplug(media());
         if (const std::string error = plugIn("stick/", tmp.dir() + "stick/"); !error.empty())
             return failures + error;
-        failures += ExpectExports({{"a folder of the stick", tmp.dir() + "stick/docs", "written"}}, exportInto);
+        failures += ExpectExports({{"a folder of the stick", tmp.dir() + "stick/docs", "written"}}, ExportAnswer);
         fs::remove(tmp.dir() + "stick/docs/layout3.txt");
         if (DetectVDrive())
             failures += "the scan found " + Config().VDriveRoot + "\n";
         failures += ExpectExports({{"a folder of the stick after a scan", tmp.dir() + "stick/docs", "written"}},
-                                  exportInto);
+                                  ExportAnswer);
         return failures + unplug(tmp.dir() + "stick/");
     });
 }
@@ -294,10 +275,10 @@ TEST_F(DriveIdentity, AKeyboardFoundOnceIsKnownWhereverItGoes)
             if (const std::string error = c.move(); !error.empty())
                 return error;
             const TWithoutDacOverride unprivileged;
-            std::string failures = ExpectExports(c.exports, exportInto);
+            std::string failures = ExpectExports(c.exports, ExportAnswer);
             if (DetectVDrive())
                 return failures + "the scan found " + Config().VDriveRoot + "\n";
-            return failures + ExpectExports(c.exports, exportInto);
+            return failures + ExpectExports(c.exports, ExportAnswer);
         });
     }
 }
@@ -332,11 +313,11 @@ TEST_F(DriveIdentity, AMovedDriveIsToldApartFromWhatLiesBesideIt)
             {"a folder beside it", media() + "beside", "written"},
             {"a bind of a folder beside it", boundBeside, "written"},
         };
-        std::string failures = ExpectExports(exports, exportInto);
+        std::string failures = ExpectExports(exports, ExportAnswer);
         fs::remove(media() + "beside/layout3.txt");
         if (DetectVDrive())
             return failures + "the scan found " + Config().VDriveRoot + "\n";
-        failures += ExpectExports(exports, exportInto);
+        failures += ExpectExports(exports, ExportAnswer);
         fs::remove(media() + "beside/layout3.txt");
         // Where nothing shows the file system's top any more, nothing tells what the bind shows.
         for (const auto& [name, covered] : {std::pair<const char*, std::string>{"no mount table", "/proc"},
@@ -344,7 +325,7 @@ TEST_F(DriveIdentity, AMovedDriveIsToldApartFromWhatLiesBesideIt)
             const mounts::TTmpfs cover(covered);
             if (cover.Error())
                 return failures + "cannot cover " + covered + "\n";
-            failures += ExpectExports({{name, boundLayouts, "cannot tell"}}, exportInto);
+            failures += ExpectExports({{name, boundLayouts, "cannot tell"}}, ExportAnswer);
         }
         return failures;
     });
@@ -413,7 +394,7 @@ TEST_F(DriveIdentity, ASubvolumeIsTheDrivesWhereItLiesInTheDrive)
                            {"a bind of the drive's layouts", boundLayouts, "refused"},
                            {"a subvolume beside the drive", media() + "beside", "written"},
                            {"a bind of a subvolume beside the drive", boundBeside, "written"}},
-                          exportInto);
+                          ExportAnswer);
         fs::remove(media() + "beside/layout3.txt");
         fs::remove(boundBeside + "layout3.txt");
         // One btrfs, as its UUID tells; what the binds show, only the mount table tells.
@@ -424,7 +405,7 @@ TEST_F(DriveIdentity, ASubvolumeIsTheDrivesWhereItLiesInTheDrive)
                ExpectExports(
                    {{"a bind of the drive's layouts, no mount table", boundLayouts, "cannot tell"},
                     {"a bind of a subvolume beside the drive, no mount table", boundBeside, "cannot tell"}},
-                   exportInto);
+                   ExportAnswer);
     });
 }
 
@@ -488,7 +469,7 @@ TEST_F(DriveIdentity, ADriveThatIsASubvolumeIsKnownThroughABindOfItsLayouts)
             std::string failures =
                 ExpectExports({{"a bind of the drive's layouts", boundLayouts, "refused"},
                                {"a bind of a subvolume beside it", boundBeside, "written"}},
-                              exportInto);
+                              ExportAnswer);
             cover.reset();
             if (fs::exists(tmp.dir() + "whole/QV NYXA RGB"))
                 failures += unplug(tmp.dir() + "whole/");
@@ -519,18 +500,18 @@ TEST_F(DriveIdentity, EveryKeyboardSeenIsKnownWhileItHoldsItsFirmwareFile)
         if (Config().VDriveRoot != media() + "QV NYXA RGB/" || Config().KnownDrives.size() != 1)
             return "the first keyboard's drive is not the only one detected\n";
         std::string failures =
-            ExpectExports({{"the second keyboard's layouts", second + "layouts", "refused"}}, exportInto);
+            ExpectExports({{"the second keyboard's layouts", second + "layouts", "refused"}}, ExportAnswer);
         failures += unplug(second);
         fs::remove(second);
         failures += mountAgain(*device2, byHand);
         failures += ExpectExports({{"the second keyboard mounted by hand", byHand + "layouts", "refused"}},
-                                  exportInto);
+                                  ExportAnswer);
         {
             fs::permissions(byHand + "firmware", fs::perms::none);
             const TWithoutDacOverride unprivileged;
             failures += ExpectExports(
                 {{"the second keyboard, its firmware folder unreadable", byHand + "layouts", "cannot tell"}},
-                exportInto);
+                ExportAnswer);
         }
         fs::permissions(byHand + "firmware", fs::perms::owner_all);
         fs::remove(byHand + "firmware/version.txt");
@@ -538,7 +519,7 @@ TEST_F(DriveIdentity, EveryKeyboardSeenIsKnownWhileItHoldsItsFirmwareFile)
         failures += ExpectExports(
             {{"the second keyboard without its firmware file", byHand + "layouts", "written"},
              {"the drive in use without its firmware file", media() + "QV NYXA RGB/layouts", "written"}},
-            exportInto);
+            ExportAnswer);
         return failures + unplug(byHand) + unplug(media());
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "own_mount_namespace.h"
 #include "temp_dir.h"
 #include "u_const.h"
 #include "u_exception_log.h"
@@ -55,6 +56,38 @@ inline bool LandsOnVDrive(const std::string& Path)
     const std::string folder = slash == std::string::npos ? "." : Path.substr(0, slash + 1);
     const TFileDescriptor opened(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return opened.get() >= 0 && TFileService::FolderOnVDrive(opened.get()) == TPlace::On;
+}
+
+// Exports layout3.txt into Folder as the export window and the diagnostics window do: "written"
+// when it lands there, else what came back.
+inline std::string ExportAnswer(const std::string& Folder)
+{
+    TFileService service;
+    std::vector<TExportFile> files{{"layout3.txt", {"[c]>[d]"}, ""}};
+    std::string error;
+    switch (service.ExportFiles(
+        Folder, files, [](const std::vector<std::string>&) { return true; }, error)) {
+    case TExportResult::erWritten:
+        return files.front().Error.empty() && std::filesystem::exists(Folder + "/layout3.txt") ? "written"
+                                                                                               : files.front().Error;
+    case TExportResult::erOnVDrive:
+        return "refused";
+    case TExportResult::erCannotTell:
+        return "cannot tell";
+    default:
+        return "failed: " + error;
+    }
+}
+
+// What a test run in a mount namespace of its own reported, as its last check: skipped where no
+// such namespace is permitted, or where its report begins "skip: ".
+inline void ExpectReport(const mounts::ChildReport& Report)
+{
+    if (!Report.permitted)
+        GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+    if (Report.failures.starts_with("skip: "))
+        GTEST_SKIP() << Report.failures.substr(6);
+    EXPECT_EQ(Report.failures, "");
 }
 
 // A v-drive of its own for one test: the configuration root is a temporary folder, and the error
