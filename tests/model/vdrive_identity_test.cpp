@@ -5,10 +5,10 @@
 #include "loop_device.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
-#include "without_dac_override.h"
 #include "u_const.h"
 #include "u_file_service.h"
 #include "vdrive_test.h"
+#include "without_dac_override.h"
 
 #include <sys/mount.h>
 
@@ -202,12 +202,13 @@ TEST_F(DriveIdentity, AFolderThatGotAGoneDrivesInodeIsNoKeyboardsDrive)
         std::string failures = unplug(media());
         if (const std::string error = plugIn("stick/", tmp.dir() + "stick/"); !error.empty())
             return failures + error;
-        failures += ExpectExports({{"a folder of the stick", tmp.dir() + "stick/docs", "written"}}, ExportAnswer);
+        failures +=
+            ExpectExports({{"a folder of the stick", tmp.dir() + "stick/docs", "written"}}, ExportAnswer);
         fs::remove(tmp.dir() + "stick/docs/layout3.txt");
         if (DetectVDrive())
             failures += "the scan found " + Config().VDriveRoot + "\n";
-        failures += ExpectExports({{"a folder of the stick after a scan", tmp.dir() + "stick/docs", "written"}},
-                                  ExportAnswer);
+        failures += ExpectExports(
+            {{"a folder of the stick after a scan", tmp.dir() + "stick/docs", "written"}}, ExportAnswer);
         return failures + unplug(tmp.dir() + "stick/");
     });
 }

@@ -68,8 +68,9 @@ inline std::string ExportAnswer(const std::string& Folder)
     switch (service.ExportFiles(
         Folder, files, [](const std::vector<std::string>&) { return true; }, error)) {
     case TExportResult::erWritten:
-        return files.front().Error.empty() && std::filesystem::exists(Folder + "/layout3.txt") ? "written"
-                                                                                               : files.front().Error;
+        return files.front().Error.empty() && std::filesystem::exists(Folder + "/layout3.txt")
+                   ? "written"
+                   : files.front().Error;
     case TExportResult::erOnVDrive:
         return "refused";
     case TExportResult::erCannotTell:
