@@ -4,6 +4,7 @@
 // scan that found nothing. Where drives do share the folder's file system, one question reads the
 // table once, however many drives the run remembers.
 #include "hung_fuse.h"
+#include "old_kernel.h"
 #include "loop_device.h"
 #include "mount_table_reads.h"
 #include "own_mount_namespace.h"
@@ -105,8 +106,9 @@ protected:
 
 // A home on each file system users keep theirs on, with a keyboard of its own file system connected:
 // the home's Documents and Desktop take the files, and no question reads the mount table; nor once
-// the keyboard is unplugged, nor after a scan that found nothing. The keyboard's own folder is still
-// refused, reading the table once.
+// the keyboard is unplugged, nor after a scan that found nothing. Where a sandbox refuses statx the
+// files are written all the same. The keyboard's own folder is still refused, reading the table
+// once.
 TEST_F(HomeLayouts, EveryHomeTakesExportsWithoutAReadOfTheMountTable)
 {
     if (!device->Error().empty())
@@ -143,21 +145,27 @@ TEST_F(HomeLayouts, EveryHomeTakesExportsWithoutAReadOfTheMountTable)
                         : "cannot bind the home\n";
          }},
     };
+    // Without statx nothing tells, without calling into it, that the keyboard connected at its
+    // scanned name is the one remembered: the table tells, read once.
+    const std::pair<oldkernel::TKernel, int> kernels[] = {{oldkernel::ThisMachine, 0}, {oldkernel::NoStatx, 1}};
+    for (const auto& [kernel, readsWhileConnected] : kernels)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + ", " + kernel.Name);
         const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
             if (const std::string error = c.mountHome(); !error.empty())
                 return error;
             for (const char* folder : {"Documents", "Desktop"})
                 fs::create_directories(home() + folder);
+            const oldkernel::TKernelAs as(kernel);
             if (const std::string error = connectKeyboard(); !error.empty())
                 return error;
             std::string failures;
+            int mostReads = readsWhileConnected;
             const auto expectWritten = [&](const char* when) {
                 for (const char* folder : {"Documents", "Desktop"}) {
                     int reads = 0;
                     const std::string answer = ExportInto(home() + folder, reads);
-                    if (answer != "written" || reads != 0)
+                    if (answer != "written" || reads > mostReads)
                         failures += std::string(when) + ", " + folder + ": " + answer + ", " +
                                     std::to_string(reads) + " reads of the mount table\n";
                     fs::remove(home() + folder + "/layout3.txt");
@@ -172,6 +180,7 @@ TEST_F(HomeLayouts, EveryHomeTakesExportsWithoutAReadOfTheMountTable)
             // Unplugged, its mount point gone with it, as the system does.
             if (::umount2(keyboard().c_str(), 0) != 0 || !fs::remove(keyboard()))
                 return failures + "cannot unplug the keyboard\n";
+            mostReads = 0;
             expectWritten("unplugged");
             if (DetectVDrive())
                 return failures + "the scan found " + Config().VDriveRoot + "\n";
