@@ -4,9 +4,9 @@
 // scan that found nothing. Where drives do share the folder's file system, one question reads the
 // table once, however many drives the run remembers.
 #include "hung_fuse.h"
-#include "old_kernel.h"
 #include "loop_device.h"
 #include "mount_table_reads.h"
+#include "old_kernel.h"
 #include "own_mount_namespace.h"
 #include "temp_dir.h"
 #include "u_const.h"
@@ -147,50 +147,51 @@ TEST_F(HomeLayouts, EveryHomeTakesExportsWithoutAReadOfTheMountTable)
     };
     // Without statx nothing tells, without calling into it, that the keyboard connected at its
     // scanned name is the one remembered: the table tells, read once.
-    const std::pair<oldkernel::TKernel, int> kernels[] = {{oldkernel::ThisMachine, 0}, {oldkernel::NoStatx, 1}};
+    const std::pair<oldkernel::TKernel, int> kernels[] = {{oldkernel::ThisMachine, 0},
+                                                          {oldkernel::NoStatx, 1}};
     for (const auto& [kernel, readsWhileConnected] : kernels)
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + ", " + kernel.Name);
-        const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
-            if (const std::string error = c.mountHome(); !error.empty())
-                return error;
-            for (const char* folder : {"Documents", "Desktop"})
-                fs::create_directories(home() + folder);
-            const oldkernel::TKernelAs as(kernel);
-            if (const std::string error = connectKeyboard(); !error.empty())
-                return error;
-            std::string failures;
-            int mostReads = readsWhileConnected;
-            const auto expectWritten = [&](const char* when) {
-                for (const char* folder : {"Documents", "Desktop"}) {
-                    int reads = 0;
-                    const std::string answer = ExportInto(home() + folder, reads);
-                    if (answer != "written" || reads > mostReads)
-                        failures += std::string(when) + ", " + folder + ": " + answer + ", " +
-                                    std::to_string(reads) + " reads of the mount table\n";
-                    fs::remove(home() + folder + "/layout3.txt");
-                }
-            };
-            expectWritten("connected");
-            int reads = 0;
-            if (const std::string answer = ExportInto(keyboard() + "layouts", reads);
-                answer != "refused" || reads > 1)
-                failures += "the keyboard's layouts: " + answer + ", " + std::to_string(reads) +
-                            " reads of the mount table\n";
-            // Unplugged, its mount point gone with it, as the system does.
-            if (::umount2(keyboard().c_str(), 0) != 0 || !fs::remove(keyboard()))
-                return failures + "cannot unplug the keyboard\n";
-            mostReads = 0;
-            expectWritten("unplugged");
-            if (DetectVDrive())
-                return failures + "the scan found " + Config().VDriveRoot + "\n";
-            expectWritten("after a scan that found nothing");
-            return failures;
-        });
-        if (!report.permitted)
-            GTEST_SKIP() << "a mount namespace of its own is not permitted here";
-        EXPECT_EQ(report.failures, "");
-    }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + kernel.Name);
+            const mounts::ChildReport report = mounts::InOwnMountNamespace([&]() -> std::string {
+                if (const std::string error = c.mountHome(); !error.empty())
+                    return error;
+                for (const char* folder : {"Documents", "Desktop"})
+                    fs::create_directories(home() + folder);
+                const oldkernel::TKernelAs as(kernel);
+                if (const std::string error = connectKeyboard(); !error.empty())
+                    return error;
+                std::string failures;
+                int mostReads = readsWhileConnected;
+                const auto expectWritten = [&](const char* when) {
+                    for (const char* folder : {"Documents", "Desktop"}) {
+                        int reads = 0;
+                        const std::string answer = ExportInto(home() + folder, reads);
+                        if (answer != "written" || reads > mostReads)
+                            failures += std::string(when) + ", " + folder + ": " + answer + ", " +
+                                        std::to_string(reads) + " reads of the mount table\n";
+                        fs::remove(home() + folder + "/layout3.txt");
+                    }
+                };
+                expectWritten("connected");
+                int reads = 0;
+                if (const std::string answer = ExportInto(keyboard() + "layouts", reads);
+                    answer != "refused" || reads > 1)
+                    failures += "the keyboard's layouts: " + answer + ", " + std::to_string(reads) +
+                                " reads of the mount table\n";
+                // Unplugged, its mount point gone with it, as the system does.
+                if (::umount2(keyboard().c_str(), 0) != 0 || !fs::remove(keyboard()))
+                    return failures + "cannot unplug the keyboard\n";
+                mostReads = 0;
+                expectWritten("unplugged");
+                if (DetectVDrive())
+                    return failures + "the scan found " + Config().VDriveRoot + "\n";
+                expectWritten("after a scan that found nothing");
+                return failures;
+            });
+            if (!report.permitted)
+                GTEST_SKIP() << "a mount namespace of its own is not permitted here";
+            EXPECT_EQ(report.failures, "");
+        }
 }
 
 // A folder on FUSE, as a network folder often is, with a keyboard of its own file system connected:
